@@ -1,0 +1,8 @@
+// Placeholder: to be replaced by the real module.
+#include "core/interpreter.h"
+#include "core/dvi_doc.h"
+
+int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_t start_pos, int32_t seiten_laenge) { return 0; }
+int32_t read_add(DVI_DOC* doc, int16_t len, int32_t* b, int16_t horizontal) { return 0; }
+void move_h(DVI_DOC* doc, int32_t h, int32_t h_i) {}
+void move_v(DVI_DOC* doc, int32_t v) {}

@@ -1,0 +1,10 @@
+// The DVI page interpreter.
+#pragma once
+#include <cstdint>
+
+struct DVI_DOC;
+
+int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_t start_pos, int32_t seiten_laenge);
+int32_t read_add(DVI_DOC* doc, int16_t len, int32_t* b, int16_t horizontal);
+void move_h(DVI_DOC* doc, int32_t h, int32_t h_i);
+void move_v(DVI_DOC* doc, int32_t v);

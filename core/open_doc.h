@@ -1,0 +1,12 @@
+// Opening a document: trailer, postamble, page geometry, start page.
+#pragma once
+#include <cstdint>
+
+struct DVI_DOC;
+
+int16_t open_doc(DVI_DOC* doc, int32_t page);
+int16_t lese_dvi_datei(DVI_DOC* doc);
+int16_t lese_postamble(DVI_DOC* doc);
+int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos);
+// The protocol file's name for a DVI path; 0 when it does not fit.
+int protokoll_name(const char* dvi, char* out);

@@ -1,0 +1,39 @@
+// Runtime services: file primitives in the call names of the old system,
+// message boxes by string-table number filtered by the user level, the
+// protocol (info line and protocol file), the yield and the cursor.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct DVI_DOC;
+
+FHANDLE Fcreate(const char* name, int16_t attr);
+FHANDLE Fopen(const char* name, int16_t attr);  // attr 2: read and write
+int32_t Fseek(int32_t offset, FHANDLE hdl, int16_t mode);
+int32_t Fread(FHANDLE hdl, int32_t count, void* buf);
+int32_t Fwrite(FHANDLE hdl, int32_t count, const void* buf);
+int16_t Fclose(FHANDLE hdl);
+int16_t Fattrib(const char* name, int16_t a, int16_t b);  // 1 exists, -33 not
+
+// Loads text `was` into buf (256 bytes); empty when the number has none.
+void load_text(int16_t was, char* buf);
+
+void Warning(int16_t was);
+int16_t Frage(int16_t was, int16_t def);
+int32_t Error(int16_t was, int32_t ret);
+void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was);
+
+void add_info(DVI_DOC* doc, const char* str);
+void Message(DVI_DOC* doc, const char* str);
+void WriteLN(DVI_DOC* doc, const char* str);
+
+int LetTheOtherDoSomething();
+int mouse_form(int cursor);
+const int WAIT_CURSOR = 32514;
+const int ARROW_CURSOR = 32512;
+
+int16_t job_window(int16_t attr, const char* name, const char* info, int16_t slidew);
+int16_t is_job_window();
+void end_job_window();
+int16_t drucke_von_bis(DVI_DOC* doc, int32_t start, int32_t ende, int16_t double_it, int16_t unsort);

@@ -1,0 +1,22 @@
+// Window-side operations that the document core calls. The Windows shell
+// implements them on the document's MDI child; display_headless.cpp gives
+// the command-line tools and the tests a document without a window, for
+// which they do nothing (creating the "window" only binds the record).
+#pragma once
+#include <cstdint>
+
+struct DVI_DOC;
+
+// Creates the document window for `doc` with `title` (the file path),
+// minimised; binds the record (doc->wh, doc->datei from the title).
+// Returns 0 when no window could be made.
+uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title);
+void plat_show_maximized(DVI_DOC* doc);
+void plat_set_window_text(DVI_DOC* doc, const char* text);
+// Message 1035 to the document window: recompute the scroll bars.
+void plat_recompute_scrollbars(DVI_DOC* doc);
+void plat_invalidate(DVI_DOC* doc);
+// Posts WM_COMMAND 2133 to the frame: show the open dialog.
+void plat_request_open_dialog(uintptr_t frame);
+// Menu and toolbar follow the document's state.
+void UpdateMenu(DVI_DOC* doc);

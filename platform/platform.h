@@ -1,0 +1,98 @@
+// Platform operations: files, directory listing, memory, texts, boxes,
+// the yield and the cursor. The portable core reaches the system only
+// through these functions. One implementation per system:
+// platform_posix.cpp and platform_win32.cpp; both give the same results.
+//
+// Paths are passed in the data model's form: backslash as separator and
+// an optional drive prefix. On POSIX the layer maps "\" to "/" when it
+// touches the file system and drops a drive prefix ("A:\tex\x" is the
+// absolute path "/tex/x"), so the default paths under A:\ simply name
+// files that do not exist.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// File handle: the invalid value has all bits set; 0 is never a valid
+// handle, so a record field of 0 can mean "no file".
+typedef intptr_t FHANDLE;
+const FHANDLE INVALID_FHANDLE = -1;
+
+FHANDLE plat_open_read(const char* name);   // existing file, read only
+FHANDLE plat_open_rw(const char* name);     // existing file, read and write
+FHANDLE plat_create(const char* name);      // create or truncate, write
+int32_t plat_seek(FHANDLE h, int32_t offset, int mode);  // 0 start, 1 cur, 2 end; -1 on failure
+int32_t plat_read(FHANDLE h, int32_t count, void* buf);  // bytes read, 0 at end or failure
+int32_t plat_write(FHANDLE h, int32_t count, const void* buf);
+int plat_close(FHANDLE h);                  // 1 ok, 0 failure
+int plat_exists(const char* name);          // 1 if a file (not a directory) exists
+// Full path of a name (for the parameter file); result 1 on success.
+int plat_full_path(const char* name, char* out, int size);
+
+// Directory listing: every entry of dir once. Entries "." and ".." are
+// delivered too; callers skip names that begin with ".".
+struct PLAT_DIRENT {
+    char name[260];
+    int is_dir;
+};
+typedef void* PDIR;
+PDIR plat_find_first(const char* dir, PLAT_DIRENT* e);  // null when the directory cannot be listed or is empty
+int plat_find_next(PDIR d, PLAT_DIRENT* e);             // 1 with an entry, 0 at the end
+void plat_find_close(PDIR d);
+
+// Movable memory blocks (document record, page bitmaps, display buffer,
+// whole-file cache). Zero-filled; a locked address stays fixed until
+// unlocked; the handle can be found again from a locked address.
+typedef uintptr_t MHANDLE;
+MHANDLE plat_global_alloc(uint32_t bytes);  // 0 on failure
+void* plat_global_lock(MHANDLE h);
+void plat_global_unlock(MHANDLE h);
+MHANDLE plat_global_handle(const void* locked);
+void plat_global_free(MHANDLE h);
+// Size of the largest block that could be allocated now (GlobalCompact).
+uint32_t plat_largest_free(uint32_t wanted);
+
+// Ordinary heap memory, zero-filled. null on failure.
+void* plat_alloc(size_t bytes);
+void plat_free(void* p);
+
+// Test support: a memory budget in bytes over heap and global blocks
+// together; allocations beyond it fail. 0 switches the budget off.
+void plat_set_memory_budget(size_t bytes);
+size_t plat_memory_in_use();
+
+// Texts and boxes.
+// Loads string-table text nr into buf (size bytes); returns its length,
+// 0 when the number has no text.
+int plat_load_string(int nr, char* buf, int size);
+enum { BOX_WARNING = 0, BOX_QUESTION_YES = 1, BOX_QUESTION_NO = 2 };
+enum { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+// Shows a box captioned "Blattwerk"; returns the button pressed. Without
+// a user (native build) the text goes to standard error and a question
+// gets its default answer.
+int plat_message_box(const char* text, int kind);
+
+// Test support: boxes are recorded instead of shown, questions answered
+// with `answer` (ANSWER_YES or ANSWER_NO; 0 = the default button).
+struct PLAT_BOX {
+    char text[256];
+    int kind;
+};
+void plat_capture_boxes(int on, int answer);
+int plat_captured_count();
+const PLAT_BOX* plat_captured_box(int i);
+void plat_clear_captured();
+
+// Status text of the info line (hwndInfo control 304); remembered for tests.
+void plat_set_info_text(const char* text);
+const char* plat_info_text();
+
+// The yield: handles at most one pending message. Returns non-zero when
+// the reading in progress is to be abandoned.
+int plat_yield();
+// Test support: after `count` further yields, every yield asks for an
+// abandon (-1 switches this off). Also counts the yields.
+void plat_abandon_after(long count);
+long plat_yield_count();
+
+// Cursor by system id (32514 wait, 32512 arrow); returns the previous one.
+int plat_set_cursor(int id);

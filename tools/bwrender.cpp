@@ -1,0 +1,2 @@
+// Placeholder: the command-line renderer.
+int main() { return 0; }
