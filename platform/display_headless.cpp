@@ -1,11 +1,35 @@
-// Placeholder: to be replaced by the real module.
-#include "platform/display.h"
-#include "core/dvi_doc.h"
+// The window operations for a document without a window: creating the
+// "window" binds the record as the document window would; everything
+// else only counts the call.
+#include "platform/display_headless.h"
 
-uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) { return 0; }
-void plat_show_maximized(DVI_DOC* doc) {}
-void plat_set_window_text(DVI_DOC* doc, const char* text) {}
-void plat_recompute_scrollbars(DVI_DOC* doc) {}
-void plat_invalidate(DVI_DOC* doc) {}
-void plat_request_open_dialog(uintptr_t frame) {}
-void UpdateMenu(DVI_DOC* doc) {}
+#include <cstring>
+#include <vector>
+
+#include "core/dvi_doc.h"
+#include "platform/display.h"
+
+HEADLESS_CALLS headless_calls;
+
+namespace {
+std::vector<DVI_DOC*> docs;
+}
+
+uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
+    std::strncpy(doc->datei, title, sizeof doc->datei - 1);
+    doc->datei[sizeof doc->datei - 1] = 0;
+    docs.push_back(doc);
+    doc->wh = docs.size();
+    return doc->wh;
+}
+
+void plat_show_maximized(DVI_DOC*) { headless_calls.show_maximized++; }
+void plat_set_window_text(DVI_DOC*, const char*) { headless_calls.set_window_text++; }
+void plat_recompute_scrollbars(DVI_DOC*) { headless_calls.recompute_scrollbars++; }
+void plat_invalidate(DVI_DOC*) { headless_calls.invalidate++; }
+void plat_request_open_dialog(uintptr_t) { headless_calls.open_dialog_requests++; }
+void UpdateMenu(DVI_DOC*) { headless_calls.update_menu++; }
+
+int headless_doc_count() { return static_cast<int>(docs.size()); }
+DVI_DOC* headless_doc(int i) { return i >= 0 && i < headless_doc_count() ? docs[i] : nullptr; }
+void headless_forget_docs() { docs.clear(); }

@@ -1,0 +1,20 @@
+// Documents without a window: the list of documents that the dispatcher
+// opened, for the command-line tools and the tests.
+#pragma once
+
+struct DVI_DOC;
+
+int headless_doc_count();
+DVI_DOC* headless_doc(int i);
+// Forgets the list (the records themselves belong to the caller).
+void headless_forget_docs();
+// Counts of the window operations, for tests.
+struct HEADLESS_CALLS {
+    int show_maximized;
+    int set_window_text;
+    int recompute_scrollbars;
+    int invalidate;
+    int open_dialog_requests;
+    int update_menu;
+};
+extern HEADLESS_CALLS headless_calls;
