@@ -5,6 +5,9 @@
 #include "platform/platform.h"
 
 const int32_t DATEI_ENDE = 0xFF1A;  // Fcharget's end marker (-230 in 16 bits)
+// Size of a line buffer for read_datei_str: it stores at most 255
+// characters of a line and skips the rest.
+const int ZEILEN_PUFFER = 256;
 
 int32_t Fcharget(FHANDLE hdl);
 int32_t Fcharput(FHANDLE hdl, int32_t chr);

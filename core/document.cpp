@@ -1,8 +1,145 @@
-// Placeholder: to be replaced by the real module.
+// The document record: making a new one, setting it up from the settings,
+// and releasing it with everything it owns.
 #include "core/document.h"
-#include "core/dvi_doc.h"
 
-DVI_DOC* neues_doc() { return 0; }
-void init_treiber(DVI_DOC* doc) {}
-void read_layout(DVI_DOC* doc, DLAYOUT* l) {}
-int FreeDoc(DVI_DOC* doc) { return 0; }
+#include "config/settings.h"
+#include "core/cache.h"
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+#include "fonts/font_table.h"
+#include "render/bitmap.h"
+#include "render/display_buffer.h"
+#include "render/units.h"
+
+DVI_DOC* neues_doc() {
+    MHANDLE h = plat_global_alloc(sizeof(DVI_DOC));
+    if (!h) return nullptr;
+    DVI_DOC* doc = (DVI_DOC*)plat_global_lock(h);
+    if (!doc) plat_global_free(h);
+    return doc;
+}
+
+void init_treiber(DVI_DOC* doc) {
+    int32_t scr = SCRDPI > 0 ? SCRDPI : 1;
+    uint32_t faktor = (uint32_t)(H_DPI / scr) % 32u;
+    if (faktor == 0) faktor = 1;
+    doc->status.hfaktor = faktor;
+    doc->status.vfaktor = faktor;
+
+    doc->seiten = nullptr;
+    doc->page_in_display = KEINE_ANZEIGE;
+    doc->display = nullptr;
+    doc->step = 4;
+    doc->info = nullptr;
+    doc->info_len = 0;
+    doc->cache = nullptr;
+    doc->cache_all = 0;
+
+    doc->blaetter_fkt = BLAETTER_FAKTOR;
+    doc->modulo_fkt = MODULO_FAKTOR;
+    doc->status.layout = LAYOUT_ON ? 1 : 0;
+
+    doc->h_dpi = H_DPI;
+    doc->v_dpi = V_DPI;
+    if (LAYOUT_ON) read_layout(doc, doc->layout);
+
+    doc->status.unsort = UNSORT_ON ? 1 : 0;
+    doc->status.physikal = PHYSIKAL ? 1 : 0;
+    doc->mag = MAG;
+    doc->groessen[0] = 0;
+}
+
+void read_layout(DVI_DOC* doc, DLAYOUT* l) {
+    doc->status.titel = TITEL_ON ? 1 : 0;
+    doc->modulo_fkt = MODULO_FAKTOR;
+    doc->blaetter_fkt = BLAETTER_FAKTOR;
+    for (int i = 0; i < 4; ++i) {
+        l[i].aktiv = (uint8_t)LAY_ON[i];
+        l[i].vom_ende = (uint8_t)LAY_BACK[i];
+        if (LAY_ON[i] && doc->h_dpi > 0) {
+            l[i].x = read_pixel(LAY_X[i], doc->h_dpi);
+            l[i].y = read_pixel(LAY_Y[i], doc->v_dpi);
+        }
+    }
+}
+
+namespace {
+
+void free_seiten(DVI_DOC* doc) {
+    if (!doc->seiten) return;
+    for (int32_t i = doc->limit_seiten - 1; i >= 0; --i) {
+        SEITE* s = doc->seiten[i];
+        if (!s) continue;
+        if (s->bitmap) free_bitmap(s);
+        if (s->src_special) plat_free(s->src_special);
+        plat_free(s);
+        doc->seiten[i] = nullptr;
+    }
+}
+
+void free_cache(DVI_DOC* doc) {
+    if (doc->cache_all) {
+        if (doc->cache_hdl) {
+            if (doc->cache) plat_global_unlock(doc->cache_hdl);
+            plat_global_free(doc->cache_hdl);
+        }
+        doc->cache_hdl = 0;
+    } else if (doc->cache) {
+        plat_free(doc->cache);
+    }
+    doc->cache = doc->cp = doc->cache_end = nullptr;
+}
+
+// A font record with its loaded data; a virtual font's local fonts belong
+// to it and go with it.
+void free_font_record(DVI_DOC* doc, fnts* f) {
+    if (!f) return;
+    font_free(doc, f);
+    if (f->vfonts) {
+        for (int32_t i = 0; i < f->max_vfonts; ++i) free_font_record(doc, f->vfonts[i]);
+        plat_free(f->vfonts);
+        f->vfonts = nullptr;
+    }
+    plat_free(f);
+}
+
+void free_fonts(DVI_DOC* doc) {
+    if (!doc->fonts) return;
+    for (int32_t i = 0; i < doc->max_font; ++i) free_font_record(doc, doc->fonts[i]);
+    plat_free(doc->fonts);
+    doc->fonts = nullptr;
+    doc->max_font = doc->limit_font = 0;
+}
+
+void free_if(void* p) {
+    if (p) plat_free(p);
+}
+
+}  // namespace
+
+int FreeDoc(DVI_DOC* doc) {
+    if (!doc) return 0;
+    doc->wh = 0;
+    free_seiten(doc);
+    free_cache(doc);
+    if (doc->fh) Fclose(doc->fh);
+    if (doc->ph) Fclose(doc->ph);
+    doc->fh = doc->ph = 0;
+    int n = doc->no_of_flib < 16 ? doc->no_of_flib : 16;
+    for (int i = 0; i < n; ++i) {
+        free_if(doc->flib[i]);
+        doc->flib[i] = nullptr;
+    }
+    free_fonts(doc);
+    free_if(doc->info);
+    free_if(doc->kommentar);
+    free_if(doc->stack);
+    free_if(doc->seiten);
+    if (doc->display) free_display_buffer(doc);
+    MHANDLE h = plat_global_handle(doc);
+    if (h) {
+        plat_global_unlock(h);
+        plat_global_free(h);
+    }
+    return 1;
+}

@@ -1,7 +1,192 @@
-// Placeholder: to be replaced by the real module.
+// Locating a font's data: font libraries first, then the size directories
+// of the directory convention in force, then a virtual font, then the
+// design size and finally the substitute font cmr10.
 #include "fonts/font_search.h"
-#include "core/dvi_doc.h"
 
-int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) { return 0; }
-int16_t find_font_datei(DVI_DOC* doc, int32_t mag, int16_t toleranz, fnts* font) { return 0; }
-int16_t read_mags(DVI_DOC* doc, const char* s_pfad) { return 0; }
+#include <cstdio>
+#include <cstring>
+
+#include "config/settings.h"
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+#include "fonts/flib.h"
+#include "fonts/missing.h"
+#include "platform/platform.h"
+
+namespace {
+
+const int GROESSEN = 64;
+
+// Decimal value like atol (blanks, sign, digits), without overflow.
+int32_t dezimal(const char* s) {
+    while (*s == ' ' || *s == '\t') s++;
+    int neg = 0;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    uint32_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + (uint32_t)(*s - '0');
+    return (int32_t)(neg ? 0u - v : v);
+}
+
+int16_t als_16bit(uint32_t v) { return (int16_t)(uint16_t)v; }
+
+// Size recorded for a directory name under the convention in force;
+// `zaehlt_immer` says whether it is stored whatever its value.
+int16_t verzeichnis_groesse(const char* name, int* zaehlt_immer) {
+    size_t len = strlen(name);
+    *zaehlt_immer = 0;
+    switch (VERSION) {
+    case KRANICH_TEX: {
+        // mag____1.095: 1 * 1000 + 95. A part missing from a short name is 0.
+        *zaehlt_immer = 1;
+        const char* p = len > 4 ? name + 4 : name + len;
+        while (*p == '_') p++;
+        uint32_t ganz = (uint32_t)dezimal(p);
+        uint32_t teil = len > 9 ? (uint32_t)dezimal(name + 9) : 0;
+        return als_16bit(ganz * 1000u + teil);
+    }
+    case REIHER_TEX:  // font0300
+        return als_16bit((uint32_t)(len > 4 ? dezimal(name + 4) : 0));
+    case EM_TEX:  // 300dpi
+        return als_16bit((uint32_t)dezimal(name));
+    case DIRECT_TEX:  // 0300: exactly four digits
+        if (len != 4) return 0;
+        for (size_t i = 0; i < 4; ++i)
+            if (name[i] < '0' || name[i] > '9') return 0;
+        return als_16bit((uint32_t)dezimal(name));
+    }
+    return 0;
+}
+
+int exists(const char* pfad) { return Fattrib(pfad, 0, 0) == 1; }
+
+// Path of the font file in size directory `groesse` below `pfad`;
+// 0 when it does not fit 128 characters.
+int pfad_bauen(char* ziel, const char* pfad, int32_t groesse, const char* datei) {
+    int n;
+    switch (VERSION) {
+    case KRANICH_TEX:
+        n = snprintf(ziel, 128, "%s\\mag____%li.%.3li\\%s.pk", pfad, (long)(groesse / 1000),
+                     (long)(groesse % 1000), datei);
+        break;
+    case REIHER_TEX:
+        n = snprintf(ziel, 128, "%s\\font%.4li\\%s.pk", pfad, (long)groesse, datei);
+        break;
+    case EM_TEX:
+        n = snprintf(ziel, 128, "%s\\%lidpi\\%s.pk", pfad, (long)groesse, datei);
+        break;
+    default:
+        n = snprintf(ziel, 128, "%s\\%.4li\\%s", pfad, (long)groesse, datei);
+        break;
+    }
+    return n > 0 && n < 128;
+}
+
+int32_t abstand(int32_t a, int32_t b) {
+    int64_t d = (int64_t)a - b;
+    return (int32_t)(d < 0 ? (-d > INT32_MAX ? INT32_MAX : -d) : (d > INT32_MAX ? INT32_MAX : d));
+}
+
+// Tries `pfad` for the font at size `best`; on success datei is the path.
+int versuche(const char* pfad, int32_t best, fnts* font) {
+    char p[128];
+    if (!pfad[0] || !pfad_bauen(p, pfad, best, font->datei) || !exists(p)) return 0;
+    strcpy(font->datei, p);
+    return 1;
+}
+
+// A virtual font "%s\%s.vf" below `pfad`.
+int versuche_vf(const char* pfad, fnts* font) {
+    char p[128];
+    if (!pfad[0]) return 0;
+    int n = snprintf(p, sizeof p, "%s\\%s.vf", pfad, font->datei);
+    if (n <= 0 || n >= (int)sizeof p || !exists(p)) return 0;
+    strcpy(font->datei, p);
+    font->status.flib = 0;
+    font->status.vf = 1;
+    font->offset = 0;
+    return 1;
+}
+
+}  // namespace
+
+int16_t read_mags(DVI_DOC* doc, const char* s_pfad) {
+    if (!s_pfad || !s_pfad[0]) return 0;
+    int n = 0;
+    while (n < GROESSEN && doc->groessen[n] > 0) n++;
+    PLAT_DIRENT e;
+    PDIR d = plat_find_first(s_pfad, &e);
+    if (!d) return 0;
+    do {
+        if (e.name[0] == '.') continue;
+        if (!e.is_dir) {
+            char name[128];
+            int l = snprintf(name, sizeof name, "%s\\%s", s_pfad, e.name);
+            if (l > 0 && l < (int)sizeof name) open_m_flib(doc, name);
+            continue;
+        }
+        if (n >= GROESSEN) continue;
+        int immer;
+        int16_t g = verzeichnis_groesse(e.name, &immer);
+        if (immer || g > 0) doc->groessen[n++] = g;
+    } while (plat_find_next(d, &e));
+    plat_find_close(d);
+    return 0;
+}
+
+int16_t find_font_datei(DVI_DOC* doc, int32_t mag, int16_t toleranz, fnts* font) {
+    font->status.vf = 0;
+    for (int i = 0; i < doc->no_of_flib && i < 16; ++i)
+        if (doc->flib[i] && find_m_flib(doc, font, mag, toleranz, (int16_t)i)) return 1;
+
+    int32_t r, t;
+    if (VERSION == KRANICH_TEX) {
+        r = mag;
+        t = toleranz;
+    } else {
+        r = (int32_t)((int64_t)doc->h_dpi * mag / 1000);
+        t = (int32_t)((int64_t)doc->h_dpi * toleranz / 1000);
+    }
+    font->status.flib = 0;
+    font->offset = 0;
+
+    int32_t best = 0, bd = t;
+    for (int i = 0; i < GROESSEN; ++i) {
+        int32_t g = doc->groessen[i];
+        if (abstand(g, r) < bd) {
+            bd = abstand(g, r);
+            best = g;
+        }
+    }
+    if (best == 0) return 0;
+    if (versuche(doc->suchpfad1, best, font)) return 1;
+    if (versuche(doc->suchpfad2, best, font)) return 1;
+    return 0;
+}
+
+int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
+    if (doc->groessen[0] <= 0) {
+        read_mags(doc, doc->suchpfad1);
+        read_mags(doc, doc->suchpfad2);
+        if (doc->groessen[0] <= 0) doc->groessen[0] = 1;  // do not scan again
+    }
+    int32_t m = (int32_t)(((uint32_t)mag + 1u) & 0x7FFEu);
+
+    memset(font->name, 0, sizeof font->name);
+    memcpy(font->name, font->datei, strnlen(font->datei, 9));
+    font->size = (uint16_t)m;
+
+    if (find_font_datei(doc, m, TOLERANZ, font)) return 1;
+    if (versuche_vf(doc->suchpfad1, font) || versuche_vf(doc->suchpfad2, font)) return 1;
+
+    add_to_miss(doc, doc->datei, font->datei, m);
+
+    if (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font)) return 0;
+
+    font->chk_sum = 0;
+    strcpy(font->datei, "cmr10");
+    if (find_font_datei(doc, m, TOLERANZ, font)) return 0;
+    if (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font)) return 0;
+
+    Tos_Fatal(doc, m, 3208);
+    return 1;
+}

@@ -1,7 +1,128 @@
-// Placeholder: to be replaced by the real module.
+// The missing-font file: one line per font and magnification that the
+// font search could not find, in the form the TeX distribution expects.
 #include "fonts/missing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/runtime.h"
 
 FHANDLE miss;
-void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {}
-int close_miss() { return 0; }
+
+namespace {
+
+bool gueltig(FHANDLE h) { return h != INVALID_FHANDLE && h != 0; }
+
+void datei_name(char* ziel, const char* dvi) {
+    if (VERSION != REIHER_TEX) {
+        snprintf(ziel, 128, "%s", MISSING);
+        return;
+    }
+    // The DVI file's name with its extension (last four characters) replaced.
+    size_t n = strlen(dvi);
+    n = n >= 4 ? n - 4 : n;
+    if (n > 123) n = 123;
+    memcpy(ziel, dvi, n);
+    strcpy(ziel + n, ".fts");
+}
+
+int oeffnen(const char* dvi) {
+    char name[128];
+    datei_name(name, dvi);
+    FHANDLE h = Fopen(name, 2);
+    if (!gueltig(h)) {
+        h = Fcreate(name, 0);
+        if (!gueltig(h)) return 0;
+        if (VERSION == REIHER_TEX) Fwrite(h, 3, "%\r\n");
+    }
+    miss = h;
+    return 1;
+}
+
+void eintrag_bauen(char* ziel, size_t groesse, const char* font, int32_t mag) {
+    if (VERSION == KRANICH_TEX)
+        snprintf(ziel, groesse, "res%ld.%.3s %s %.1ld.%.3ld\r", (long)H_DPI, TREIBER_NAME, font,
+                 (long)(mag / 1000), (long)(mag % 1000));
+    else
+        snprintf(ziel, groesse, "%s in magnification %ld\r", font, (long)mag);
+}
+
+// Lines of the open file, read from its start. A line ends at LF, or at CR
+// with an optional LF. Lines longer than the buffer are read whole but
+// kept cut; such a line is longer than any entry and never matches.
+struct ZEILEN {
+    char puffer[512];
+    int32_t pos, fuell;
+    int ende;
+};
+
+int zeichen(ZEILEN* z) {
+    if (z->pos >= z->fuell) {
+        if (z->ende) return -1;
+        z->fuell = Fread(miss, sizeof z->puffer, z->puffer);
+        z->pos = 0;
+        if (z->fuell <= 0) {
+            z->fuell = 0;
+            z->ende = 1;
+            return -1;
+        }
+    }
+    return (unsigned char)z->puffer[z->pos++];
+}
+
+// Next line into `zeile`; 0 at the end of the file.
+int naechste_zeile(ZEILEN* z, char* zeile, size_t groesse) {
+    size_t n = 0;
+    int c = zeichen(z);
+    if (c < 0) return 0;
+    while (c >= 0 && c != '\n') {
+        if (c == '\r') {
+            c = zeichen(z);
+            if (c >= 0 && c != '\n') z->pos--;  // still in the buffer
+            break;
+        }
+        if (n + 1 < groesse) zeile[n++] = (char)c;
+        c = zeichen(z);
+    }
+    zeile[n] = 0;
+    return 1;
+}
+
+int schon_verzeichnet(const char* eintrag) {
+    ZEILEN z{};
+    char zeile[256];
+    while (naechste_zeile(&z, zeile, sizeof zeile))
+        if (zeile[0] && strstr(eintrag, zeile)) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
+    if (!miss && !oeffnen(dvi ? dvi : "")) {
+        Warning(3237);
+        return;
+    }
+    char eintrag[256];
+    eintrag_bauen(eintrag, sizeof eintrag, font, mag);
+    Fseek(0, miss, 0);
+    if (!schon_verzeichnet(eintrag)) {
+        Fseek(0, miss, 2);
+        Fwrite(miss, (int32_t)strlen(eintrag), eintrag);
+        Fwrite(miss, 1, "\n");
+    }
+    Fseek(0, miss, 2);
+    // The protocol line without the entry's CR.
+    eintrag[strcspn(eintrag, "\r")] = 0;
+    Message(doc, "missing: ");
+    WriteLN(doc, eintrag);
+}
+
+int close_miss() {
+    if (!miss) return 0;
+    Fclose(miss);
+    miss = 0;
+    return 1;
+}

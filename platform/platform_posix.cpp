@@ -1,38 +1,239 @@
-// Placeholder: to be replaced by the real module.
-#include "platform/platform.h"
-#include "core/dvi_doc.h"
+// Platform operations on POSIX systems: the native build of the core, the
+// tools and the tests. Paths come in the data model's form and are mapped
+// here: "\" becomes "/", a drive prefix "X:" is dropped.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-FHANDLE plat_open_read(const char* name) { return 0; }
-FHANDLE plat_open_rw(const char* name) { return 0; }
-FHANDLE plat_create(const char* name) { return 0; }
-int32_t plat_seek(FHANDLE h, int32_t offset, int mode) { return 0; }
-int32_t plat_read(FHANDLE h, int32_t count, void* buf) { return 0; }
-int32_t plat_write(FHANDLE h, int32_t count, const void* buf) { return 0; }
-int plat_close(FHANDLE h) { return 0; }
-int plat_exists(const char* name) { return 0; }
-int plat_full_path(const char* name, char* out, int size) { return 0; }
-PDIR plat_find_first(const char* dir, PLAT_DIRENT* e) { return 0; }
-int plat_find_next(PDIR d, PLAT_DIRENT* e) { return 0; }
-void plat_find_close(PDIR d) {}
-MHANDLE plat_global_alloc(uint32_t bytes) { return 0; }
-void* plat_global_lock(MHANDLE h) { return 0; }
-void plat_global_unlock(MHANDLE h) {}
-MHANDLE plat_global_handle(const void* locked) { return 0; }
-void plat_global_free(MHANDLE h) {}
-uint32_t plat_largest_free(uint32_t wanted) { return 0; }
-void* plat_alloc(size_t bytes) { return 0; }
-void plat_free(void* p) {}
-void plat_set_memory_budget(size_t bytes) {}
-size_t plat_memory_in_use() { return 0; }
-int plat_load_string(int nr, char* buf, int size) { return 0; }
-int plat_message_box(const char* text, int kind) { return 0; }
-void plat_capture_boxes(int on, int answer) {}
-int plat_captured_count() { return 0; }
-const PLAT_BOX* plat_captured_box(int i) { return 0; }
-void plat_clear_captured() {}
-void plat_set_info_text(const char* text) {}
-const char* plat_info_text() { return 0; }
-int plat_yield() { return 0; }
-void plat_abandon_after(long count) {}
-long plat_yield_count() { return 0; }
-int plat_set_cursor(int id) { return 0; }
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/common/platform_common.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string native_path(const char* name) {
+    if (name == nullptr) return std::string();
+    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') name += 2;
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// A handle is the descriptor plus one, so that 0 is never a valid handle.
+FHANDLE to_handle(int fd) { return fd < 0 ? INVALID_FHANDLE : static_cast<FHANDLE>(fd) + 1; }
+
+int to_fd(FHANDLE h) { return h <= 0 ? -1 : static_cast<int>(h - 1); }
+
+// Directories are not files here, as for CreateFileA.
+FHANDLE open_file(const char* name, int flags) {
+    std::string path = native_path(name);
+    if (path.empty()) return INVALID_FHANDLE;
+    int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return INVALID_FHANDLE;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return INVALID_FHANDLE;
+    }
+    return to_handle(fd);
+}
+
+}  // namespace
+
+FHANDLE plat_open_read(const char* name) { return open_file(name, O_RDONLY); }
+
+FHANDLE plat_open_rw(const char* name) { return open_file(name, O_RDWR); }
+
+FHANDLE plat_create(const char* name) { return open_file(name, O_WRONLY | O_CREAT | O_TRUNC); }
+
+int32_t plat_seek(FHANDLE h, int32_t offset, int mode) {
+    int whence = mode == 1 ? SEEK_CUR : mode == 2 ? SEEK_END : SEEK_SET;
+    int fd = to_fd(h);
+    if (fd < 0 || mode < 0 || mode > 2) return -1;
+    off_t pos = lseek(fd, offset, whence);
+    if (pos < 0 || pos > 0x7FFFFFFF) return -1;
+    return static_cast<int32_t>(pos);
+}
+
+int32_t plat_read(FHANDLE h, int32_t count, void* buf) {
+    int fd = to_fd(h);
+    if (fd < 0 || count <= 0 || buf == nullptr) return 0;
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = read(fd, static_cast<char*>(buf) + done, static_cast<size_t>(count - done));
+        if (n <= 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int32_t plat_write(FHANDLE h, int32_t count, const void* buf) {
+    int fd = to_fd(h);
+    if (fd < 0 || count <= 0 || buf == nullptr) return 0;
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, static_cast<const char*>(buf) + done, static_cast<size_t>(count - done));
+        if (n <= 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
+int plat_close(FHANDLE h) {
+    int fd = to_fd(h);
+    return fd >= 0 && close(fd) == 0 ? 1 : 0;
+}
+
+int plat_exists(const char* name) {
+    std::string path = native_path(name);
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+int plat_full_path(const char* name, char* out, int size) {
+    std::string path = native_path(name);
+    if (path.empty() || out == nullptr || size <= 0) return 0;
+    if (path[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) == nullptr) return 0;
+        std::string dir(cwd);
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        path = dir + path;
+    }
+    if (path.size() >= static_cast<size_t>(size)) return 0;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+// Directory listing.
+
+namespace {
+
+struct POSIX_DIR {
+    DIR* dir;
+    std::string path;
+};
+
+int next_entry(POSIX_DIR* d, PLAT_DIRENT* e) {
+    struct dirent* de = readdir(d->dir);
+    if (de == nullptr) return 0;
+    std::memset(e, 0, sizeof *e);
+    std::strncpy(e->name, de->d_name, sizeof e->name - 1);
+    struct stat st;
+    std::string full = d->path + "/" + de->d_name;
+    e->is_dir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+    return 1;
+}
+
+}  // namespace
+
+PDIR plat_find_first(const char* dir, PLAT_DIRENT* e) {
+    std::string path = native_path(dir);
+    if (path.empty()) path = ".";
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    DIR* d = opendir(path.c_str());
+    if (d == nullptr) return nullptr;
+    POSIX_DIR* pd = new POSIX_DIR{d, path};
+    if (!next_entry(pd, e)) {
+        plat_find_close(pd);
+        return nullptr;
+    }
+    return pd;
+}
+
+int plat_find_next(PDIR d, PLAT_DIRENT* e) {
+    return d != nullptr ? next_entry(static_cast<POSIX_DIR*>(d), e) : 0;
+}
+
+void plat_find_close(PDIR d) {
+    POSIX_DIR* pd = static_cast<POSIX_DIR*>(d);
+    if (pd == nullptr) return;
+    closedir(pd->dir);
+    delete pd;
+}
+
+// Movable memory blocks: a header in front of the data holds the block's
+// size and lock count; the handle is the header's address.
+
+namespace {
+
+const uint32_t BLOCK_MAGIC = 0x424c4b47u;
+
+struct alignas(16) GLOBAL_BLOCK {
+    uint32_t magic;
+    uint32_t bytes;
+    int32_t locks;
+};
+
+GLOBAL_BLOCK* block_of(MHANDLE h) {
+    GLOBAL_BLOCK* b = reinterpret_cast<GLOBAL_BLOCK*>(h);
+    return b != nullptr && b->magic == BLOCK_MAGIC ? b : nullptr;
+}
+
+}  // namespace
+
+MHANDLE plat_global_alloc(uint32_t bytes) {
+    void* p = plat_alloc(sizeof(GLOBAL_BLOCK) + static_cast<size_t>(bytes));
+    if (p == nullptr) return 0;
+    GLOBAL_BLOCK* b = static_cast<GLOBAL_BLOCK*>(p);
+    b->magic = BLOCK_MAGIC;
+    b->bytes = bytes;
+    return reinterpret_cast<MHANDLE>(b);
+}
+
+void* plat_global_lock(MHANDLE h) {
+    GLOBAL_BLOCK* b = block_of(h);
+    if (b == nullptr) return nullptr;
+    b->locks++;
+    return b + 1;
+}
+
+void plat_global_unlock(MHANDLE h) {
+    GLOBAL_BLOCK* b = block_of(h);
+    if (b != nullptr && b->locks > 0) b->locks--;
+}
+
+MHANDLE plat_global_handle(const void* locked) {
+    if (locked == nullptr) return 0;
+    const GLOBAL_BLOCK* b = static_cast<const GLOBAL_BLOCK*>(locked) - 1;
+    return b->magic == BLOCK_MAGIC ? reinterpret_cast<MHANDLE>(b) : 0;
+}
+
+void plat_global_free(MHANDLE h) {
+    GLOBAL_BLOCK* b = block_of(h);
+    if (b == nullptr) return;
+    b->magic = 0;
+    plat_free(b);
+}
+
+// Texts, boxes, info line, yield and cursor.
+
+int plat_load_string(int nr, char* buf, int size) {
+    if (buf == nullptr || size <= 0) return 0;
+    const char* text = string_table_text(nr);
+    size_t len = text != nullptr ? std::strlen(text) : 0;
+    if (len > static_cast<size_t>(size - 1)) len = static_cast<size_t>(size - 1);
+    std::memcpy(buf, text != nullptr ? text : "", len);
+    buf[len] = 0;
+    return static_cast<int>(len);
+}
+
+int plat_message_box(const char* text, int kind) {
+    int answer;
+    if (box_capture(text, kind, &answer)) return answer;
+    std::fprintf(stderr, "Blattwerk: %s\n", text != nullptr ? text : "");
+    return box_default_answer(kind);
+}
+
+void plat_set_info_text(const char* text) { info_text_store(text); }
+
+// No message queue here: nothing is ever pending.
+int plat_yield() { return yield_counted(); }
+
+int plat_set_cursor(int id) { return cursor_exchange(id); }

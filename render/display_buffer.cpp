@@ -1,5 +1,135 @@
-// Placeholder: to be replaced by the real module.
+// The display buffer: the page bitmap turned upside down into the row
+// order of a device-independent bitmap, reduced by 2 or 4 into grey
+// levels for the smaller zoom steps. Built once per page and zoom step;
+// painting only stretches it.
 #include "render/display_buffer.h"
-#include "core/dvi_doc.h"
 
-void copy_to_display_buffer(DVI_DOC* doc) {}
+#include <cstring>
+
+#include "core/dvi_doc.h"
+#include "platform/platform.h"
+
+// Palette of the 4-bit formats: 0 white, 15 black, the three-pixel 2x2
+// patterns 7 and 14 grey, everything else light grey.
+const uint8_t display_grau[16] = {255, 160, 160, 160, 160, 160, 160, 128,
+                                  160, 160, 160, 160, 160, 160, 128, 0};
+// c ink pixels -> 2^c - 1 (lower row pair) ...
+const uint8_t copy_4_zu_1a[16] = {0, 1, 1, 3, 1, 3, 3, 7, 1, 3, 3, 7, 3, 7, 7, 15};
+// ... and the same run one bit higher (upper row pair), 15 when full.
+const uint8_t copy_4_zu_1b[16] = {0, 2, 2, 6, 2, 6, 6, 14, 2, 6, 6, 14, 6, 14, 14, 15};
+
+DISPLAY_FORMAT display_format(int32_t f, int32_t w, int32_t h) {
+    DISPLAY_FORMAT d;
+    if (f == 1) {
+        d = {1, 1, w, h, ((w + 31) / 32) * 4, h};
+    } else if (f == 2 || f == 3) {
+        d = {2, 4, w / 2, h / 2, ((2 * w + 31) / 32) * 4, h / 2 + 1};
+    } else {
+        d = {4, 4, w / 4, h / 4, ((w + 31) / 32) * 4, h / 4 + 1};
+    }
+    return d;
+}
+
+void free_display_buffer(DVI_DOC* doc) {
+    if (!doc->display) return;
+    MHANDLE h = plat_global_handle(doc->display);
+    plat_global_unlock(h);
+    plat_global_free(h);
+    doc->display = nullptr;
+}
+
+namespace {
+
+// Page rows are 2 * ((w + 15) / 16) bytes, top row first.
+const uint8_t* page_row(const SEITE* s, int32_t b, int32_t y) {
+    return s->bitmap + static_cast<size_t>(y) * static_cast<size_t>(b);
+}
+
+// Step 1: row y of the buffer is page row h - 1 - y.
+void copy_1_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
+    int32_t h = s->hoehe;
+    for (int32_t y = 0; y < h; y++) {
+        std::memcpy(dst + static_cast<size_t>(y) * weite, page_row(s, b, h - 1 - y), b);
+    }
+}
+
+// Steps 2, 3: a 2x2 block -> one nibble, bits 3 2 upper row, 1 0 lower.
+void copy_2_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
+    int32_t h = s->hoehe;
+    for (int32_t k = 0; 2 * k < h - 1; k++) {
+        const uint8_t* lo = page_row(s, b, h - 1 - 2 * k);
+        const uint8_t* up = page_row(s, b, h - 2 - 2 * k);
+        uint8_t* out = dst + static_cast<size_t>(k) * weite;
+        for (int32_t m = 0; m < b; m++) {
+            unsigned u = up[m], l = lo[m];
+            if ((u | l) == 0) continue;  // eight blank columns
+            for (int i = 0; i < 4; i++) {
+                int shift = 6 - 2 * i;
+                unsigned p = (((u >> shift) & 3u) << 2) | ((l >> shift) & 3u);
+                out[2 * m + i / 2] |= static_cast<uint8_t>((i & 1) ? p : p << 4);
+            }
+        }
+    }
+}
+
+// Steps 4 and above: four rows by four columns -> one nibble.
+void copy_4_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
+    int32_t h = s->hoehe;
+    for (int32_t k = 0; 4 * k < h - 3; k++) {
+        const uint8_t* r1 = page_row(s, b, h - 1 - 4 * k);
+        const uint8_t* r2 = page_row(s, b, h - 2 - 4 * k);
+        const uint8_t* r3 = page_row(s, b, h - 3 - 4 * k);
+        const uint8_t* r4 = page_row(s, b, h - 4 - 4 * k);
+        uint8_t* out = dst + static_cast<size_t>(k) * weite;
+        for (int32_t m = 0; m < b; m++) {
+            if ((r1[m] | r2[m] | r3[m] | r4[m]) == 0) continue;
+            unsigned hi = copy_4_zu_1a[r1[m] >> 4] | copy_4_zu_1a[r2[m] >> 4] |
+                          copy_4_zu_1b[r3[m] >> 4] | copy_4_zu_1b[r4[m] >> 4];
+            unsigned lo = copy_4_zu_1a[r1[m] & 15] | copy_4_zu_1a[r2[m] & 15] |
+                          copy_4_zu_1b[r3[m] & 15] | copy_4_zu_1b[r4[m] & 15];
+            out[m] = static_cast<uint8_t>((hi << 4) | lo);
+        }
+    }
+}
+
+const SEITE* displayed_page(const DVI_DOC* doc) {
+    if (!doc || !doc->seiten) return nullptr;
+    if (doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
+    return doc->seiten[doc->dseite];
+}
+
+}  // namespace
+
+void copy_to_display_buffer(DVI_DOC* doc) {
+    const SEITE* s = displayed_page(doc);
+    if (!s || !s->bitmap) return;
+    doc->page_in_display = doc->dseite;
+    free_display_buffer(doc);
+
+    int32_t w = s->weite, h = s->hoehe;
+    if (w <= 0 || h <= 0) return;
+    int32_t b = 2 * ((w + 15) / 16);
+    int32_t f = doc->status.vfaktor;
+    DISPLAY_FORMAT d = display_format(f, w, h);
+    // The row length lives in a 16-bit field; a page that wide is not shown.
+    if (d.weite > 32767) return;
+    uint64_t bytes = static_cast<uint64_t>(d.weite) * static_cast<uint64_t>(d.zeilen_block);
+    if (bytes > 0xFFFFFFF0u) return;
+    MHANDLE hdl = plat_global_alloc(static_cast<uint32_t>(bytes));
+    if (!hdl) return;
+    uint8_t* dst = static_cast<uint8_t*>(plat_global_lock(hdl));
+    if (!dst) {
+        plat_global_free(hdl);
+        return;
+    }
+    doc->display = dst;
+    doc->display_weite = static_cast<int16_t>(d.weite);
+
+    if (d.teiler == 1) {
+        copy_1_zu_1(s, b, dst, d.weite);
+    } else if (d.teiler == 2) {
+        copy_2_zu_1(s, b, dst, d.weite);
+    } else {
+        copy_4_zu_1(s, b, dst, d.weite);
+    }
+}

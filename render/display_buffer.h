@@ -1,6 +1,28 @@
-// The display buffer built from the page bitmap for the screen.
+// The display buffer built from the page bitmap for the screen: a
+// bottom-up device-independent bitmap, 1 bit per pixel at zoom step 1,
+// a 16-grey reduction by 2 (steps 2, 3) or by 4 (steps 4 and above).
 #pragma once
+#include <cstdint>
 
 struct DVI_DOC;
 
 void copy_to_display_buffer(DVI_DOC* doc);
+// Releases doc->display (a locked movable block) and sets it to null.
+void free_display_buffer(DVI_DOC* doc);
+
+// Shape of the buffer for zoom step f and a page bitmap of w x h pixels.
+struct DISPLAY_FORMAT {
+    int32_t teiler;  // reduction: 1, 2 or 4
+    int32_t bits;    // bits per pixel: 1 or 4
+    int32_t breite;  // width in pixels
+    int32_t zeilen;  // rows that hold the page
+    int32_t weite;   // bytes per row, a multiple of 4
+    int32_t zeilen_block;  // rows allocated
+};
+DISPLAY_FORMAT display_format(int32_t f, int32_t w, int32_t h);
+
+// Grey value (red = green = blue) of the 4-bit palette index i.
+extern const uint8_t display_grau[16];
+// Four neighbouring pixels of a row (bit 3 leftmost) to a run of grey bits.
+extern const uint8_t copy_4_zu_1a[16];
+extern const uint8_t copy_4_zu_1b[16];

@@ -1,0 +1,17 @@
+// One allocation loop for the whole core: allocate, and after each failure
+// let memory reclamation release something and try again, until it can
+// release nothing more.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct DVI_DOC;
+
+// Zero-filled heap block of `bytes`, or null after giving up with
+// "Zuwenig Speicher" (3214). `hint` is the amount passed to find_free_mem
+// (8000, 16000, 32000 or 64000 by kind; a larger request passes its size).
+void* alloc_retry(DVI_DOC* doc, size_t bytes, int32_t hint);
+// The same for a movable global block (plat_global_alloc); 0 after giving up.
+MHANDLE global_alloc_retry(DVI_DOC* doc, uint32_t bytes, int32_t hint);

@@ -1,0 +1,43 @@
+// Message boxes by string-table number, filtered by the user level.
+#include "config/settings.h"
+#include "core/runtime.h"
+
+namespace {
+
+const int TEXT_SIZE = 256;
+
+}  // namespace
+
+void load_text(int16_t was, char* buf) { plat_load_string(was, buf, TEXT_SIZE); }
+
+void Warning(int16_t was) {
+    if (USER != DAU) return;
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    if (text[0] != 0) plat_message_box(text, BOX_WARNING);
+}
+
+// 1 means that the default answer holds (yes for def 0, no for def 1).
+int16_t Frage(int16_t was, int16_t def) {
+    if (USER == EX) return 1;
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    if (text[0] == 0) return 1;
+    int answer = plat_message_box(text, def == 0 ? BOX_QUESTION_YES : BOX_QUESTION_NO);
+    return (answer == (def == 0 ? ANSWER_YES : ANSWER_NO)) ? 1 : 0;
+}
+
+int32_t Error(int16_t was, int32_t ret) {
+    if (USER == EX) return ret;
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    if (text[0] != 0) plat_message_box(text, BOX_WARNING);
+    return ret;
+}
+
+void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was) {
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    if (USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
+    WriteLN(doc, text);
+}

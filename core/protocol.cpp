@@ -1,0 +1,46 @@
+// The protocol: lines built from pieces, shown in the info line and
+// appended to the document's protocol file.
+#include <cstring>
+
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+
+namespace {
+
+const int INFO_SIZE = 128;
+
+void write_protocol(DVI_DOC* doc, const char* str, size_t len) {
+    if (doc->ph == 0 || doc->ph == INVALID_FHANDLE || len == 0) return;
+    Fwrite(doc->ph, static_cast<int32_t>(len), str);  // a failed write is ignored
+}
+
+}  // namespace
+
+// Keeps the printable bytes; the buffer always ends with a zero byte.
+void add_info(DVI_DOC* doc, const char* str) {
+    if (doc == nullptr || doc->info == nullptr) return;
+    if (doc->info_len <= 0) {
+        std::memset(doc->info, 0, INFO_SIZE);
+        doc->info_len = 0;
+    }
+    if (str == nullptr) return;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(str);
+         *p != 0 && doc->info_len < INFO_SIZE - 1; p++) {
+        if (*p >= 32) doc->info[doc->info_len++] = static_cast<char>(*p);
+    }
+}
+
+void Message(DVI_DOC* doc, const char* str) {
+    if (doc == nullptr) return;
+    add_info(doc, str);
+    if (str != nullptr) write_protocol(doc, str, std::strlen(str));
+}
+
+void WriteLN(DVI_DOC* doc, const char* str) {
+    if (doc == nullptr) return;
+    add_info(doc, str);
+    if (doc->info != nullptr) plat_set_info_text(doc->info);
+    doc->info_len = 0;
+    if (str != nullptr) write_protocol(doc, str, std::strlen(str));
+    write_protocol(doc, "\r\n", 2);
+}

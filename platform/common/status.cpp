@@ -1,0 +1,43 @@
+// What both systems remember of the user interface: the text of the info
+// line, the yields done and an abandon request for tests, the cursor id.
+#include <cstring>
+
+#include "platform/common/platform_common.h"
+#include "platform/platform.h"
+
+namespace {
+
+char info_text[256];
+long yields = 0;
+long abandon_countdown = -1;  // -1: never abandon
+int cursor_id = 32512;        // the arrow
+
+}  // namespace
+
+void info_text_store(const char* text) {
+    std::memset(info_text, 0, sizeof info_text);
+    if (text != nullptr) std::strncpy(info_text, text, sizeof info_text - 1);
+}
+
+const char* plat_info_text() { return info_text; }
+
+int yield_counted() {
+    yields++;
+    if (abandon_countdown < 0) return 0;
+    if (abandon_countdown == 0) return 1;
+    abandon_countdown--;
+    return 0;
+}
+
+void plat_abandon_after(long count) {
+    abandon_countdown = count < 0 ? -1 : count;
+    yields = 0;
+}
+
+long plat_yield_count() { return yields; }
+
+int cursor_exchange(int id) {
+    int old = cursor_id;
+    cursor_id = id;
+    return old;
+}

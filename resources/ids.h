@@ -1,0 +1,57 @@
+// Command, control and resource numbers shared by blattwerk.rc and the
+// shell. Plain #defines, so that windres can read this header too.
+#pragma once
+
+// Menu commands, numbered as the string table's texts that describe them.
+#define CM_NEBENEINANDER 2109
+#define CM_UEBEREINANDER 2110
+#define CM_KOPIE_AUSSCHNITT 2111
+#define CM_KOPIE_GANZ 2112
+#define CM_SUCHEN 2113
+#define CM_ANSI_DUMP 2114
+#define CM_GEHE_ZU 2115
+#define CM_DRUCKEN 2116
+#define CM_NEU_LESEN 2117
+#define CM_INFO 2118
+#define CM_SONSTIGES 2119
+#define CM_RAENDER 2120
+#define CM_WEITERSUCHEN 2121
+#define CM_TEX_VERSION 2122
+#define CM_LAYOUT 2123
+#define CM_GROESSER 2124
+#define CM_KLEINER 2125
+#define CM_VORIGE 2126
+#define CM_NAECHSTE 2127
+#define CM_BEENDEN 2128
+#define CM_SEITE_DRUCKEN 2130
+#define CM_DRUCKER_SETUP 2131
+#define CM_SCHLIESSEN 2132
+#define CM_OEFFNEN 2133
+#define CM_CNF_SICHERN 2134
+#define CM_CNF_LADEN 2135
+#define CM_SYMBOLE 2136
+#define CM_BEENDEN2 2137
+// The parameter files listed in the "Optionen" popup: 2200, 2201, ...
+#define CM_CNF_LISTE 2200
+
+// Info line: frame and text of the status field.
+#define IDC_STATUS_RAHMEN 300
+#define IDC_STATUS_TEXT 304
+// Button pictures: control id + 1000 normal, + 3000 pressed.
+#define BMP_NORMAL 1000
+#define BMP_GEDRUECKT 3000
+
+// MDI client: control id and the id of the first child in the window list.
+#define ID_MDI_CLIENT 3244
+#define ID_ERSTES_KIND 4242
+
+// Dialog templates of the settings dialogs.
+#define DLG_GEHE_ZU 7000
+#define DLG_TEX_VERSION 7300
+
+// Private message of the document window: recompute the scroll bars;
+// lParam = outer width (low) and height (high). WM_USER + 11.
+#define WM_SCROLLBARS 1035
+
+// Class of the bitmap push buttons of the info line.
+#define KNOPF_KLASSE "BlattwerkKnopf"

@@ -1,0 +1,309 @@
+// Platform operations: files with the data model's paths, directory
+// listing, memory budget and movable blocks, texts, boxes and the yield.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#include "platform/common/platform_common.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char* const TMP = "bw_plat_tmp";
+
+void make_dir(const std::string& dir) {
+#ifdef _WIN32
+    _mkdir(dir.c_str());
+#else
+    mkdir(dir.c_str(), 0777);
+#endif
+}
+
+void write_file(const std::string& name, const std::string& data) {
+    FHANDLE h = plat_create(name.c_str());
+    ASSERT_NE(h, INVALID_FHANDLE) << name;
+    EXPECT_EQ(plat_write(h, static_cast<int32_t>(data.size()), data.data()),
+              static_cast<int32_t>(data.size()));
+    EXPECT_EQ(plat_close(h), 1);
+}
+
+std::string read_file(const std::string& name) {
+    FHANDLE h = plat_open_read(name.c_str());
+    if (h == INVALID_FHANDLE) return "<missing>";
+    char buf[512];
+    int32_t n = plat_read(h, sizeof buf, buf);
+    plat_close(h);
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+class PlatformFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        make_dir(TMP);
+        make_dir(std::string(TMP) + "/sub");
+    }
+    std::string tmp(const char* name) { return std::string(TMP) + "\\" + name; }
+};
+
+TEST_F(PlatformFiles, CreateWriteSeekReadRoundTrip) {
+    write_file(tmp("round.bin"), "0123456789");
+    FHANDLE h = plat_open_read(tmp("round.bin").c_str());
+    ASSERT_NE(h, INVALID_FHANDLE);
+    EXPECT_NE(h, 0);
+
+    struct { int32_t offset; int mode; int32_t pos; const char* next3; } cases[] = {
+        {0, 2, 10, ""},   // the end
+        {4, 0, 4, "456"},
+        {-2, 1, 5, "567"},  // from the position after the read above
+        {-3, 2, 7, "789"},
+        {-1, 0, -1, ""},  // before the start
+    };
+    for (const auto& c : cases) {
+        int32_t pos = plat_seek(h, c.offset, c.mode);
+        EXPECT_EQ(pos, c.pos) << c.offset << "/" << c.mode;
+        if (pos < 0) continue;
+        char buf[4] = {0};
+        int32_t n = plat_read(h, 3, buf);
+        EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), c.next3) << c.offset << "/" << c.mode;
+    }
+    char buf[4];
+    plat_seek(h, 0, 2);
+    EXPECT_EQ(plat_read(h, 4, buf), 0);  // at the end
+    EXPECT_EQ(plat_write(h, 2, "xy"), 0);  // opened for reading only
+    EXPECT_EQ(plat_close(h), 1);
+}
+
+TEST_F(PlatformFiles, CreateTruncatesAndReadWriteKeepsContents) {
+    write_file(tmp("trunc.txt"), "long old contents");
+    write_file(tmp("trunc.txt"), "new");
+    EXPECT_EQ(read_file(tmp("trunc.txt")), "new");
+
+    FHANDLE h = plat_open_rw(tmp("trunc.txt").c_str());
+    ASSERT_NE(h, INVALID_FHANDLE);
+    EXPECT_EQ(plat_seek(h, 0, 2), 3);
+    EXPECT_EQ(plat_write(h, 4, "er!!"), 4);
+    plat_close(h);
+    EXPECT_EQ(read_file(tmp("trunc.txt")), "newer!!");
+}
+
+TEST_F(PlatformFiles, FailuresShowInResultsOnly) {
+    EXPECT_EQ(plat_open_read(tmp("none.txt").c_str()), INVALID_FHANDLE);
+    EXPECT_EQ(plat_open_rw(tmp("none.txt").c_str()), INVALID_FHANDLE);
+    EXPECT_EQ(plat_open_read(TMP), INVALID_FHANDLE);  // a directory is no file
+    EXPECT_EQ(plat_create((tmp("nodir") + "\\x.txt").c_str()), INVALID_FHANDLE);
+    EXPECT_EQ(plat_seek(INVALID_FHANDLE, 0, 0), -1);
+    char buf[4];
+    EXPECT_EQ(plat_read(INVALID_FHANDLE, 4, buf), 0);
+    EXPECT_EQ(plat_write(INVALID_FHANDLE, 4, "abcd"), 0);
+    EXPECT_EQ(plat_close(INVALID_FHANDLE), 0);
+}
+
+TEST_F(PlatformFiles, ExistsOnlyForFiles) {
+    write_file(tmp("here.txt"), "x");
+    struct { std::string name; int exists; } cases[] = {
+        {tmp("here.txt"), 1},
+        {std::string(TMP) + "/here.txt", 1},
+        {tmp("gone.txt"), 0},
+        {TMP, 0},  // a directory
+        {tmp("sub"), 0},
+        {"A:\\tex\\missing.fnt", 0},  // the default paths name nothing here
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat_exists(c.name.c_str()), c.exists) << c.name;
+}
+
+// The full path in the data model's form with a drive prefix reaches the
+// same file: the prefix is dropped and backslashes are separators.
+TEST_F(PlatformFiles, DrivePrefixAndBackslashes) {
+    write_file(tmp("drive.txt"), "via drive");
+    char full[512];
+    ASSERT_EQ(plat_full_path(tmp("drive.txt").c_str(), full, sizeof full), 1);
+    std::string dos(full);
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    if (dos.size() < 2 || dos[1] != ':') dos = "Z:" + dos;
+    EXPECT_EQ(read_file(dos), "via drive") << dos;
+    EXPECT_EQ(plat_exists(dos.c_str()), 1) << dos;
+    EXPECT_EQ(plat_full_path(tmp("drive.txt").c_str(), full, 5), 0);  // too small
+}
+
+TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {
+    write_file(tmp("a.txt"), "a");
+    write_file(tmp("b.dvi"), "b");
+    std::set<std::string> files, dirs;
+    int entries = 0;
+    PLAT_DIRENT e;
+    PDIR d = plat_find_first(TMP, &e);
+    ASSERT_NE(d, nullptr);
+    do {
+        entries++;
+        (e.is_dir ? dirs : files).insert(e.name);
+    } while (plat_find_next(d, &e));
+    plat_find_close(d);
+    EXPECT_EQ(static_cast<size_t>(entries), files.size() + dirs.size());
+    EXPECT_TRUE(files.count("a.txt") && files.count("b.dvi"));
+    EXPECT_TRUE(dirs.count("sub") && dirs.count(".") && dirs.count(".."));
+    EXPECT_EQ(plat_find_first((tmp("none")).c_str(), &e), nullptr);
+}
+
+// Memory.
+
+class PlatformMemory : public ::testing::Test {
+  protected:
+    void TearDown() override { plat_set_memory_budget(0); }
+};
+
+TEST_F(PlatformMemory, HeapIsZeroFilledAndCounted) {
+    size_t before = plat_memory_in_use();
+    unsigned char* p = static_cast<unsigned char*>(plat_alloc(64));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 64; i++) EXPECT_EQ(p[i], 0) << i;
+    EXPECT_EQ(plat_memory_in_use(), before + 64);
+    plat_free(p);
+    EXPECT_EQ(plat_memory_in_use(), before);
+    plat_free(nullptr);
+}
+
+TEST_F(PlatformMemory, BudgetMakesAllocationsFail) {
+    size_t base = plat_memory_in_use();
+    plat_set_memory_budget(base + 1024);
+    EXPECT_EQ(plat_largest_free(100), 1024u);
+
+    void* a = plat_alloc(512);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(plat_largest_free(100), 512u);
+    EXPECT_EQ(plat_alloc(513), nullptr);
+    EXPECT_EQ(plat_global_alloc(528), 0u);  // global blocks share the budget
+    MHANDLE g = plat_global_alloc(256);
+    ASSERT_NE(g, 0u);
+    EXPECT_LE(plat_largest_free(100), 256u);
+    EXPECT_EQ(plat_alloc(300), nullptr);
+
+    plat_global_free(g);
+    plat_free(a);
+    EXPECT_EQ(plat_memory_in_use(), base);
+    EXPECT_EQ(plat_largest_free(100), 1024u);
+
+    plat_set_memory_budget(0);
+    EXPECT_GE(plat_largest_free(64000), 64000u);
+    EXPECT_GE(plat_largest_free(0xFFFFFFF0u), 0xFFFFFFF0u);
+}
+
+TEST_F(PlatformMemory, HugeRequestFailsCleanly) {
+    EXPECT_EQ(plat_alloc(static_cast<size_t>(-1)), nullptr);
+    EXPECT_EQ(plat_alloc(static_cast<size_t>(-1) - 8), nullptr);
+}
+
+TEST_F(PlatformMemory, GlobalBlockLockAndHandle) {
+    MHANDLE h = plat_global_alloc(4096);
+    ASSERT_NE(h, 0u);
+    unsigned char* p = static_cast<unsigned char*>(plat_global_lock(h));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 4096; i++) ASSERT_EQ(p[i], 0) << i;
+    p[4095] = 0xAB;
+    EXPECT_EQ(plat_global_handle(p), h);
+    EXPECT_EQ(plat_global_lock(h), p);  // a second lock, same address
+    plat_global_unlock(h);
+    EXPECT_EQ(static_cast<unsigned char*>(plat_global_lock(h))[4095], 0xAB);
+    plat_global_unlock(h);
+    plat_global_unlock(h);
+    plat_global_free(h);
+    EXPECT_EQ(plat_global_lock(0), nullptr);
+    EXPECT_EQ(plat_global_handle(nullptr), 0u);
+    plat_global_free(0);
+}
+
+// Texts and boxes.
+
+TEST(PlatformTexts, LoadStringByNumber) {
+    char buf[256];
+    struct { int nr; const char* text; } cases[] = {
+        {3214, "Zuwenig Speicher"},
+        {3233, "Die Höhe wurde überschritten!"},
+        {3238, "Unbekannte Maßeinheit wird durch Inch ersetzt!"},
+        {3207, ""},  // no text
+        {0, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        std::memset(buf, 'x', sizeof buf);
+        int n = plat_load_string(c.nr, buf, sizeof buf);
+        EXPECT_STREQ(buf, c.text) << c.nr;
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.text))) << c.nr;
+    }
+    EXPECT_EQ(plat_load_string(3214, buf, 5), 4);
+    EXPECT_STREQ(buf, "Zuwe");
+}
+
+// Every text the program has comes out of the string table as compiled
+// into the core (on Win32: the resource agrees with the list).
+TEST(PlatformTexts, StringTableMatchesList) {
+    int found = 0;
+    for (int nr = 2100; nr < 3300; nr++) {
+        char buf[256];
+        int n = plat_load_string(nr, buf, sizeof buf);
+        const char* expected = string_table_text(nr);
+        EXPECT_STREQ(buf, expected != nullptr ? expected : "") << nr;
+        if (n > 0) found++;
+    }
+    EXPECT_GT(found, 0);
+}
+
+TEST(PlatformBoxes, CaptureRecordsAndAnswers) {
+    struct { int kind; int answer; int expected; } cases[] = {
+        {BOX_WARNING, 0, ANSWER_OK},
+        {BOX_WARNING, ANSWER_NO, ANSWER_OK},
+        {BOX_QUESTION_YES, 0, ANSWER_YES},
+        {BOX_QUESTION_NO, 0, ANSWER_NO},
+        {BOX_QUESTION_YES, ANSWER_NO, ANSWER_NO},
+        {BOX_QUESTION_NO, ANSWER_YES, ANSWER_YES},
+    };
+    for (const auto& c : cases) {
+        plat_capture_boxes(1, c.answer);
+        plat_clear_captured();
+        EXPECT_EQ(plat_message_box("Frage?", c.kind), c.expected) << c.kind << "/" << c.answer;
+        ASSERT_EQ(plat_captured_count(), 1);
+        EXPECT_STREQ(plat_captured_box(0)->text, "Frage?");
+        EXPECT_EQ(plat_captured_box(0)->kind, c.kind);
+        EXPECT_EQ(plat_captured_box(1), nullptr);
+    }
+    plat_capture_boxes(0, 0);
+    plat_clear_captured();
+}
+
+TEST(PlatformStatus, InfoTextIsRemembered) {
+    plat_set_info_text("Lese Seite 12");
+    EXPECT_STREQ(plat_info_text(), "Lese Seite 12");
+    plat_set_info_text(nullptr);
+    EXPECT_STREQ(plat_info_text(), "");
+}
+
+TEST(PlatformStatus, YieldCountsAndAbandons) {
+    plat_abandon_after(2);
+    int results[5];
+    for (int& r : results) r = plat_yield();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_NE(results[2], 0);
+    EXPECT_NE(results[4], 0);
+    EXPECT_EQ(plat_yield_count(), 5);
+    plat_abandon_after(-1);
+    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_EQ(plat_yield_count(), 1);
+}
+
+TEST(PlatformStatus, CursorReturnsPrevious) {
+    int old = plat_set_cursor(32514);
+    EXPECT_EQ(plat_set_cursor(32512), 32514);
+    plat_set_cursor(old);
+}
+
+}  // namespace
