@@ -1,6 +1,211 @@
-// Placeholder: to be replaced by the real module.
+// The command dispatcher: options in the manner of a command line change
+// the settings, and every file name opens a document in a window of its own.
 #include "core/dispatcher.h"
-#include "core/dvi_doc.h"
 
-int16_t process_cmd(int16_t argc, char* argument_v, uintptr_t hwnd) { return 0; }
-DVI_DOC* last_doc() { return 0; }
+#include <cstring>
+
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "core/document.h"
+#include "core/dvi_doc.h"
+#include "core/open_doc.h"
+#include "core/runtime.h"
+#include "platform/display.h"
+
+namespace {
+
+const int MAX_TOKENS = 30;
+const int32_t LETZTE_SEITE = 8388607;
+const int16_t MSG_ZUWENIG_SPEICHER = 3214;
+
+// What one call carries from token to token.
+struct Aufruf {
+    int32_t start = 0;
+    int32_t ende = LETZTE_SEITE;
+    int32_t drucke = -2;  // -2 no print request yet, 1 range set, 0 switched off
+    int32_t faktor = 0;
+    DVI_DOC* doc = nullptr;
+};
+
+DVI_DOC* letztes_doc = nullptr;
+int16_t letztes_ergebnis = 0;
+
+bool ist_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits in place; a token beyond the last one kept is ignored.
+int zerlege(char* s, char* tokens[MAX_TOKENS]) {
+    int n = 0;
+    while (*s != 0) {
+        while (ist_blank(*s)) *s++ = 0;
+        if (*s == 0) break;
+        if (n == MAX_TOKENS) break;
+        tokens[n++] = s;
+        while (*s != 0 && !ist_blank(*s)) s++;
+    }
+    return n;
+}
+
+char gross(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The value's leading decimal digits; 0 when there are none. Held below
+// the 32-bit limit, so that a long run of digits cannot overflow.
+int32_t zahl(const char* s) {
+    int32_t v = 0;
+    for (; *s >= '0' && *s <= '9'; s++) v = v > 214748363 ? 2147483647 : v * 10 + (*s - '0');
+    return v;
+}
+
+// The low 16 bits of a value, as a 16-bit setting keeps them.
+int16_t tief16(int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v) & 0xFFFFu;
+    return static_cast<int16_t>(u >= 0x8000u ? static_cast<int32_t>(u) - 0x10000 : static_cast<int32_t>(u));
+}
+
+void wenn_positiv(int32_t& setting, const char* wert) {
+    int32_t n = zahl(wert);
+    if (n > 0) setting = n;
+}
+
+// -ZD names a parameter file; it counts only as the first token.
+bool ist_zd(const char* t) { return t[0] == '-' && gross(t[1]) == 'Z' && gross(t[2]) == 'D'; }
+
+void lies_parameterdatei(const char* name) {
+    if (name[0] == 0 || Fattrib(name, 0, 0) != 1) return;
+    char voll[sizeof PARA_DAT];
+    if (!plat_full_path(name, voll, sizeof voll)) setze_text(voll, sizeof voll, name);
+    setze_text(PARA_DAT, sizeof PARA_DAT, voll);
+    read_parameter_datei(PARA_DAT);
+}
+
+void z_option(Aufruf& a, char buchstabe, const char* wert) {
+    switch (buchstabe) {
+        case 'A': wenn_positiv(a.faktor, wert); break;
+        case 'I': setze_text(TREIBER_NAME, sizeof TREIBER_NAME, wert); break;
+        // Without a digit there is no distribution to select.
+        case 'L':
+            if (wert[0] != 0) VERSION = static_cast<unsigned char>(wert[0]) - '0';
+            break;
+        case 'R': wenn_positiv(H_DPI, wert); break;
+        case 'S': wenn_positiv(V_DPI, wert); break;
+        case 'W':
+            setze_text(BREITE, sizeof BREITE, wert);
+            BREITE_ON = 1;
+            break;
+        default: break;  // ZD was taken first; any other Z option means nothing
+    }
+}
+
+void option(Aufruf& a, const char* t) {
+    char buchstabe = gross(t[1]);
+    if (buchstabe == 0) return;
+    const char* wert = t + 2;
+    switch (buchstabe) {
+        case 'A':
+            setze_text(PRINT_FILE, sizeof PRINT_FILE, wert);
+            DATEI_DRUCKEN = 1;
+            break;
+        case 'B':
+            wenn_positiv(a.start, wert);
+            if (a.drucke == -2) a.drucke = 1;
+            break;
+        case 'D': ADD_BLAETTER_DRUCK = 1; break;
+        case 'E':
+            wenn_positiv(a.ende, wert);
+            if (a.drucke == -2) a.drucke = 1;
+            break;
+        case 'F': setze_text(FONTPATH1, sizeof FONTPATH1, wert); break;
+        case 'G': setze_text(GRAFIKEN, sizeof GRAFIKEN, wert); break;
+        case 'H': setze_text(RAND_L, sizeof RAND_L, wert); break;
+        case 'L': setze_text(D_RAND_L, sizeof D_RAND_L, wert); break;
+        case 'M': wenn_positiv(MAG, wert); break;
+        case 'N': a.drucke = 0; break;
+        case 'O': setze_text(D_RAND_O, sizeof D_RAND_O, wert); break;
+        case 'P':
+            setze_text(HOEHE, sizeof HOEHE, wert);
+            HOEHE_ON = 1;
+            break;
+        case 'Q': USER = EX; break;
+        case 'R': REVERS_DRUCK = 1; break;
+        case 'T': {
+            int32_t n = zahl(wert);
+            int16_t toleranz = tief16(n > 214748364 ? 0 : n * 10);
+            if (toleranz > 0) TOLERANZ = toleranz;
+            break;
+        }
+        case 'U':
+            UNSORT_ON = 1;
+            UNSORT_DRUCK = 1;
+            break;
+        case 'V': setze_text(RAND_O, sizeof RAND_O, wert); break;
+        case 'Z':
+            if (t[2] != 0) z_option(a, gross(t[2]), t + 3);
+            break;
+        default: break;  // C, I, J, K, S, W, X, Y and everything else
+    }
+}
+
+// A record made like a new document's, bound to a minimised window;
+// null when there is no memory or no window.
+DVI_DOC* neues_fenster(const Aufruf& a, const char* datei) {
+    DVI_DOC* doc = neues_doc();
+    if (doc == nullptr) {
+        Tos_Fatal(nullptr, 0, MSG_ZUWENIG_SPEICHER);
+        return nullptr;
+    }
+    init_treiber(doc);
+    if (a.faktor > 0) {
+        doc->status.hfaktor = static_cast<uint32_t>(a.faktor) % 32u;
+        doc->status.vfaktor = static_cast<uint32_t>(a.faktor) % 32u;
+    }
+    doc->status.reading = 1;
+    if (plat_create_doc_window(doc, datei) == 0) {
+        FreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+void oeffne(Aufruf& a, const char* datei) {
+    a.doc = neues_fenster(a, datei);
+    letztes_doc = a.doc;
+    letztes_ergebnis = 0;
+    if (a.doc == nullptr) return;
+    letztes_ergebnis = open_doc(a.doc, a.start);
+    a.doc->status.reading = 0;
+    if (a.drucke > 0) {
+        int16_t doppelt = static_cast<int16_t>(ADD_BLAETTER_DRUCK);
+        int16_t unsortiert = static_cast<int16_t>(UNSORT_ON);
+        if (REVERS_DRUCK)
+            drucke_von_bis(a.doc, a.ende, a.start, doppelt, unsortiert);
+        else
+            drucke_von_bis(a.doc, a.start, a.ende, doppelt, unsortiert);
+        a.drucke = 0;  // a print range applies to the next file only
+    }
+}
+
+}  // namespace
+
+int16_t process_cmd(int16_t, char* argument_v, uintptr_t hwnd) {
+    Aufruf a;
+    letztes_doc = nullptr;
+    letztes_ergebnis = 0;
+    char* tokens[MAX_TOKENS];
+    int n = argument_v != nullptr ? zerlege(argument_v, tokens) : 0;
+    int erstes = 0;
+    if (n > 0 && ist_zd(tokens[0])) {
+        lies_parameterdatei(tokens[0] + 3);
+        erstes = 1;
+    }
+    for (int i = erstes; i < n; i++) {
+        if (tokens[i][0] == '-')
+            option(a, tokens[i]);
+        else
+            oeffne(a, tokens[i]);
+    }
+    if (a.doc == nullptr) plat_request_open_dialog(hwnd);
+    return 0;
+}
+
+DVI_DOC* last_doc() { return letztes_doc; }
+
+int16_t last_open_result() { return letztes_ergebnis; }

@@ -16,6 +16,8 @@
 
 namespace {
 
+const int32_t MAX_UNBEKANNT = 16;
+
 int32_t plus(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 int32_t minus(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
 
@@ -110,6 +112,13 @@ int special(DVI_DOC* doc, LAUF* lauf, int n) {
     return WEITER;
 }
 
+// 250-255. Reported once per run; a run of such bytes is no DVI page, and
+// going on through it would only draw garbage.
+int unbekannter_befehl(DVI_DOC* doc, LAUF* lauf, int c) {
+    if (lauf->unbekannt++ == 0) Tos_Fatal(doc, c, 3209);
+    return lauf->unbekannt < MAX_UNBEKANNT ? WEITER : defekt(doc, lauf);
+}
+
 int befehl(DVI_DOC* doc, LAUF* lauf, int c) {
     KOORD& r = doc->koord;
     if (c < 128) {
@@ -141,8 +150,7 @@ int befehl(DVI_DOC* doc, LAUF* lauf, int c) {
     if (c == 247) return -1;
     if (c == 248) return post_befehl(doc, lauf);
     if (c == 249) return post_post(doc, lauf);
-    Tos_Fatal(doc, c, 3209);
-    return WEITER;
+    return unbekannter_befehl(doc, lauf, c);
 }
 
 }  // namespace
@@ -165,14 +173,18 @@ int lese_lauf(DVI_DOC* doc, LAUF* lauf) {
     if (!doc->cache) return -1;
     if (abbrechen()) return 0;
     for (;;) {
-        if (!verfuegbar(doc, 1)) return defekt(doc, lauf);
-        int r = befehl(doc, lauf, *doc->cp++);
+        int r = befehl_ausfuehren(doc, lauf);
         if (r != WEITER) return r;
     }
 }
 
+int befehl_ausfuehren(DVI_DOC* doc, LAUF* lauf) {
+    if (!verfuegbar(doc, 1)) return defekt(doc, lauf);
+    return befehl(doc, lauf, *doc->cp++);
+}
+
 int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_t start_pos, int32_t seiten_laenge) {
-    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr};
+    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr, false, false, 0};
     int r = lese_lauf(doc, &lauf);
     cache_freigeben(doc);
     return (int16_t)r;

@@ -8,3 +8,8 @@ int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_
 int32_t read_add(DVI_DOC* doc, int16_t len, int32_t* b, int16_t horizontal);
 void move_h(DVI_DOC* doc, int32_t h, int32_t h_i);
 void move_v(DVI_DOC* doc, int32_t v);
+// The conversion factors from a file's num and den and the record's mag;
+// false (nothing set) when they give no usable conversion.
+bool umrechnung(DVI_DOC* doc, int32_t num, int32_t den);
+// A register stack of at least s sets (a deeper one is kept).
+void stack_anlegen(DVI_DOC* doc, uint32_t s);

@@ -15,6 +15,9 @@ struct LAUF {
     int32_t laenge;
     bool zweiter;   // the second pass of an overrun page: no third one
     SEITE* seite;   // the target page record, chosen at the begin of page
+    bool in_seite;  // between a begin and an end of page
+    bool in_post;   // after a post command
+    int32_t unbekannt;  // unknown command bytes met in this run
 };
 
 // Command results: WEITER goes on with the next command, any other value
@@ -35,6 +38,8 @@ int defekt(DVI_DOC* doc, LAUF* lauf);
 // Largest page extent allowed, in DVI units of the axis.
 int32_t seiten_grenze(DVI_DOC* doc, bool horizontal);
 
+// Carries out the command at cp: WEITER, or the run's result.
+int befehl_ausfuehren(DVI_DOC* doc, LAUF* lauf);
 int lese_lauf(DVI_DOC* doc, LAUF* lauf);
 int begin_of_page(DVI_DOC* doc, LAUF* lauf);
 int end_of_page(DVI_DOC* doc, LAUF* lauf);

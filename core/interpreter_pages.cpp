@@ -7,6 +7,7 @@
 #include "core/alloc_retry.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
+#include "core/interpreter.h"
 #include "core/interpreter_intern.h"
 #include "core/runtime.h"
 #include "fonts/font_table.h"
@@ -71,6 +72,8 @@ int neu_lesen(DVI_DOC* doc, LAUF* lauf) {
     zweiter.layout_nummer = -1;
     zweiter.zweiter = true;
     zweiter.seite = nullptr;
+    zweiter.in_seite = zweiter.in_post = false;
+    zweiter.unbekannt = 0;
     return lese_lauf(doc, &zweiter);
 }
 
@@ -84,6 +87,28 @@ SEITE* ziel_seite(DVI_DOC* doc, LAUF* lauf, SEITE* eigene) {
     if (ziel && !ziel->bitmap) neue_bitmap(doc, ziel);
     return ziel;
 }
+
+// The overrun test of one axis at the end of a page: WEITER, or the
+// result of the second pass.
+int ueberlauf(DVI_DOC* doc, LAUF* lauf, int32_t maximum, int32_t rand, int32_t* alt, bool fest, int16_t warnung) {
+    if ((int64_t)maximum - rand <= *alt) return WEITER;
+    if (fest) {
+        Warning(warnung);
+        if (warnung == 3233)
+            doc->max_y = *alt;
+        else
+            doc->max_x = *alt;
+        return WEITER;
+    }
+    if (maximum <= *alt) return WEITER;  // grew not at all: a new pass cannot help
+    if (lauf->layout_nummer >= 0) {
+        doc->status.zugross = 1;
+        return WEITER;
+    }
+    return lauf->zweiter ? WEITER : neu_lesen(doc, lauf);
+}
+
+}  // namespace
 
 // Conversion factors from the postamble. One formula for every file:
 // pixels = d * num / den * mag / 1000 * dpi / 254000, as d * fkt / hfkt
@@ -113,28 +138,6 @@ void stack_anlegen(DVI_DOC* doc, uint32_t s) {
     doc->max_ptr = doc->stack ? (int16_t)s : 0;
 }
 
-// The overrun test of one axis at the end of a page: WEITER, or the
-// result of the second pass.
-int ueberlauf(DVI_DOC* doc, LAUF* lauf, int32_t maximum, int32_t rand, int32_t* alt, bool fest, int16_t warnung) {
-    if ((int64_t)maximum - rand <= *alt) return WEITER;
-    if (fest) {
-        Warning(warnung);
-        if (warnung == 3233)
-            doc->max_y = *alt;
-        else
-            doc->max_x = *alt;
-        return WEITER;
-    }
-    if (maximum <= *alt) return WEITER;  // grew not at all: a new pass cannot help
-    if (lauf->layout_nummer >= 0) {
-        doc->status.zugross = 1;
-        return WEITER;
-    }
-    return lauf->zweiter ? WEITER : neu_lesen(doc, lauf);
-}
-
-}  // namespace
-
 void cache_freigeben(DVI_DOC* doc) {
     if (!doc->cache_all || !doc->cache) return;
     plat_global_unlock(doc->cache_hdl);
@@ -157,7 +160,8 @@ int32_t seiten_grenze(DVI_DOC* doc, bool horizontal) {
 
 // bop 139 c0[4] ... c9[4] p[4]
 int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
-    if (!verfuegbar(doc, 44)) return defekt(doc, lauf);
+    // A page inside a page or in the postamble: the structure is broken.
+    if (lauf->in_seite || lauf->in_post || !verfuegbar(doc, 44)) return defekt(doc, lauf);
     SEITE* eigene = seite_bei(doc, doc->seite);
     // Rendered already: nothing to do, nothing to report.
     if (lauf->layout_nummer < 0 && eigene && eigene->bitmap && eigene->parts == 1) return 1;
@@ -174,6 +178,7 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
         doc->status.reading = 0;
         return -1;
     }
+    lauf->in_seite = true;
     eigene = seite_bei(doc, doc->seite);
     int32_t nr = (int32_t)lies_unsigned(doc, 4);
     if (eigene) eigene->nr = nr;
@@ -198,6 +203,7 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
 // again, and only once: with a negative margin the test would hold on
 // every pass.
 int end_of_page(DVI_DOC* doc, LAUF* lauf) {
+    if (!lauf->in_seite) return defekt(doc, lauf);
     int r = ueberlauf(doc, lauf, doc->max_y, doc->off_y, &doc->old_max_y, doc->status.hoehe, 3233);
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);
     if (r != WEITER) return r;
@@ -208,7 +214,8 @@ int end_of_page(DVI_DOC* doc, LAUF* lauf) {
 
 // post 248 p[4] num[4] den[4] mag[4] l[4] u[4] s[2] t[2]
 int post_befehl(DVI_DOC* doc, LAUF* lauf) {
-    if (!verfuegbar(doc, 28)) return defekt(doc, lauf);
+    if (lauf->in_seite || lauf->in_post || !verfuegbar(doc, 28)) return defekt(doc, lauf);
+    lauf->in_post = true;
     doc->last_bop = (int32_t)lies_unsigned(doc, 4);
     int32_t num = (int32_t)lies_unsigned(doc, 4);
     int32_t den = (int32_t)lies_unsigned(doc, 4);
@@ -233,6 +240,7 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
 
 // post_post 249 q[4] i[1] 223...
 int post_post(DVI_DOC* doc, LAUF* lauf) {
+    if (!lauf->in_post) return defekt(doc, lauf);
     doc->status.reading = 0;
     doc->status.all = 1;
     int n = doc->no_of_flib < 16 ? doc->no_of_flib : 16;

@@ -8,5 +8,9 @@ int16_t open_doc(DVI_DOC* doc, int32_t page);
 int16_t lese_dvi_datei(DVI_DOC* doc);
 int16_t lese_postamble(DVI_DOC* doc);
 int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos);
-// The protocol file's name for a DVI path; 0 when it does not fit.
+// The protocol file's name for a DVI path (out holds 128 bytes); 0 when
+// it does not fit.
 int protokoll_name(const char* dvi, char* out);
+// The page grid from the margin settings: min_x, min_y, off_x, off_y and a
+// fixed width or height, in DVI units; needs the conversion factors.
+void seiten_geometrie(DVI_DOC* doc);

@@ -1,5 +1,6 @@
 // The protocol: lines built from pieces, shown in the info line and
 // appended to the document's protocol file.
+#include <cstdio>
 #include <cstring>
 
 #include "core/dvi_doc.h"
@@ -8,13 +9,25 @@
 namespace {
 
 const int INFO_SIZE = 128;
+int echo_stderr = 0;
 
 void write_protocol(DVI_DOC* doc, const char* str, size_t len) {
-    if (doc->ph == 0 || doc->ph == INVALID_FHANDLE || len == 0) return;
+    if (doc == nullptr || doc->ph == 0 || doc->ph == INVALID_FHANDLE || len == 0) return;
     Fwrite(doc->ph, static_cast<int32_t>(len), str);  // a failed write is ignored
 }
 
+void echo(const char* str, bool line_end) {
+    if (!echo_stderr) return;
+    if (str != nullptr) std::fputs(str, stderr);
+    if (line_end) {
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+}
+
 }  // namespace
+
+void protokoll_auf_stderr(int an) { echo_stderr = an != 0; }
 
 // Keeps the printable bytes; the buffer always ends with a zero byte.
 void add_info(DVI_DOC* doc, const char* str) {
@@ -31,12 +44,14 @@ void add_info(DVI_DOC* doc, const char* str) {
 }
 
 void Message(DVI_DOC* doc, const char* str) {
+    echo(str, false);
     if (doc == nullptr) return;
     add_info(doc, str);
     if (str != nullptr) write_protocol(doc, str, std::strlen(str));
 }
 
 void WriteLN(DVI_DOC* doc, const char* str) {
+    echo(str, true);
     if (doc == nullptr) return;
     add_info(doc, str);
     if (doc->info != nullptr) plat_set_info_text(doc->info);

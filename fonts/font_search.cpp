@@ -10,12 +10,15 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "fonts/flib.h"
+#include "fonts/font_table.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
 
 namespace {
 
 const int GROESSEN = 64;
+const int32_t MAGSTEP_HALB = 1095;
+const int32_t MAGSTEP_7 = 3583;
 
 // Decimal value like atol (blanks, sign, digits), without overflow.
 int32_t dezimal(const char* s) {
@@ -29,15 +32,15 @@ int32_t dezimal(const char* s) {
 
 int16_t als_16bit(uint32_t v) { return (int16_t)(uint16_t)v; }
 
-// Size recorded for a directory name under the convention in force;
-// `zaehlt_immer` says whether it is stored whatever its value.
-int16_t verzeichnis_groesse(const char* name, int* zaehlt_immer) {
+// Size of a size directory's name under the convention in force; only a
+// size above 0 is recorded. (A value of 0 or less would end the size list
+// early, and the second search path would then overwrite the sizes
+// recorded after it.)
+int16_t verzeichnis_groesse(const char* name) {
     size_t len = strlen(name);
-    *zaehlt_immer = 0;
     switch (VERSION) {
     case KRANICH_TEX: {
         // mag____1.095: 1 * 1000 + 95. A part missing from a short name is 0.
-        *zaehlt_immer = 1;
         const char* p = len > 4 ? name + 4 : name + len;
         while (*p == '_') p++;
         uint32_t ganz = (uint32_t)dezimal(p);
@@ -125,9 +128,8 @@ int16_t read_mags(DVI_DOC* doc, const char* s_pfad) {
             continue;
         }
         if (n >= GROESSEN) continue;
-        int immer;
-        int16_t g = verzeichnis_groesse(e.name, &immer);
-        if (immer || g > 0) doc->groessen[n++] = g;
+        int16_t g = verzeichnis_groesse(e.name);
+        if (g > 0) doc->groessen[n++] = g;
     } while (plat_find_next(d, &e));
     plat_find_close(d);
     return 0;
@@ -170,6 +172,9 @@ int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
         if (doc->groessen[0] <= 0) doc->groessen[0] = 1;  // do not scan again
     }
     int32_t m = (int32_t)(((uint32_t)mag + 1u) & 0x7FFEu);
+    // Magstep 0.5 and magstep 7 are named by their usual roundings.
+    if (m == MAGSTEP_HALB - 1) m = MAGSTEP_HALB;
+    if (m == MAGSTEP_7 + 1) m = MAGSTEP_7;
 
     memset(font->name, 0, sizeof font->name);
     memcpy(font->name, font->datei, strnlen(font->datei, 9));
@@ -184,8 +189,12 @@ int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
 
     font->chk_sum = 0;
     strcpy(font->datei, "cmr10");
-    if (find_font_datei(doc, m, TOLERANZ, font)) return 0;
-    if (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font)) return 0;
+    if (find_font_datei(doc, m, TOLERANZ, font) ||
+        (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font))) {
+        // The protocol then says "(Ersatz für)" before the name asked for.
+        font->name[FONT_ERSATZ] = '*';
+        return 0;
+    }
 
     Tos_Fatal(doc, m, 3208);
     return 1;

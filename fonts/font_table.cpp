@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
-#include "fonts/font_mem.h"
 #include "fonts/font_search.h"
 #include "fonts/pk_font.h"
 #include "platform/platform.h"
@@ -21,7 +21,7 @@ const int FONT_SCHRITT = 32;  // the fonts array grows by this many entries
 int fonts_wachsen(DVI_DOC* doc) {
     if (doc->limit_font > INT32_MAX / (int32_t)sizeof(fnts*) - FONT_SCHRITT) return 0;
     int32_t neu_limit = doc->limit_font + FONT_SCHRITT;
-    fnts** neu = (fnts**)font_alloc(doc, sizeof(fnts*) * (size_t)neu_limit);
+    fnts** neu = (fnts**)alloc_retry(doc, sizeof(fnts*) * (size_t)neu_limit, FONT_FREI);
     if (!neu) return 0;
     if (doc->fonts) {
         memcpy(neu, doc->fonts, sizeof(fnts*) * (size_t)doc->max_font);
@@ -48,11 +48,9 @@ int32_t effektive_vergroesserung(int32_t mag, int32_t s, int32_t d) {
 
 fnts* neuer_font(DVI_DOC* doc, int32_t id, int32_t chk, int32_t s, int32_t d, const char* name,
                  int32_t nachgeladen) {
-    if (doc->max_font >= doc->limit_font && !fonts_wachsen(doc)) {
-        Tos_Fatal(doc, id, 3214);
-        return nullptr;
-    }
-    fnts* f = (fnts*)font_alloc(doc, sizeof(fnts));
+    // Reclamation has reported the shortage when these give up.
+    if (doc->max_font >= doc->limit_font && !fonts_wachsen(doc)) return nullptr;
+    fnts* f = (fnts*)alloc_retry(doc, sizeof(fnts), FONT_FREI);
     if (!f) return nullptr;
     f->id = id;
     f->chk_sum = chk;
@@ -122,7 +120,7 @@ void font_free(DVI_DOC* doc, fnts* fnt) {
 
 void font_message(DVI_DOC* doc, const char* str, fnts* fnt) {
     char puffer[40];
-    const char* vorsatz = fnt->name[9] == '*' ? "(Ersatz für)" : "";
+    const char* vorsatz = fnt->name[FONT_ERSATZ] == '*' ? "(Ersatz für)" : "";
     uint32_t size = fnt->size;
     Message(doc, str);
     snprintf(puffer, sizeof puffer, "%s %.9s (scaled %u.%.3u)", vorsatz, fnt->name,

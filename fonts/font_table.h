@@ -5,6 +5,11 @@
 struct DVI_DOC;
 struct fnts;
 
+// Bytes asked of memory reclamation after a failed font allocation.
+const int32_t FONT_FREI = 8000;
+// Byte of `name` after its nine characters; '*' marks the substitute font.
+const int FONT_ERSATZ = 9;
+
 void lade_font(DVI_DOC* doc, int32_t fontnr);
 void font_free(DVI_DOC* doc, fnts* fnt);
 void font_message(DVI_DOC* doc, const char* str, fnts* fnt);

@@ -33,9 +33,14 @@ int oeffnen(const char* dvi) {
     datei_name(name, dvi);
     FHANDLE h = Fopen(name, 2);
     if (!gueltig(h)) {
+        // A created file is open for writing only; it is opened again so
+        // that later entries can be looked up in it.
         h = Fcreate(name, 0);
         if (!gueltig(h)) return 0;
         if (VERSION == REIHER_TEX) Fwrite(h, 3, "%\r\n");
+        Fclose(h);
+        h = Fopen(name, 2);
+        if (!gueltig(h)) return 0;
     }
     miss = h;
     return 1;
@@ -56,6 +61,7 @@ struct ZEILEN {
     char puffer[512];
     int32_t pos, fuell;
     int ende;
+    int letztes;  // the last byte read, -1 before any
 };
 
 int zeichen(ZEILEN* z) {
@@ -69,7 +75,8 @@ int zeichen(ZEILEN* z) {
             return -1;
         }
     }
-    return (unsigned char)z->puffer[z->pos++];
+    z->letztes = (unsigned char)z->puffer[z->pos++];
+    return z->letztes;
 }
 
 // Next line into `zeile`; 0 at the end of the file.
@@ -90,11 +97,15 @@ int naechste_zeile(ZEILEN* z, char* zeile, size_t groesse) {
     return 1;
 }
 
-int schon_verzeichnet(const char* eintrag) {
+// 1 when a line of the file occurs in the entry. Otherwise `offen` tells
+// whether the file's last line lacks its line end.
+int schon_verzeichnet(const char* eintrag, int* offen) {
     ZEILEN z{};
+    z.letztes = -1;
     char zeile[256];
     while (naechste_zeile(&z, zeile, sizeof zeile))
         if (zeile[0] && strstr(eintrag, zeile)) return 1;
+    *offen = z.letztes >= 0 && z.letztes != '\n' && z.letztes != '\r';
     return 0;
 }
 
@@ -108,8 +119,11 @@ void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     char eintrag[256];
     eintrag_bauen(eintrag, sizeof eintrag, font, mag);
     Fseek(0, miss, 0);
-    if (!schon_verzeichnet(eintrag)) {
+    int offen = 0;
+    if (!schon_verzeichnet(eintrag, &offen)) {
         Fseek(0, miss, 2);
+        // A last line without its end would run into the new entry.
+        if (offen) Fwrite(miss, 2, "\r\n");
         Fwrite(miss, (int32_t)strlen(eintrag), eintrag);
         Fwrite(miss, 1, "\n");
     }

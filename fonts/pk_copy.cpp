@@ -2,8 +2,10 @@
 // shared by PK and virtual fonts.
 #include "fonts/pk_font.h"
 
-// dest rows are `width` 16-bit words; x >= 0. Touches ceil(w / 8) bytes
-// per row when x is byte-aligned, otherwise up to one byte more.
+// dest rows are `width` 16-bit words; x >= 0. Touches only the bytes that
+// the glyph's w pixels fall into: a glyph ending in the last column of
+// the image never reaches the byte beyond it, which on the last row
+// would lie outside the image.
 void copy_to_bitmap(uint8_t* dest, int32_t x, int32_t width, int32_t y, int32_t w, int32_t h,
                     const uint8_t* src) {
     const int64_t R = 2 * (int64_t)width;
@@ -16,7 +18,8 @@ void copy_to_bitmap(uint8_t* dest, int32_t x, int32_t width, int32_t y, int32_t 
                 *q++ |= *src++;
             } else {
                 *q++ |= (uint8_t)(*src >> s);
-                *q |= (uint8_t)(*src << (8 - s));
+                // Pixels of this source byte that spill into the next byte.
+                if ((n < 8 ? n : 8) > 8 - s) *q |= (uint8_t)(*src << (8 - s));
                 src++;
             }
         }

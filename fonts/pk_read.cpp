@@ -2,9 +2,9 @@
 // a PK font from its character preambles. Rasters stay packed in `img`.
 #include <cstring>
 
+#include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
-#include "fonts/font_mem.h"
 #include "fonts/font_table.h"
 #include "fonts/pk_font.h"
 #include "fonts/pk_format.h"
@@ -35,7 +35,7 @@ int datei_lesen(DVI_DOC* doc, fnts* fnt) {
         if (L > groesse - anfang) L = groesse - anfang;
     }
     Fseek(anfang, h, 0);
-    uint8_t* buf = (uint8_t*)font_alloc(doc, (size_t)L);
+    uint8_t* buf = (uint8_t*)alloc_retry(doc, L > 0 ? (size_t)L : 1, FONT_FREI);
     if (!buf) {
         Fclose(h);
         return 0;
@@ -61,7 +61,7 @@ struct TABELLE {
 
 int tabelle_wachsen(DVI_DOC* doc, TABELLE* t, int32_t cc) {
     int32_t neu = (cc / 256 + 1) * 256;
-    ZCHN* z = (ZCHN*)font_alloc(doc, sizeof(ZCHN) * (size_t)neu);
+    ZCHN* z = (ZCHN*)alloc_retry(doc, sizeof(ZCHN) * (size_t)neu, FONT_FREI);
     if (!z) return 0;
     memcpy(z, t->z, sizeof(ZCHN) * (size_t)t->kapazitaet);
     plat_free(t->z);
@@ -94,6 +94,7 @@ struct PK_LESER {
     int64_t pos;
     SKALA sk;
     int gemeldet;  // 3221 is reported once per reading
+    int pre;       // the preamble has been read
 };
 
 void defekt(PK_LESER* r) {
@@ -138,6 +139,11 @@ int zeichen_plausibel(const PK_KOPF* k) {
 
 // Character packet at r->pos (the flag byte). Result 0 to stop reading.
 int zeichen(PK_LESER* r, TABELLE* t) {
+    // Widths need the preamble's scaling: without it this is no PK file.
+    if (!r->pre) {
+        defekt(r);
+        return 0;
+    }
     PK_KOPF k;
     if (!pk_kopf_lesen(r->img, r->len, r->pos, &k)) {
         defekt(r);
@@ -149,10 +155,9 @@ int zeichen(PK_LESER* r, TABELLE* t) {
         return 1;
     }
     int32_t cc = (int32_t)k.cc;
-    if (cc >= t->kapazitaet && !tabelle_wachsen(r->doc, t, cc)) {
-        Tos_Fatal(r->doc, cc, 3214);
-        return 0;
-    }
+    // Without memory for a larger table (reclamation has said so) the
+    // characters read so far stay usable.
+    if (cc >= t->kapazitaet && !tabelle_wachsen(r->doc, t, cc)) return 0;
     if (cc < t->S) t->S = cc;
     if (cc > t->E) t->E = cc;
     ZCHN* z = &t->z[cc];
@@ -191,6 +196,7 @@ int befehl(PK_LESER* r, TABELLE* t) {
     if (b == 246) return 1;  // no_op
     if (b == 247) {
         if (!preamble(r)) return defekt(r), 0;
+        r->pre = 1;
         return 1;
     }
     // 248..255: nothing after an undefined command can be trusted.
@@ -225,17 +231,25 @@ void tabelle_abschliessen(fnts* fnt, TABELLE* t) {
 
 void pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt) {
     TABELLE t{nullptr, 128, INT32_MAX, 0};
-    t.z = (ZCHN*)font_alloc(doc, sizeof(ZCHN) * 128);
+    t.z = (ZCHN*)alloc_retry(doc, sizeof(ZCHN) * 128, FONT_FREI);
     if (!t.z) return;
-    PK_LESER r{doc, fnt, fnt->img, fnt->len, 0, skala(fnt->at_size), 0};
+    PK_LESER r{doc, fnt, fnt->img, fnt->len, 0, skala(fnt->at_size), 0, 0};
     while (r.pos < r.len && r.img[r.pos] != 245) {
         if (!befehl(&r, &t)) break;
     }
+    // An empty file, or one that is all specials, is no PK file either.
+    if (!r.pre) defekt(&r);
     tabelle_abschliessen(fnt, &t);
 }
 
 void lese_font(DVI_DOC* doc, fnts* fnt) {
     font_message(doc, "Lade Font:", fnt);
+    // Data of an earlier reading is given back first; the status bits stay.
+    if (fnt->zeichen || fnt->img) {
+        FSTATUS st = fnt->status;
+        font_free(doc, fnt);
+        fnt->status = st;
+    }
     // An unreadable font keeps an empty table: every character is unknown.
     fnt->zeichen = nullptr;
     fnt->start = fnt->ende = 0;

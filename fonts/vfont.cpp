@@ -17,8 +17,11 @@ void lese_vfont(DVI_DOC* doc, fnts* fnt) {
     WriteLN(doc, fnt->datei);
 }
 
-void setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
+// Nothing is drawn and the position does not advance. Only the protocol
+// line: a box for every character of such a font would flood the user.
+int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     char c[2] = {(char)nr, 0};
     Message(doc, c);
     WriteLN(doc, " ist unbekannter Buchstabe!");
+    return 0;
 }

@@ -7,4 +7,4 @@ struct fnts;
 struct SEITE;
 
 void lese_vfont(DVI_DOC* doc, fnts* fnt);
-void setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add);
+int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add);

@@ -25,7 +25,9 @@ int32_t plat_read(FHANDLE h, int32_t count, void* buf);  // bytes read, 0 at end
 int32_t plat_write(FHANDLE h, int32_t count, const void* buf);
 int plat_close(FHANDLE h);                  // 1 ok, 0 failure
 int plat_exists(const char* name);          // 1 if a file (not a directory) exists
-// Full path of a name (for the parameter file); result 1 on success.
+// Full path of a name (for the parameter file), in the data model's form,
+// "." and ".." resolved; result 1 on success, 0 (and "" in out) when the
+// name is empty or the path does not fit into size bytes.
 int plat_full_path(const char* name, char* out, int size);
 
 // Directory listing: every entry of dir once. Entries "." and ".." are
@@ -49,6 +51,9 @@ void plat_global_unlock(MHANDLE h);
 MHANDLE plat_global_handle(const void* locked);
 void plat_global_free(MHANDLE h);
 // Size of the largest block that could be allocated now (GlobalCompact).
+// Under a budget: what is left of it. Without one: on Win32 the largest
+// free region of the address space, on POSIX at least 0x7FFFFFFF (the
+// system has no such limit worth reporting).
 uint32_t plat_largest_free(uint32_t wanted);
 
 // Ordinary heap memory, zero-filled. null on failure.
@@ -56,7 +61,8 @@ void* plat_alloc(size_t bytes);
 void plat_free(void* p);
 
 // Test support: a memory budget in bytes over heap and global blocks
-// together; allocations beyond it fail. 0 switches the budget off.
+// together (the bytes asked for count); allocations beyond it fail. 0
+// switches the budget off.
 void plat_set_memory_budget(size_t bytes);
 size_t plat_memory_in_use();
 
@@ -68,7 +74,7 @@ enum { BOX_WARNING = 0, BOX_QUESTION_YES = 1, BOX_QUESTION_NO = 2 };
 enum { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // Shows a box captioned "Blattwerk"; returns the button pressed. Without
 // a user (native build) the text goes to standard error and a question
-// gets its default answer.
+// gets its default answer; so does a box Win32 cannot show (no desktop).
 int plat_message_box(const char* text, int kind);
 
 // Test support: boxes are recorded instead of shown, questions answered

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -96,18 +97,38 @@ int plat_exists(const char* name) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
+// As GetFullPathNameA: relative to the current directory, "." and ".."
+// resolved by the name alone, and the result in the data model's form
+// (backslashes; no drive, as there are none here).
 int plat_full_path(const char* name, char* out, int size) {
     std::string path = native_path(name);
     if (path.empty() || out == nullptr || size <= 0) return 0;
     if (path[0] != '/') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd) == nullptr) return 0;
-        std::string dir(cwd);
-        if (dir.empty() || dir.back() != '/') dir += '/';
-        path = dir + path;
+        path = std::string(cwd) + "/" + path;
     }
-    if (path.size() >= static_cast<size_t>(size)) return 0;
-    std::memcpy(out, path.c_str(), path.size() + 1);
+    std::string full;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(i, end - i);
+        if (part == "..") {
+            size_t cut = full.rfind('\\');
+            full.erase(cut == std::string::npos ? 0 : cut);
+        } else if (!part.empty() && part != ".") {
+            full += '\\';
+            full += part;
+        }
+        i = end + 1;
+    }
+    if (full.empty() || path.back() == '/') full += '\\';
+    if (full.size() >= static_cast<size_t>(size)) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, full.c_str(), full.size() + 1);
     return 1;
 }
 
@@ -159,7 +180,9 @@ void plat_find_close(PDIR d) {
 }
 
 // Movable memory blocks: a header in front of the data holds the block's
-// size and lock count; the handle is the header's address.
+// size and lock count; the handle is the header's address. The budget
+// counts the bytes asked for, as on Win32, so that a block of the size
+// plat_largest_free reports can be had.
 
 namespace {
 
@@ -179,8 +202,12 @@ GLOBAL_BLOCK* block_of(MHANDLE h) {
 }  // namespace
 
 MHANDLE plat_global_alloc(uint32_t bytes) {
-    void* p = plat_alloc(sizeof(GLOBAL_BLOCK) + static_cast<size_t>(bytes));
-    if (p == nullptr) return 0;
+    if (!mem_reserve(bytes)) return 0;
+    void* p = std::calloc(1, sizeof(GLOBAL_BLOCK) + static_cast<size_t>(bytes));
+    if (p == nullptr) {
+        mem_release(bytes);
+        return 0;
+    }
     GLOBAL_BLOCK* b = static_cast<GLOBAL_BLOCK*>(p);
     b->magic = BLOCK_MAGIC;
     b->bytes = bytes;
@@ -208,8 +235,18 @@ MHANDLE plat_global_handle(const void* locked) {
 void plat_global_free(MHANDLE h) {
     GLOBAL_BLOCK* b = block_of(h);
     if (b == nullptr) return;
+    uint32_t bytes = b->bytes;
     b->magic = 0;
-    plat_free(b);
+    std::free(b);
+    mem_release(bytes);
+}
+
+// Without a budget there is no limit worth reporting: the system gives
+// what it has, and find_free_mem must not release memory for nothing.
+uint32_t plat_largest_free(uint32_t wanted) {
+    uint32_t left;
+    if (budget_left(&left)) return left;
+    return wanted > 0x7FFFFFFFu ? wanted : 0x7FFFFFFFu;
 }
 
 // Texts, boxes, info line, yield and cursor.

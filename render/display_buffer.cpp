@@ -107,7 +107,8 @@ void copy_to_display_buffer(DVI_DOC* doc) {
     free_display_buffer(doc);
 
     int32_t w = s->weite, h = s->hoehe;
-    if (w <= 0 || h <= 0) return;
+    // Rows wider than the bitmap's own would be read past its end.
+    if (w <= 0 || h <= 0 || (int64_t)w > 16 * (int64_t)s->wweite) return;
     int32_t b = 2 * ((w + 15) / 16);
     int32_t f = doc->status.vfaktor;
     DISPLAY_FORMAT d = display_format(f, w, h);

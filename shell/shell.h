@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <cstdint>
 
@@ -29,13 +30,47 @@ INT_PTR CALLBACK InfoDlgProc(HWND hdlg, UINT message, WPARAM wParam, LPARAM lPar
 BOOL CALLBACK CloseEnumProc(HWND hwnd, LPARAM lParam);
 LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Closes every document window; false when one is still being read.
+// Closes every document window; false when one is still being read
+// (that one closes as soon as its reader has returned).
 bool close_all_docs();
 
+// The document bound to a document window, or null once it was freed.
+DVI_DOC* doc_of(HWND hwnd);
+
+// Frees the window's document and shows the no-document state; false
+// (and the close is only noted) while the document is being read.
+bool schliesse_doc(HWND hwnd);
+
+// Marks a document window as in use by a reader that the shell started;
+// a close request meanwhile waits until the last user has returned.
+void belegt_anfang(HWND hwnd);
+void belegt_ende(HWND hwnd);
+bool ist_belegt(HWND hwnd);
+// Stamps a new document window with the dispatcher call that made it, so
+// that it counts as being read until that call has returned.
+void stempel_oeffnen(HWND hwnd);
+// process_cmd for the frame on a copy of `text`, then the closes and the
+// quit that had to wait for it.
+void oeffne_befehl(const char* text);
+// Carries out the closes (and the quit) that waited for a reader.
+void erledige_wartende();
+
+// Paints the document window from the display buffer. A window that
+// cannot be drawn (no document, no buffer) is only validated.
 void drawDoc(DVI_DOC* doc);
+bool doc_zeichenbar(const DVI_DOC* doc);
+
+// The scroll bars of a document window for outer size cx_aussen x cy_aussen,
+// and one scroll request.
+void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen);
+void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen);
 
 uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp);
 uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szTemp, uint16_t* wFilterIndex);
 
 // The picture push button of the info line (class KNOPF_KLASSE).
 void register_bitmap_button(HINSTANCE inst);
+// The directory of the parameter files listed in "Optionen" (with its
+// trailing separator), and the one chosen from that list.
+extern char cnf_verzeichnis[MAX_PATH];
+void lade_gelistete_cnf(int nr);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "config/param_file.h"
 #include "config/settings.h"
@@ -16,6 +17,7 @@ HMENU hMenuDVI;
 HMENU hMenuDVIWindow;
 PRINTDLGA PDlg;
 bool quit_pending;
+char cnf_verzeichnis[MAX_PATH];
 
 namespace {
 
@@ -61,6 +63,10 @@ void read_settings() {
     read_parameter_datei(PARA_DAT);
 }
 
+// The highest number of parameter files the "Optionen" popup lists: their
+// ids must stay below those of the window list.
+const int CNF_HOECHSTENS = ID_ERSTES_KIND - CM_CNF_LISTE;
+
 // Lists the "*.cnf" files beside "dvi.cnf" in the "Optionen" popup; leaves
 // that pattern in PARA_DAT for the settings load and save dialogs.
 void list_parameter_files() {
@@ -71,6 +77,7 @@ void list_parameter_files() {
     name = name ? name + 1 : muster;
     *name = 0;
     if (std::strlen(muster) + 5 >= sizeof muster) return;
+    setze_text(cnf_verzeichnis, sizeof cnf_verzeichnis, muster);
     std::strcat(muster, "*.cnf");
     setze_text(PARA_DAT, sizeof PARA_DAT, muster);
 
@@ -84,22 +91,41 @@ void list_parameter_files() {
         if (n == 0) AppendMenuA(optionen, MF_SEPARATOR, 0, nullptr);
         AppendMenuA(optionen, MF_STRING, CM_CNF_LISTE + n, fd.cFileName);
         n++;
-    } while (FindNextFileA(h, &fd));
+    } while (n < CNF_HOECHSTENS && FindNextFileA(h, &fd));
     FindClose(h);
 }
 
-// The program's own command line is opened like a dropped file.
+// The program's own command line is opened like a dropped file. Quotes
+// around paths (as the Explorer passes them) are dropped: the dispatcher
+// splits at blanks and would take them as part of the name.
 void open_command_line(const char* cmd) {
     if (!cmd) return;
-    while (*cmd == ' ' || *cmd == '\t') cmd++;
-    if (!*cmd) return;
-    static char zeile[1024];
-    std::strncpy(zeile, cmd, sizeof zeile - 1);
-    zeile[sizeof zeile - 1] = 0;
-    process_cmd(1, zeile, hwndFrame);
+    std::string zeile;
+    for (const char* p = cmd; *p; ++p)
+        if (*p != '"') zeile += *p;
+    if (zeile.find_first_not_of(" \t") == std::string::npos) return;
+    oeffne_befehl(zeile.c_str());
+}
+
+// The frame's layout once the info line exists.
+void lege_aus(HWND frame) {
+    RECT r;
+    GetClientRect(frame, &r);
+    SendMessageA(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
 }
 
 }  // namespace
+
+// A parameter file chosen from the list in "Optionen": loaded, and from
+// then on the file that the settings dialogs propose.
+void lade_gelistete_cnf(int nr) {
+    char name[MAX_PATH];
+    if (!GetMenuStringA(hMenuDVI, CM_CNF_LISTE + nr, name, sizeof name, MF_BYCOMMAND)) return;
+    std::string pfad = std::string(cnf_verzeichnis) + name;
+    if (pfad.size() >= sizeof PARA_DAT) return;
+    setze_text(PARA_DAT, sizeof PARA_DAT, pfad.c_str());
+    read_parameter_datei(PARA_DAT);
+}
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine, int nCmdShow) {
     hInst = hInstance;
@@ -122,6 +148,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     HWND info = CreateDialogParamA(hInstance, "InfoZeile", frame, InfoDlgProc, 0);
     hwndInfo = reinterpret_cast<uintptr_t>(info);
 
+    lege_aus(frame);
     UpdateMenu(nullptr);
     ShowWindow(frame, nCmdShow);
     UpdateWindow(frame);

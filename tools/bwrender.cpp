@@ -1,2 +1,168 @@
-// Placeholder: the command-line renderer.
-int main() { return 0; }
+// bwrender: renders pages of DVI files with the viewer's engine and
+// writes them as PBM or PNG files.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "config/param_file.h"
+#include "core/dispatcher.h"
+#include "core/document.h"
+#include "core/dvi_doc.h"
+#include "core/pages.h"
+#include "core/runtime.h"
+#include "platform/display_headless.h"
+#include "platform/platform.h"
+#include "render/bitmap.h"
+#include "render/display_buffer.h"
+#include "tools/out_pattern.h"
+#include "tools/page_image.h"
+#include "tools/page_list.h"
+#include "tools/render_options.h"
+#include "tools/text_out.h"
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+struct LAUF {
+    RENDER_OPTIONS o;
+    PAGE_LIST seiten;
+    int status = 0;  // exit status
+    long gerendert = 0;
+    Uhr::duration render{}, schreiben{};
+};
+
+long ms(Uhr::duration d) { return (long)std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+// Pages of a document whose table is complete: the leading entries.
+int32_t seitenzahl(DVI_DOC* doc) {
+    goto_page(doc, KEINE_SEITE);
+    int32_t n = 0;
+    while (n < doc->limit_seiten && doc->seiten[n]) n++;
+    return n;
+}
+
+int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
+    std::string name = out_name(l.o.out, nr, doc->datei);
+    int32_t f = doc->status.vfaktor;
+    int gut;
+    if (out_format(l.o.out) == FORMAT_PBM) {
+        gut = write_pbm(name.c_str(), s);
+    } else if (f <= 1) {
+        gut = write_png_bits(name.c_str(), s);
+    } else {
+        GRAU_BILD bild;
+        gut = grey_from_display(doc, f, bild) && write_png_grey(name.c_str(), bild);
+    }
+    if (!gut) melde("cannot write " + name);
+    return gut;
+}
+
+// Renders physical page nr (from 1), writes it, releases its memory.
+int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
+    std::string wo = text_utf8(doc->datei) + ": page " + std::to_string(nr) + ": ";
+    if (nr > anzahl) {
+        char text[256];
+        load_text(3216, text);
+        melde(wo + text_utf8(text));
+        return 0;
+    }
+    if (l.o.zoom > 0 || !l.o.zoom_option) {
+        int32_t z = l.o.zoom > 0 ? l.o.zoom : 1;
+        doc->status.hfaktor = z;
+        doc->status.vfaktor = z;
+    }
+    Uhr::time_point t0 = Uhr::now();
+    int16_t r = read_page(doc, nr - 1);
+    l.render += Uhr::now() - t0;
+    melde_boxen();
+    SEITE* s = doc->seiten[nr - 1];
+    int gut = 1;
+    if (r != 0 || !s->bitmap) {
+        melde(wo + "not rendered");
+        gut = 0;
+    } else if (s->parts != 1) {
+        melde(wo + "only part of the page fits into memory");
+        gut = 0;
+    } else if (!l.o.out.empty()) {
+        Uhr::time_point t1 = Uhr::now();
+        gut = schreibe_seite(l, doc, s, nr);
+        l.schreiben += Uhr::now() - t1;
+    }
+    if (gut) l.gerendert++;
+    free_display_buffer(doc);
+    free_bitmap(s);
+    return gut;
+}
+
+void rendere_dokument(LAUF& l, DVI_DOC* doc) {
+    if (!doc->seiten) {  // the opening failed and said why
+        melde_einmal(text_utf8(doc->datei) + ": ", doc->info);
+        l.status = 1;
+        return;
+    }
+    Uhr::time_point t0 = Uhr::now();
+    int32_t anzahl = seitenzahl(doc);
+    l.render += Uhr::now() - t0;
+    // The pages read at opening are released first: one page at a time.
+    for (int32_t i = 0; i < doc->limit_seiten; i++)
+        if (doc->seiten[i]) free_bitmap(doc->seiten[i]);
+    free_display_buffer(doc);
+    for (int32_t nr : page_numbers(l.seiten, anzahl))
+        if (!rendere_seite(l, doc, nr, anzahl)) l.status = 1;
+}
+
+int einstellungen_lesen(const RENDER_OPTIONS& o) {
+    if (o.config.empty()) {
+        read_parameter_datei("dvi.cnf");  // as the viewer does; may be absent
+        return 1;
+    }
+    if (!plat_exists(o.config.c_str())) return 0;
+    return read_parameter_datei(o.config.c_str()) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LAUF l;
+    std::string fehler = parse_render_options(argc, argv, l.o);
+    if (!fehler.empty()) {
+        melde(fehler);
+        std::fputs(BWRENDER_USAGE, stderr);
+        return 2;
+    }
+    if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
+    plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
+    if (!einstellungen_lesen(l.o)) {
+        melde("cannot read the parameter file " + l.o.config);
+        return 2;
+    }
+    melde_boxen();
+
+    Uhr::time_point t0 = Uhr::now();
+    if (!l.o.command.empty()) {
+        std::vector<char> befehl(l.o.command.begin(), l.o.command.end());
+        befehl.push_back(0);
+        process_cmd(1, befehl.data(), 0);
+    }
+    l.render += Uhr::now() - t0;
+    melde_boxen();
+    if (!l.o.save_config.empty() && !write_parameter_datei(l.o.save_config.c_str())) {
+        melde("cannot write the parameter file " + l.o.save_config);
+        l.status = 1;
+    }
+
+    for (int i = 0; i < headless_doc_count(); i++) {
+        DVI_DOC* doc = headless_doc(i);
+        if (doc) rendere_dokument(l, doc);
+    }
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i)) FreeDoc(headless_doc(i));
+    headless_forget_docs();
+    melde_boxen();
+
+    if (l.o.stats)
+        std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
+    return l.status;
+}

@@ -28,10 +28,11 @@ void plat_set_memory_budget(size_t bytes) { budget = bytes; }
 
 size_t plat_memory_in_use() { return in_use; }
 
-uint32_t plat_largest_free(uint32_t wanted) {
-    if (budget == 0) return wanted > 0x7FFFFFFFu ? wanted : 0x7FFFFFFFu;
-    size_t left = budget > in_use ? budget - in_use : 0;
-    return left > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
+int budget_left(uint32_t* left) {
+    if (budget == 0) return 0;
+    size_t rest = budget > in_use ? budget - in_use : 0;
+    *left = rest > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(rest);
+    return 1;
 }
 
 void* plat_alloc(size_t bytes) {

@@ -3,11 +3,14 @@
 // yield counter and the cursor id.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Memory budget: reserve before an allocation, release after a free.
 // Reserve fails (0) when the budget would be exceeded.
 int mem_reserve(size_t bytes);
 void mem_release(size_t bytes);
+// With a budget set: what is left of it in *left, result 1. Else 0.
+int budget_left(uint32_t* left);
 
 // Text of string-table entry nr in the execution character set, or null.
 const char* string_table_text(int nr);

@@ -214,19 +214,24 @@ TEST(DisplayBuffer, FormatTableByZoomStep) {
     }
 }
 
+// Each zoom step's buffer has its own size (the step-2 buffer of a square
+// page is larger than the step-1 one): a rebuild over an old buffer must
+// occupy exactly what a build from nothing occupies.
 TEST(DisplayBuffer, RebuildReleasesThePreviousBuffer) {
     Page p(std::vector<std::string>(64, std::string(64, '#')), 1);
+    size_t ohne = plat_memory_in_use();
     copy_to_display_buffer(p.doc.get());
-    size_t in_use = plat_memory_in_use();
-    for (int zoom = 2; zoom <= 8; zoom++) {
+    for (int zoom : {2, 3, 4, 8, 1, 4, 2}) {
         p.doc->status.vfaktor = zoom;
         copy_to_display_buffer(p.doc.get());
         ASSERT_NE(p.doc->display, nullptr);
-        EXPECT_LE(plat_memory_in_use(), in_use) << zoom;
+        size_t ueber_altem = plat_memory_in_use() - ohne;
+        free_display_buffer(p.doc.get());
+        EXPECT_EQ(p.doc->display, nullptr);
+        EXPECT_EQ(plat_memory_in_use(), ohne) << zoom;
+        copy_to_display_buffer(p.doc.get());
+        EXPECT_EQ(plat_memory_in_use() - ohne, ueber_altem) << zoom;
     }
-    p.doc->status.vfaktor = 1;
-    copy_to_display_buffer(p.doc.get());
-    EXPECT_EQ(plat_memory_in_use(), in_use);
 }
 
 TEST(DisplayBuffer, NothingWithoutPageOrBitmap) {

@@ -17,61 +17,11 @@
 #include "fonts/pk_font.h"
 #include "fonts/pk_format.h"
 #include "platform/platform.h"
+#include "tests/support/pk_bytes.h"
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
-void be(Bytes& v, uint32_t x, int n) {
-    for (int i = n - 1; i >= 0; --i) v.push_back((uint8_t)(x >> (8 * i)));
-}
-
-// pre 247 i[1] k[1] x[k] ds[4] cs[4] hppp[4] vppp[4]
-Bytes pre(uint32_t ds = 10 << 20, uint32_t cs = 0x12345678, uint8_t id = 89) {
-    Bytes v{247, id, 2, 'h', 'i'};
-    be(v, ds, 4);
-    be(v, cs, 4);
-    be(v, 0x10000, 4);
-    be(v, 0x10000, 4);
-    return v;
-}
-
-// Short-form character packet: flag pl cc tfm[3] dm w h hoff voff raster.
-// Returns the offset of its flag byte in v.
-size_t kurz(Bytes& v, int dyn_f, bool schwarz, int cc, uint32_t tfm, int w, int h, int hoff,
-            int voff, const Bytes& raster) {
-    size_t pl = 8 + raster.size();
-    size_t f = v.size();
-    v.push_back((uint8_t)(dyn_f << 4 | (schwarz ? 8 : 0) | (int)((pl >> 8) & 3)));
-    v.push_back((uint8_t)pl);
-    v.push_back((uint8_t)cc);
-    be(v, tfm, 3);
-    v.push_back((uint8_t)w);  // dm
-    v.push_back((uint8_t)w);
-    v.push_back((uint8_t)h);
-    v.push_back((uint8_t)hoff);
-    v.push_back((uint8_t)voff);
-    v.insert(v.end(), raster.begin(), raster.end());
-    return f;
-}
-
-// Long-form packet: flag pl[4] cc[4] tfm[4] dx[4] dy[4] w[4] h[4] hoff[4] voff[4].
-size_t lang(Bytes& v, int dyn_f, int32_t cc, uint32_t tfm, int32_t w, int32_t h,
-            const Bytes& raster, int32_t pl_extra = 0) {
-    size_t f = v.size();
-    v.push_back((uint8_t)(dyn_f << 4 | 8 | 7));
-    be(v, (uint32_t)(28 + raster.size() + pl_extra), 4);
-    be(v, (uint32_t)cc, 4);
-    be(v, tfm, 4);
-    be(v, 0, 4);
-    be(v, 0, 4);
-    be(v, (uint32_t)w, 4);
-    be(v, (uint32_t)h, 4);
-    be(v, 0, 4);
-    be(v, 0, 4);
-    v.insert(v.end(), raster.begin(), raster.end());
-    return f;
-}
+typedef PkBytes Bytes;
 
 // Glyph rows as ASCII art ("*" ink, "." blank).
 std::vector<std::string> kunst(const ZCHN& z) {
@@ -137,8 +87,8 @@ class PkGlyph : public ::testing::TestWithParam<GlyphFall> {};
 TEST_P(PkGlyph, DecodesToArt) {
     const GlyphFall& c = GetParam();
     Dekodierer d;
-    d.img = pre();
-    size_t f = kurz(d.img, c.dyn_f, c.schwarz, 'A', 0x100000, c.w, c.h, 0, 0, c.raster);
+    d.img = pk_pre();
+    size_t f = pk_kurz(d.img, c.dyn_f, c.schwarz, 'A', 0x100000, c.w, c.h, 0, 0, c.raster);
     d.img.push_back(245);
     EXPECT_EQ(d.dekodiere(f), c.erwartet) << c.name;
 }
@@ -187,8 +137,8 @@ class PkDefekt : public ::testing::TestWithParam<DefektFall> {};
 TEST_P(PkDefekt, StaysInside) {
     const DefektFall& c = GetParam();
     Dekodierer d;
-    d.img = pre();
-    size_t f = kurz(d.img, c.dyn_f, true, 'B', 0x100000, c.w, c.h, 0, 0, c.raster);
+    d.img = pk_pre();
+    size_t f = pk_kurz(d.img, c.dyn_f, true, 'B', 0x100000, c.w, c.h, 0, 0, c.raster);
     // Bytes after the packet that a runaway reader would take as raster.
     Bytes muell{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
     d.img.insert(d.img.end(), muell.begin(), muell.end());
@@ -204,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         DefektFall{"empty_raster", 4, 2, 2, {}, {"..", ".."}},
         // Repeat count 200 on a 3-row glyph: copies stop at the last row.
         DefektFall{"repeat_beyond_rows", 4, 2, 3, {0xE0, 0xC8, 0x20}, {"**", "**", "**"}},
-        // A huge packed number: a run of every remaining pixel.
+        // A huge packed number (16777408): one black run over every pixel,
+        // ended by the last row rather than by the count.
         DefektFall{"huge_run", 0, 3, 2, {0x00, 0x00, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF},
-                   {"...", "..."}},
+                   {"***", "***"}},
         // Only zero nybbles: the number never ends inside the packet.
         DefektFall{"endless_zeros", 4, 2, 2, {0x00, 0x00}, {"..", ".."}},
         // Only repeat codes.
@@ -215,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PkDecode, NothingWithoutRaster) {
     Dekodierer d;
-    d.img = pre();
-    kurz(d.img, 4, true, 'C', 0, 2, 2, 0, 0, {0x22});
+    d.img = pk_pre();
+    pk_kurz(d.img, 4, true, 'C', 0, 2, 2, 0, 0, {0x22});
     d.z = ZCHN{};
     uint8_t daten[2] = {0, 0};
     d.z.daten = daten;
@@ -232,10 +183,12 @@ TEST(PkDecode, NothingWithoutRaster) {
 
 TEST(PkDecode, RepeatCountDoesNotLeakIntoNextGlyph) {
     Dekodierer d;
-    d.img = pre();
-    // A 2x1 glyph whose only row carries a repeat count of 5 it cannot use.
-    size_t f1 = kurz(d.img, 4, true, 'D', 0, 2, 1, 0, 0, {0xE5, 0x20});
-    size_t f2 = kurz(d.img, 4, true, 'E', 0, 2, 3, 0, 0, {0x22, 0x20});
+    d.img = pk_pre();
+    // A 2x1 glyph whose only row carries a repeat count of 3 it cannot use.
+    // (With dyn_f 4 a count nybble of 5 or more would start a two-nybble
+    // number, so the count is 3.)
+    size_t f1 = pk_kurz(d.img, 4, true, 'D', 0, 2, 1, 0, 0, {0xE3, 0x20});
+    size_t f2 = pk_kurz(d.img, 4, true, 'E', 0, 2, 3, 0, 0, {0x22, 0x20});
     d.img.push_back(245);
     EXPECT_EQ(d.dekodiere(f1), (Art{"**"}));
     EXPECT_EQ(d.dekodiere(f2), (Art{"**", "..", "**"}));
@@ -308,8 +261,8 @@ struct TabellenDoc {
 
 TEST(PkTable, CodesFrom65To90) {
     TabellenDoc t;
-    t.img = pre(10 << 20, 0);
-    for (int c = 65; c <= 90; ++c) kurz(t.img, 4, true, c, 0x080000, 1, 1, -1, 2, {0x10});
+    t.img = pk_pre(10 << 20, 0);
+    for (int c = 65; c <= 90; ++c) pk_kurz(t.img, 4, true, c, 0x080000, 1, 1, -1, 2, {0x10});
     t.img.push_back(245);
     t.bauen();
     EXPECT_EQ(t.font.start, 65);
@@ -327,9 +280,9 @@ TEST(PkTable, CodesFrom65To90) {
 
 TEST(PkTable, GapsAndHighCodes) {
     TabellenDoc t;
-    t.img = pre();
-    kurz(t.img, 4, true, 0, 0, 1, 1, 0, 0, {0x10});
-    kurz(t.img, 4, true, 127, 0, 1, 1, 0, 0, {0x10});
+    t.img = pk_pre();
+    pk_kurz(t.img, 4, true, 0, 0, 1, 1, 0, 0, {0x10});
+    pk_kurz(t.img, 4, true, 127, 0, 1, 1, 0, 0, {0x10});
     t.img.push_back(245);
     t.bauen();
     EXPECT_EQ(t.font.start, 0);
@@ -338,9 +291,9 @@ TEST(PkTable, GapsAndHighCodes) {
     ASSERT_NE(t.zeichen(127), nullptr);
 
     TabellenDoc u;
-    u.img = pre();
-    lang(u.img, 4, 256, 0, 1, 1, {0x10});
-    lang(u.img, 4, 300, 0, 1, 1, {0x10});
+    u.img = pk_pre();
+    pk_lang(u.img, 4, 256, 0, 1, 1, {0x10});
+    pk_lang(u.img, 4, 300, 0, 1, 1, {0x10});
     u.img.push_back(245);
     u.bauen();
     EXPECT_EQ(u.font.start, 256);
@@ -350,7 +303,7 @@ TEST(PkTable, GapsAndHighCodes) {
 
 TEST(PkTable, NoCharactersGivesEmptyTable) {
     TabellenDoc t;
-    t.img = pre();
+    t.img = pk_pre();
     t.img.push_back(246);
     t.img.push_back(245);
     t.bauen();
@@ -360,12 +313,12 @@ TEST(PkTable, NoCharactersGivesEmptyTable) {
 
 TEST(PkTable, SpecialsAreSkipped) {
     TabellenDoc t;
-    t.img = pre();
+    t.img = pk_pre();
     Bytes xxx{240, 3, 'a', 'b', 'c', 241, 0, 1, 'z', 244, 1, 2, 3, 4, 246};
     t.img.insert(t.img.end(), xxx.begin(), xxx.end());
-    kurz(t.img, 4, true, 'x', 0, 1, 1, 0, 0, {0x10});
+    pk_kurz(t.img, 4, true, 'x', 0, 1, 1, 0, 0, {0x10});
     t.img.push_back(245);
-    kurz(t.img, 4, true, 'y', 0, 1, 1, 0, 0, {0x10});  // after post: not read
+    pk_kurz(t.img, 4, true, 'y', 0, 1, 1, 0, 0, {0x10});  // after post: not read
     t.bauen();
     EXPECT_NE(t.zeichen('x'), nullptr);
     EXPECT_EQ(t.zeichen('y'), nullptr);
@@ -373,8 +326,8 @@ TEST(PkTable, SpecialsAreSkipped) {
 
 TEST(PkTable, NegativeLongWidth) {
     TabellenDoc t;
-    t.img = pre();
-    lang(t.img, 4, 5, 0xFFF80000u, 1, 1, {0x10});  // -1/2 of the design size
+    t.img = pk_pre();
+    pk_lang(t.img, 4, 5, 0xFFF80000u, 1, 1, {0x10});  // -1/2 of the design size
     t.img.push_back(245);
     t.bauen();
     ASSERT_NE(t.zeichen(5), nullptr);
@@ -395,11 +348,11 @@ TEST_P(PkTableDamaged, KeepsWhatIsSound) {
     const TabellenDefekt& c = GetParam();
     TabellenDoc t;
     plat_capture_boxes(1, 0);
-    t.img = pre();
-    kurz(t.img, 4, true, 'a', 0, 1, 1, 0, 0, {0x10});
+    t.img = pk_pre();
+    pk_kurz(t.img, 4, true, 'a', 0, 1, 1, 0, 0, {0x10});
     t.img.insert(t.img.end(), c.schaden.begin(), c.schaden.end());
     if (c.b_danach) {
-        kurz(t.img, 4, true, 'b', 0, 1, 1, 0, 0, {0x10});
+        pk_kurz(t.img, 4, true, 'b', 0, 1, 1, 0, 0, {0x10});
         t.img.push_back(245);
     }
     t.bauen();
@@ -412,7 +365,7 @@ TEST_P(PkTableDamaged, KeepsWhatIsSound) {
 
 Bytes lang_bytes(int32_t cc, int32_t w, int32_t h, int32_t pl_extra, const Bytes& raster) {
     Bytes v;
-    lang(v, 4, cc, 0, w, h, raster, pl_extra);
+    pk_lang(v, 4, cc, 0, w, h, raster, pl_extra);
     return v;
 }
 
@@ -432,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         // Bitmap form needs 16 bits for 4x4, the packet has 8.
         TabellenDefekt{"short_bitmap", {0xE8, 9, 'c', 0, 0, 0, 4, 4, 4, 0, 0, 0xFF}, true, true},
-        TabellenDefekt{"wrong_id", pre(10 << 20, 0, 88), true, true}),
+        TabellenDefekt{"wrong_id", pk_pre(10 << 20, 0, 88), true, true}),
     [](const ::testing::TestParamInfo<TabellenDefekt>& i) { return std::string(i.param.name); });
 
 TEST(PkTable, ChecksumWarningOnlyWithDefinitionChecksum) {
@@ -442,7 +395,7 @@ TEST(PkTable, ChecksumWarningOnlyWithDefinitionChecksum) {
         int alt = USER;
         USER = DAU;
         plat_capture_boxes(1, 0);
-        t.img = pre(10 << 20, 0x12345678);
+        t.img = pk_pre(10 << 20, 0x12345678);
         t.img.push_back(245);
         t.bauen();
         int boxen = plat_captured_count();
@@ -459,65 +412,144 @@ std::string fixture(const char* name) { return std::string(BW_BINARY_DIR) + "/fi
 
 bool vorhanden(const std::string& p) { return std::ifstream(p).good(); }
 
-// Glyph of character `code` as pktype draws it: rows of '*' and '.'.
-Art pktype_glyph(const std::string& pk, int code) {
-    std::string cmd = "pktype '" + pk + "' 2>/dev/null";
-    FILE* f = popen(cmd.c_str(), "r");
+// A character as pktype describes it. pktype prints a glyph either as
+// rows of '*' and '.' (bitmap form) or as its runs: "n" black, "(n)"
+// white, "[n]" repeat the row in which the next run starts n more times.
+struct PktypeZeichen {
+    int code = -1;
+    int w = 0, h = 0, hoff = 0, voff = 0;
     Art rows;
-    if (!f) return rows;
-    char line[4096];
-    std::string kopf = std::to_string(code) + ": ";
-    bool drin = false;
-    while (fgets(line, sizeof line, f)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        if (!drin) {
-            if (s.find(kopf) != std::string::npos && s.find("Flag byte") != std::string::npos)
-                drin = true;
+};
+
+// Expands pktype's run notation into rows of w pixels, first run black.
+Art runs_ausmalen(const std::string& text, int w, int h) {
+    Art rows;
+    std::string zeile;
+    int wiederholen = 0;
+    size_t i = 0;
+    while (i < text.size() && (int)rows.size() < h) {
+        char c = text[i];
+        if (c == '(' || c == '[' || (c >= '0' && c <= '9')) {
+            size_t j = i + (c == '(' || c == '[');
+            long n = std::strtol(text.c_str() + j, nullptr, 10);
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j + (c != '(' && c != '[' ? 0 : 1);
+            if (c == '[') {
+                wiederholen = (int)n;
+                continue;
+            }
+            for (long k = 0; k < n && (int)rows.size() < h; ++k) {
+                zeile += c == '(' ? '.' : '*';
+                if ((int)zeile.size() == w) {
+                    rows.push_back(zeile);
+                    for (; wiederholen > 0 && (int)rows.size() < h; --wiederholen)
+                        rows.push_back(zeile);
+                    wiederholen = 0;
+                    zeile.clear();
+                }
+            }
             continue;
         }
-        if (s.find("Flag byte") != std::string::npos || s.find("Character") == 0) break;
-        if (!s.empty() && (s[0] == '*' || s[0] == '.')) {
-            std::string r;
-            for (char ch : s)
-                if (ch == '*' || ch == '.') r += ch;
-            rows.push_back(r);
-        } else if (!rows.empty()) {
-            break;
-        }
+        ++i;
     }
-    pclose(f);
     return rows;
 }
 
-TEST(PkReal, Cmr10MatchesPktype) {
-    std::string pk = fixture("cmr10.300pk");
-    if (!vorhanden(pk)) GTEST_SKIP() << "no fixture " << pk;
-    std::unique_ptr<DVI_DOC> doc(new DVI_DOC());
-    char info[128] = {};
-    doc->info = info;
-    doc->h_dpi = 300;
-    fnts font{};
-    snprintf(font.datei, sizeof font.datei, "%s", pk.c_str());
-    font.at_size = font.de_size = 10 << 16;
-    lese_font(doc.get(), &font);
-    ASSERT_NE(font.zeichen, nullptr);
-    EXPECT_EQ(font.start, 0);
-    EXPECT_EQ(font.ende, 128);
-    doc->a_font = &font;
-    for (int code : {int('A'), int('g'), int('M'), int('.'), int('Q'), 0}) {
-        ZCHN* z = &font.zeichen[code - font.start];
-        ASSERT_EQ(z->nr, code);
-        std::vector<uint8_t> daten((size_t)((z->w + 7) / 8 * z->h), 0);
-        z->daten = daten.data();
-        decode_pk_char(doc.get(), z);
-        Art wir = kunst(*z);
-        z->daten = nullptr;
-        Art ref = pktype_glyph(pk, code);
-        if (ref.empty()) GTEST_SKIP() << "pktype gave no raster";
-        EXPECT_EQ(wir, ref) << "character " << code;
+// Every character of a PK file as pktype reads it.
+std::vector<PktypeZeichen> pktype_lesen(const std::string& pk) {
+    std::vector<PktypeZeichen> alle;
+    std::string cmd = "pktype '" + pk + "' 2>/dev/null";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return alle;
+    char line[4096];
+    PktypeZeichen z;
+    std::string runs;
+    bool im_raster = false;
+    auto abschliessen = [&] {
+        if (z.code >= 0) {
+            if (!runs.empty()) z.rows = runs_ausmalen(runs, z.w, z.h);
+            alle.push_back(z);
+        }
+        z = PktypeZeichen();
+        runs.clear();
+        im_raster = false;
+    };
+    while (fgets(line, sizeof line, f)) {
+        std::string s(line);
+        int a, b, c, d;
+        const char* cp = strstr(line, "Character = ");
+        if (strstr(line, "Flag byte") && cp) {
+            abschliessen();
+            z.code = atoi(cp + 12);
+        } else if (sscanf(line, " Height = %d Width = %d X-offset = %d Y-offset = %d", &a, &b, &c,
+                          &d) == 4) {
+            z.h = a;
+            z.w = b;
+            z.hoff = c;
+            z.voff = d;
+            im_raster = true;
+        } else if (strstr(line, ":  ")) {
+            abschliessen();  // postamble, specials, no-ops
+        } else if (im_raster && z.code >= 0) {
+            std::string r;
+            for (char ch : s)
+                if (ch == '*' || ch == '.') r += ch;
+            if (!r.empty() && s.find_first_of("0123456789") == std::string::npos)
+                z.rows.push_back(r);
+            else
+                runs += s;
+        }
     }
-    font_free(doc.get(), &font);
+    abschliessen();
+    pclose(f);
+    return alle;
+}
+
+// Every glyph of every METAFONT fixture decodes to what pktype reads, with
+// the same size and offsets; the table holds exactly pktype's characters.
+TEST(PkReal, EveryGlyphMatchesPktype) {
+    int gefunden = 0;
+    for (const char* n :
+         {"cmr10.300pk", "cmr10.360pk", "cmbx10.300pk", "cmmi10.300pk", "cmr10.101pk"}) {
+        std::string pk = fixture(n);
+        if (!vorhanden(pk)) continue;
+        std::vector<PktypeZeichen> ref = pktype_lesen(pk);
+        if (ref.empty()) continue;  // no pktype on this machine
+        gefunden++;
+        std::unique_ptr<DVI_DOC> doc(new DVI_DOC());
+        char info[128] = {};
+        doc->info = info;
+        doc->h_dpi = 300;
+        fnts font{};
+        snprintf(font.datei, sizeof font.datei, "%s", pk.c_str());
+        font.at_size = font.de_size = 10 << 16;
+        lese_font(doc.get(), &font);
+        ASSERT_NE(font.zeichen, nullptr) << n;
+        doc->a_font = &font;
+        int im_font = 0;
+        for (int32_t i = 0; i < font.ende - font.start; ++i) im_font += font.zeichen[i].fpos != 0;
+        EXPECT_EQ(im_font, (int)ref.size()) << n;
+        for (const PktypeZeichen& r : ref) {
+            ASSERT_GE(r.code, font.start) << n;
+            ASSERT_LT(r.code, font.ende) << n;
+            ASSERT_EQ((int)r.rows.size(), r.h) << n << " pktype's rows of " << r.code;
+            ZCHN* z = &font.zeichen[r.code - font.start];
+            ASSERT_EQ(z->nr, r.code) << n;
+            EXPECT_EQ(z->w, r.w) << n << " " << r.code;
+            EXPECT_EQ(z->h, r.h) << n << " " << r.code;
+            EXPECT_EQ(z->dx, r.hoff) << n << " " << r.code;
+            EXPECT_EQ(z->dy, r.voff) << n << " " << r.code;
+            std::vector<uint8_t> daten((size_t)((z->w + 7) / 8 * z->h) + 1, 0);
+            z->daten = daten.data();
+            decode_pk_char(doc.get(), z);
+            Art wir = kunst(*z);
+            z->daten = nullptr;
+            EXPECT_EQ(wir, r.rows) << n << " character " << r.code;
+        }
+        EXPECT_STRNE(info, "Falsches Format in PK-Datei! (Datei defekt?)") << n;
+        font_free(doc.get(), &font);
+    }
+    if (!gefunden) GTEST_SKIP() << "no PK fixtures or no pktype";
 }
 
 TEST(PkReal, AllFixturesDecodeInside) {

@@ -2,12 +2,14 @@
 // listing, memory budget and movable blocks, texts, boxes and the yield.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
 #ifdef _WIN32
 #include <direct.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #endif
@@ -100,10 +102,51 @@ TEST_F(PlatformFiles, FailuresShowInResultsOnly) {
     EXPECT_EQ(plat_open_read(TMP), INVALID_FHANDLE);  // a directory is no file
     EXPECT_EQ(plat_create((tmp("nodir") + "\\x.txt").c_str()), INVALID_FHANDLE);
     EXPECT_EQ(plat_seek(INVALID_FHANDLE, 0, 0), -1);
+    EXPECT_EQ(plat_seek(0, 0, 0), -1);
     char buf[4];
     EXPECT_EQ(plat_read(INVALID_FHANDLE, 4, buf), 0);
     EXPECT_EQ(plat_write(INVALID_FHANDLE, 4, "abcd"), 0);
     EXPECT_EQ(plat_close(INVALID_FHANDLE), 0);
+    EXPECT_EQ(plat_close(0), 0);
+    EXPECT_EQ(plat_open_read(""), INVALID_FHANDLE);
+    EXPECT_EQ(plat_create(""), INVALID_FHANDLE);
+    EXPECT_EQ(plat_open_read(nullptr), INVALID_FHANDLE);
+}
+
+TEST_F(PlatformFiles, SeekWithUnknownModeFails) {
+    write_file(tmp("mode.bin"), "abc");
+    FHANDLE h = plat_open_read(tmp("mode.bin").c_str());
+    ASSERT_NE(h, INVALID_FHANDLE);
+    EXPECT_EQ(plat_seek(h, 1, 0), 1);
+    for (int mode : {-1, 3, 7}) EXPECT_EQ(plat_seek(h, 0, mode), -1) << mode;
+    char c = 0;
+    EXPECT_EQ(plat_read(h, 1, &c), 1);  // the position stayed where it was
+    EXPECT_EQ(c, 'b');
+    EXPECT_EQ(plat_read(h, 0, &c), 0);
+    EXPECT_EQ(plat_read(h, -5, &c), 0);
+    plat_close(h);
+}
+
+// A reader may keep a file open while the protocol or the missing-font
+// list of the same name is written, and the other way round.
+TEST_F(PlatformFiles, OpenFilesShareAsTheCallersNeed) {
+    write_file(tmp("share.txt"), "alt");
+    FHANDLE r = plat_open_read(tmp("share.txt").c_str());
+    ASSERT_NE(r, INVALID_FHANDLE);
+    FHANDLE rw = plat_open_rw(tmp("share.txt").c_str());
+    ASSERT_NE(rw, INVALID_FHANDLE);
+    EXPECT_EQ(plat_write(rw, 3, "neu"), 3);
+    char buf[3];
+    EXPECT_EQ(plat_read(r, 3, buf), 3);
+    EXPECT_EQ(std::string(buf, 3), "neu");
+    plat_close(rw);
+    plat_close(r);
+
+    FHANDLE w = plat_create(tmp("share.prt").c_str());
+    ASSERT_NE(w, INVALID_FHANDLE);
+    EXPECT_EQ(plat_write(w, 5, "Zeile"), 5);
+    EXPECT_EQ(read_file(tmp("share.prt")), "Zeile");  // read while still being written
+    plat_close(w);
 }
 
 TEST_F(PlatformFiles, ExistsOnlyForFiles) {
@@ -133,6 +176,32 @@ TEST_F(PlatformFiles, DrivePrefixAndBackslashes) {
     EXPECT_EQ(read_file(dos), "via drive") << dos;
     EXPECT_EQ(plat_exists(dos.c_str()), 1) << dos;
     EXPECT_EQ(plat_full_path(tmp("drive.txt").c_str(), full, 5), 0);  // too small
+    EXPECT_STREQ(full, "");
+    EXPECT_EQ(plat_full_path("", full, sizeof full), 0);
+}
+
+// Full paths are absolute, in backslash form, with "." and ".." resolved,
+// whichever way the name was written.
+TEST_F(PlatformFiles, FullPathResolvesTheName) {
+    char expected[512];
+    ASSERT_EQ(plat_full_path(tmp("x.cnf").c_str(), expected, sizeof expected), 1);
+    std::string e(expected);
+    EXPECT_EQ(e.find('/'), std::string::npos) << e;
+    EXPECT_TRUE(e[0] == '\\' || (e.size() > 2 && e[1] == ':' && e[2] == '\\')) << e;
+    EXPECT_EQ(e.substr(e.size() - std::strlen("\\bw_plat_tmp\\x.cnf")), "\\bw_plat_tmp\\x.cnf");
+
+    const char* const names[] = {
+        "bw_plat_tmp/x.cnf",
+        ".\\bw_plat_tmp\\x.cnf",
+        "bw_plat_tmp\\sub\\..\\x.cnf",
+        "bw_plat_tmp\\.\\sub\\..\\.\\x.cnf",
+        "bw_plat_tmp\\\\x.cnf",
+    };
+    for (const char* name : names) {
+        char full[512];
+        ASSERT_EQ(plat_full_path(name, full, sizeof full), 1) << name;
+        EXPECT_STREQ(full, expected) << name;
+    }
 }
 
 TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {
@@ -152,6 +221,25 @@ TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {
     EXPECT_TRUE(files.count("a.txt") && files.count("b.dvi"));
     EXPECT_TRUE(dirs.count("sub") && dirs.count(".") && dirs.count(".."));
     EXPECT_EQ(plat_find_first((tmp("none")).c_str(), &e), nullptr);
+    EXPECT_EQ(plat_find_first(tmp("a.txt").c_str(), &e), nullptr);  // a file is no directory
+}
+
+// A trailing separator or the other separator lists the same entries.
+TEST_F(PlatformFiles, DirectoryNamesInEveryForm) {
+    write_file(tmp("sub\\only.pk"), "x");
+    const std::string forms[] = {tmp("sub"), tmp("sub") + "\\", std::string(TMP) + "/sub",
+                                 std::string(TMP) + "/sub/"};
+    for (const std::string& dir : forms) {
+        std::set<std::string> names;
+        PLAT_DIRENT e;
+        PDIR d = plat_find_first(dir.c_str(), &e);
+        ASSERT_NE(d, nullptr) << dir;
+        do names.insert(e.name);
+        while (plat_find_next(d, &e));
+        plat_find_close(d);
+        EXPECT_EQ(names, (std::set<std::string>{".", "..", "only.pk"})) << dir;
+    }
+    plat_find_close(nullptr);
 }
 
 // Memory.
@@ -194,7 +282,40 @@ TEST_F(PlatformMemory, BudgetMakesAllocationsFail) {
 
     plat_set_memory_budget(0);
     EXPECT_GE(plat_largest_free(64000), 64000u);
+#ifndef _WIN32
     EXPECT_GE(plat_largest_free(0xFFFFFFF0u), 0xFFFFFFF0u);
+#endif
+}
+
+// The report of the largest free block is a block one can really have.
+TEST_F(PlatformMemory, LargestFreeBlockCanBeAllocated) {
+    size_t base = plat_memory_in_use();
+    plat_set_memory_budget(base + 3000);
+    void* a = plat_alloc(1000);
+    ASSERT_NE(a, nullptr);
+    uint32_t left = plat_largest_free(64000);
+    EXPECT_EQ(left, 2000u);
+    MHANDLE g = plat_global_alloc(left);
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(plat_largest_free(64000), 0u);
+    EXPECT_EQ(plat_global_alloc(1), 0u);
+    EXPECT_EQ(plat_alloc(1), nullptr);
+    plat_global_free(g);
+    plat_free(a);
+    EXPECT_EQ(plat_memory_in_use(), base);
+
+    // Without a budget the system's own report holds for a block of 16 MB.
+    plat_set_memory_budget(0);
+    const uint32_t big = 16u << 20;
+    EXPECT_GE(plat_largest_free(big), big);
+    g = plat_global_alloc(big);
+    ASSERT_NE(g, 0u);
+    unsigned char* p = static_cast<unsigned char*>(plat_global_lock(g));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0] | p[big / 2] | p[big - 1], 0);
+    plat_global_unlock(g);
+    plat_global_free(g);
+    EXPECT_EQ(plat_memory_in_use(), base);
 }
 
 TEST_F(PlatformMemory, HugeRequestFailsCleanly) {
@@ -241,6 +362,13 @@ TEST(PlatformTexts, LoadStringByNumber) {
     }
     EXPECT_EQ(plat_load_string(3214, buf, 5), 4);
     EXPECT_STREQ(buf, "Zuwe");
+    buf[0] = 'x';
+    EXPECT_EQ(plat_load_string(3214, buf, 1), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(plat_load_string(3214, buf, 0), 0);
+    EXPECT_EQ(plat_load_string(3214, nullptr, 10), 0);
+    EXPECT_EQ(plat_load_string(70000, buf, sizeof buf), 0);  // beyond the resource numbers
+    EXPECT_STREQ(buf, "");
 }
 
 // Every text the program has comes out of the string table as compiled
@@ -279,6 +407,43 @@ TEST(PlatformBoxes, CaptureRecordsAndAnswers) {
     plat_clear_captured();
 }
 
+// Without anyone to answer (native build: standard error) every box gets
+// its default button. Under Win32 a box would wait for a user.
+#ifndef _WIN32
+TEST(PlatformBoxes, WithoutCaptureTheDefaultAnswers) {
+    plat_capture_boxes(0, 0);
+    struct { int kind; int expected; } cases[] = {
+        {BOX_WARNING, ANSWER_OK}, {BOX_QUESTION_YES, ANSWER_YES}, {BOX_QUESTION_NO, ANSWER_NO}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(plat_message_box("Kann Datei nicht öffnen!", c.kind), c.expected) << c.kind;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Blattwerk: Kann Datei nicht öffnen!\n");
+    }
+    EXPECT_EQ(plat_captured_count(), 0);
+}
+#endif
+
+// More boxes than the record holds: the answers go on, the first ones stay.
+TEST(PlatformBoxes, CaptureKeepsTheFirstBoxesWhenFull) {
+    plat_capture_boxes(1, ANSWER_YES);
+    plat_clear_captured();
+    for (int i = 0; i < 300; i++) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Box %d", i);
+        EXPECT_EQ(plat_message_box(text, BOX_QUESTION_NO), ANSWER_YES);
+    }
+    ASSERT_GT(plat_captured_count(), 0);
+    EXPECT_LT(plat_captured_count(), 300);
+    EXPECT_STREQ(plat_captured_box(0)->text, "Box 0");
+    EXPECT_EQ(plat_captured_box(plat_captured_count()), nullptr);
+    std::string longer(400, 'x');
+    plat_clear_captured();
+    plat_message_box(longer.c_str(), BOX_WARNING);
+    EXPECT_EQ(std::strlen(plat_captured_box(0)->text), sizeof(PLAT_BOX::text) - 1);
+    plat_capture_boxes(0, 0);
+    plat_clear_captured();
+}
+
 TEST(PlatformStatus, InfoTextIsRemembered) {
     plat_set_info_text("Lese Seite 12");
     EXPECT_STREQ(plat_info_text(), "Lese Seite 12");
@@ -299,6 +464,30 @@ TEST(PlatformStatus, YieldCountsAndAbandons) {
     EXPECT_EQ(plat_yield(), 0);
     EXPECT_EQ(plat_yield_count(), 1);
 }
+
+#ifdef _WIN32
+// The yield takes one message from the queue per call, and a quit request
+// stays for the main loop, which must still end the program afterwards.
+TEST(PlatformStatus, YieldTakesOneMessageAndKeepsTheQuit) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DWORD self = GetCurrentThreadId();
+    ASSERT_TRUE(PostThreadMessageA(self, WM_USER + 1, 0, 0));
+    ASSERT_TRUE(PostThreadMessageA(self, WM_USER + 2, 0, 0));
+    EXPECT_EQ(plat_yield(), 0);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+
+    PostQuitMessage(7);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(plat_yield(), 0);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+#endif
 
 TEST(PlatformStatus, CursorReturnsPrevious) {
     int old = plat_set_cursor(32514);

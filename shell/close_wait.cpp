@@ -1,0 +1,92 @@
+// Closing a document that is being read. The readers yield to the message
+// loop, so a close (or "Beenden") can arrive under a running reader; the
+// record must outlive it. Such a close is noted in close_pending and
+// carried out once the reader has returned.
+#include <cstring>
+#include <vector>
+
+#include "core/dispatcher.h"
+#include "core/dvi_doc.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Window properties: readers started by the shell, and the dispatcher
+// call that made the window (counts as reading until it returns).
+const char* const BELEGT = "BwBelegt";
+const char* const OEFFNEN = "BwOeffnen";
+
+uintptr_t laufender_aufruf;  // innermost process_cmd of the frame, 0 none
+uintptr_t letzter_aufruf;
+
+uintptr_t prop(HWND hwnd, const char* name) { return reinterpret_cast<uintptr_t>(GetPropA(hwnd, name)); }
+
+void setze_prop(HWND hwnd, const char* name, uintptr_t wert) {
+    if (wert) SetPropA(hwnd, name, reinterpret_cast<HANDLE>(wert));
+    else RemovePropA(hwnd, name);
+}
+
+std::vector<HWND> dokument_fenster() {
+    std::vector<HWND> liste;
+    if (!client_hwnd()) return liste;
+    for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER)) continue;  // the caption of a minimised window
+        char klasse[16];
+        if (GetClassNameA(w, klasse, sizeof klasse) && std::strcmp(klasse, "ChildDVI") == 0) liste.push_back(w);
+    }
+    return liste;
+}
+
+void oeffnen_ende(uintptr_t aufruf) {
+    for (HWND w : dokument_fenster())
+        if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
+}
+
+}  // namespace
+
+void belegt_anfang(HWND hwnd) { setze_prop(hwnd, BELEGT, prop(hwnd, BELEGT) + 1); }
+
+void belegt_ende(HWND hwnd) {
+    uintptr_t n = prop(hwnd, BELEGT);
+    setze_prop(hwnd, BELEGT, n ? n - 1 : 0);
+}
+
+bool ist_belegt(HWND hwnd) { return prop(hwnd, BELEGT) != 0 || prop(hwnd, OEFFNEN) != 0; }
+
+void stempel_oeffnen(HWND hwnd) { setze_prop(hwnd, OEFFNEN, laufender_aufruf); }
+
+void oeffne_befehl(const char* text) {
+    std::vector<char> zeile(text, text + std::strlen(text) + 1);
+    uintptr_t aussen = laufender_aufruf;
+    laufender_aufruf = ++letzter_aufruf;
+    uintptr_t dieser = laufender_aufruf;
+    process_cmd(1, zeile.data(), hwndFrame);
+    laufender_aufruf = aussen;
+    oeffnen_ende(dieser);
+    erledige_wartende();
+}
+
+void erledige_wartende() {
+    for (HWND w : dokument_fenster()) {
+        DVI_DOC* doc = doc_of(w);
+        if (!doc || !doc->close_pending || doc->status.reading || ist_belegt(w)) continue;
+        doc->close_pending = 0;
+        if (schliesse_doc(w)) SendMessageA(client_hwnd(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+    }
+    if (quit_pending && close_all_docs()) DestroyWindow(frame_hwnd());
+}
+
+// One child of the MDI client, for "Beenden": a window still being read
+// refuses the query and closes later.
+BOOL CALLBACK CloseEnumProc(HWND hwnd, LPARAM) {
+    if (GetWindow(hwnd, GW_OWNER)) return TRUE;
+    SendMessageA(client_hwnd(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (SendMessageA(hwnd, WM_QUERYENDSESSION, 0, 0))
+        SendMessageA(client_hwnd(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+    return TRUE;
+}
+
+bool close_all_docs() {
+    if (client_hwnd()) EnumChildWindows(client_hwnd(), CloseEnumProc, 0);
+    return dokument_fenster().empty();
+}

@@ -1,0 +1,47 @@
+// The window operations the document core calls, on the document's MDI
+// child in the frame's MDI client.
+#include "core/dvi_doc.h"
+#include "platform/display.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+HWND fenster(const DVI_DOC* doc) { return doc ? reinterpret_cast<HWND>(doc->wh) : nullptr; }
+}  // namespace
+
+uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
+    if (!client_hwnd()) return 0;
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = "ChildDVI";
+    mcs.szTitle = title;
+    mcs.hOwner = hInst;
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    mcs.style = WS_MINIMIZE | WS_HSCROLL | WS_VSCROLL;
+    mcs.lParam = reinterpret_cast<LPARAM>(doc);
+    LRESULT w = SendMessageA(client_hwnd(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+    return static_cast<uintptr_t>(w);
+}
+
+void plat_show_maximized(DVI_DOC* doc) {
+    if (HWND w = fenster(doc)) ShowWindow(w, SW_SHOWMAXIMIZED);
+}
+
+void plat_set_window_text(DVI_DOC* doc, const char* text) {
+    if (HWND w = fenster(doc)) SetWindowTextA(w, text);
+}
+
+void plat_recompute_scrollbars(DVI_DOC* doc) {
+    HWND w = fenster(doc);
+    if (!w) return;
+    RECT r;
+    GetWindowRect(w, &r);
+    SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+}
+
+void plat_invalidate(DVI_DOC* doc) {
+    if (HWND w = fenster(doc)) InvalidateRect(w, nullptr, FALSE);
+}
+
+void plat_request_open_dialog(uintptr_t frame) {
+    if (frame) PostMessageA(reinterpret_cast<HWND>(frame), WM_COMMAND, CM_OEFFNEN, 0);
+}

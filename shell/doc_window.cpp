@@ -1,0 +1,182 @@
+// The document window: binds its document record, paints the display
+// buffer, pages, zooms, scrolls and closes. The record lives exactly as
+// long as the window shows it; a close during a reading waits for it.
+#include <cstring>
+
+#include "core/dvi_doc.h"
+#include "core/document.h"
+#include "core/pages.h"
+#include "core/runtime.h"
+#include "platform/display.h"
+#include "render/display_buffer.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+
+const int DOC_WORT = 0;  // window extra word: the document record
+const int HOECHSTER_ZOOM = 8;
+
+void binde(HWND hwnd, DVI_DOC* doc) { SetWindowLongPtrA(hwnd, DOC_WORT, reinterpret_cast<LONG_PTR>(doc)); }
+
+LRESULT bei_create(HWND hwnd, LPARAM lParam) {
+    const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    const MDICREATESTRUCTA* mcs = static_cast<const MDICREATESTRUCTA*>(cs->lpCreateParams);
+    DVI_DOC* doc = mcs ? reinterpret_cast<DVI_DOC*>(mcs->lParam) : nullptr;
+    binde(hwnd, doc);
+    // A window without its record must not come to life: creation fails
+    // and the dispatcher releases the record.
+    if (!doc || doc_of(hwnd) != doc) return -1;
+    doc->wh = reinterpret_cast<uintptr_t>(hwnd);
+    GetWindowTextA(hwnd, doc->datei, sizeof doc->datei);
+    doc->datei[sizeof doc->datei - 1] = 0;
+    stempel_oeffnen(hwnd);
+    ShowScrollBar(hwnd, SB_BOTH, FALSE);
+    return 0;
+}
+
+void bei_paint(HWND hwnd) {
+    DVI_DOC* doc = doc_of(hwnd);
+    // Only the active window speaks for the menu; a background window
+    // repainting after a tile must not change it.
+    if (reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0)) == hwnd) UpdateMenu(doc);
+    if (!IsIconic(hwnd) && doc) {
+        if (!doc->display) copy_to_display_buffer(doc);
+        if (doc_zeichenbar(doc)) {
+            drawDoc(doc);
+            return;
+        }
+    }
+    // Nothing to show: validate, or the paint message comes back at once.
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+}
+
+void frische_zoom(HWND hwnd, DVI_DOC* doc) {
+    doc->page_in_display = KEINE_ANZEIGE;
+    copy_to_display_buffer(doc);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    SendMessageA(hwnd, WM_SCROLLBARS, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+}
+
+void zoom(HWND hwnd, DVI_DOC* doc, int schritt) {
+    int f = static_cast<int>(doc->status.hfaktor) + schritt;
+    if (f < 1 || f > HOECHSTER_ZOOM) return;
+    doc->status.hfaktor = static_cast<uint32_t>(f);
+    doc->status.vfaktor = static_cast<uint32_t>(f);
+    frische_zoom(hwnd, doc);
+    UpdateMenu(doc);
+}
+
+void schliesse_fenster(HWND hwnd) {
+    if (schliesse_doc(hwnd)) SendMessageA(client_hwnd(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+}
+
+// Paging forward or back by one page, or by a layout sheet.
+void blaettern(HWND hwnd, DVI_DOC* doc, int richtung) {
+    // A page is being read already: read_page would refuse, and clearing
+    // the reading bit afterwards would break the running reader's guard.
+    if (doc->status.reading || ist_belegt(hwnd)) return;
+    int32_t schritt = doc->status.layout ? doc->blaetter_fkt : 1;
+    int32_t ziel = doc->dseite + richtung * schritt;
+    belegt_anfang(hwnd);
+    int16_t r = read_page(doc, ziel);
+    doc->status.reading = 0;
+    belegt_ende(hwnd);
+    if (r != 0) {
+        doc->close_pending = 1;
+    }
+    erledige_wartende();
+}
+
+LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    DVI_DOC* doc = doc_of(hwnd);
+    if (!doc || !doc->seiten) return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
+    // The window may be gone after a page command (a close waited for it).
+    switch (LOWORD(wParam)) {
+    case CM_GROESSER:
+        zoom(hwnd, doc, -1);
+        return 0;
+    case CM_KLEINER:
+        zoom(hwnd, doc, +1);
+        return 0;
+    case CM_VORIGE:
+        blaettern(hwnd, doc, -1);
+        return 0;
+    case CM_NAECHSTE:
+        blaettern(hwnd, doc, +1);
+        return 0;
+    case CM_SCHLIESSEN:
+        schliesse_fenster(hwnd);
+        return 0;
+    case CM_GEHE_ZU:        // the go-to dialog comes with the dialogs
+    case CM_SEITE_DRUCKEN:  // printing comes later
+        return 0;
+    }
+    return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
+}
+
+}  // namespace
+
+DVI_DOC* doc_of(HWND hwnd) { return reinterpret_cast<DVI_DOC*>(GetWindowLongPtrA(hwnd, DOC_WORT)); }
+
+bool schliesse_doc(HWND hwnd) {
+    DVI_DOC* doc = doc_of(hwnd);
+    if (!doc) return true;
+    if (doc->status.reading || ist_belegt(hwnd)) {
+        doc->close_pending = 1;
+        return false;
+    }
+    WriteLN(doc, "Beende lesen...");
+    HWND info = info_hwnd();
+    if (info) {
+        SendDlgItemMessageA(info, CM_NAECHSTE, WM_ENABLE, FALSE, 0);
+        SendDlgItemMessageA(info, CM_VORIGE, WM_ENABLE, FALSE, 0);
+    }
+    WriteLN(doc, "");
+    binde(hwnd, nullptr);
+    FreeDoc(doc);
+    UpdateMenu(nullptr);
+    DrawMenuBar(frame_hwnd());
+    return true;
+}
+
+LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return bei_create(hwnd, lParam);
+    case WM_DESTROY:
+        // Destroyed without a close (the frame went away): free anyway.
+        schliesse_doc(hwnd);
+        return 0;
+    case WM_SIZE:
+    case WM_SCROLLBARS:
+        berechne_rollbalken(hwnd, doc_of(hwnd), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_PAINT:
+        bei_paint(hwnd);
+        return 0;
+    case WM_CLOSE:
+        if (!schliesse_doc(hwnd)) return 0;
+        break;
+    case WM_QUERYENDSESSION:
+        if (!schliesse_doc(hwnd)) return FALSE;
+        break;
+    case WM_COMMAND:
+        return bei_command(hwnd, wParam, lParam);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        rolle(hwnd, doc_of(hwnd), message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam),
+              static_cast<short>(HIWORD(wParam)));
+        return 0;
+    case WM_MDIACTIVATE:
+        if (reinterpret_cast<HWND>(lParam) == hwnd) UpdateMenu(doc_of(hwnd));
+        else if (!lParam) UpdateMenu(nullptr);
+        DrawMenuBar(frame_hwnd());
+        return 0;
+    }
+    return DefMDIChildProcA(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,177 @@
+// The frame: MDI client, layout of info line and client, the frame's own
+// commands and dropped files. Every other command goes to the active
+// document window.
+#include <cstring>
+
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "core/runtime.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+
+const int NAME_PUFFER = 256;  // the file dialogs' buffers
+const char DVI_FILTER[] = "DVI-Dateien\0*.dvi\0";
+const char CNF_FILTER[] = "CNF-Dateien (*.cnf)\0*.cnf\0";
+
+void erzeuge_client(HWND hwnd) {
+    CLIENTCREATESTRUCT ccs;
+    ccs.hWindowMenu = hMenuDVIWindow;
+    ccs.idFirstChild = ID_ERSTES_KIND;
+    HWND client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
+                                  0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_MDI_CLIENT), hInst, &ccs);
+    hwndClient = reinterpret_cast<uintptr_t>(client);
+}
+
+// Widens a control of the info line to `rand` pixels short of the frame's
+// right edge, measured from its left edge in the frame's client area.
+void verbreitere(HWND info, int id, int breite, int rand) {
+    HWND c = GetDlgItem(info, id);
+    if (!c) return;
+    RECT r;
+    GetWindowRect(c, &r);
+    POINT im_frame = {r.left, r.top};
+    ScreenToClient(frame_hwnd(), &im_frame);
+    POINT im_info = {r.left, r.top};
+    ScreenToClient(info, &im_info);
+    int w = breite - rand - im_frame.x;
+    if (w < 1) w = 1;
+    SetWindowPos(c, nullptr, im_info.x, im_info.y, w, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void bei_size(HWND hwnd, int breite, int hoehe) {
+    HWND info = info_hwnd();
+    int info_hoehe = 0;
+    if (info) {
+        RECT r;
+        GetWindowRect(info, &r);
+        info_hoehe = r.bottom - r.top;
+        MoveWindow(info, 0, 0, breite, info_hoehe, TRUE);
+        verbreitere(info, IDC_STATUS_RAHMEN, breite, 4);
+        verbreitere(info, IDC_STATUS_TEXT, breite, 6);
+    }
+    HWND client = client_hwnd();
+    if (client) {
+        ShowWindow(client, SW_SHOW);
+        MoveWindow(client, 0, info_hoehe, breite, hoehe > info_hoehe ? hoehe - info_hoehe : 0, TRUE);
+    }
+}
+
+void warnung_3223(HWND hwnd) {
+    char text[256];
+    load_text(3223, text);
+    MessageBoxA(hwnd, text, "WARNUNG", MB_ICONSTOP | MB_OK);
+}
+
+// A parameter file chosen in a dialog; a path longer than PARA_DAT holds
+// is refused rather than cut to a different file's name.
+bool nimm_cnf_pfad(HWND hwnd, const char* pfad) {
+    if (std::strlen(pfad) >= sizeof PARA_DAT) {
+        warnung_3223(hwnd);
+        return false;
+    }
+    setze_text(PARA_DAT, sizeof PARA_DAT, pfad);
+    return true;
+}
+
+void cnf_laden(HWND hwnd) {
+    char name[NAME_PUFFER];
+    setze_text(name, sizeof name, PARA_DAT);
+    if (CMUFileOpen(hwnd, "CNF-Datei laden", name, CNF_FILTER) && nimm_cnf_pfad(hwnd, name))
+        read_parameter_datei(PARA_DAT);
+}
+
+void cnf_sichern(HWND hwnd) {
+    char name[NAME_PUFFER];
+    setze_text(name, sizeof name, PARA_DAT);
+    if (CMUFileSave(hwnd, "CNF-Datei sichern", name, CNF_FILTER, nullptr) && nimm_cnf_pfad(hwnd, name))
+        write_parameter_datei(PARA_DAT);
+}
+
+void dvi_oeffnen(HWND hwnd) {
+    char name[NAME_PUFFER] = "";
+    if (CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER)) oeffne_befehl(name);
+}
+
+void beenden() {
+    if (close_all_docs()) DestroyWindow(frame_hwnd());
+    else quit_pending = true;  // the rest closes when its reader returns
+}
+
+void drucker_einrichten(HWND hwnd) {
+    PDlg.lStructSize = sizeof PDlg;
+    PDlg.hwndOwner = hwnd;
+    PDlg.Flags = PD_PRINTSETUP;
+    PrintDlgA(&PDlg);
+}
+
+void dateien_fallen(HDROP drop) {
+    UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+        char name[NAME_PUFFER + 1];
+        if (DragQueryFileA(drop, i, name, sizeof name)) oeffne_befehl(name);
+    }
+    DragFinish(drop);
+}
+
+// true when the command was handled completely.
+bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    int id = LOWORD(wParam);
+    switch (id) {
+    case CM_NEBENEINANDER: SendMessageA(client_hwnd(), WM_MDITILE, 0, 0); return true;
+    case CM_UEBEREINANDER: SendMessageA(client_hwnd(), WM_MDICASCADE, 0, 0); return true;
+    case CM_SYMBOLE: SendMessageA(client_hwnd(), WM_MDIICONARRANGE, 0, 0); return true;
+    case CM_BEENDEN:
+    case CM_BEENDEN2: beenden(); return true;
+    case CM_INFO:         // the dialogs come later
+    case CM_RAENDER:
+    case CM_TEX_VERSION:
+    case CM_LAYOUT: return false;
+    case CM_DRUCKER_SETUP: drucker_einrichten(hwnd); return false;
+    case CM_OEFFNEN: dvi_oeffnen(hwnd); return false;
+    case CM_CNF_SICHERN: cnf_sichern(hwnd); return false;
+    case CM_CNF_LADEN: cnf_laden(hwnd); return false;
+    }
+    if (id >= CM_CNF_LISTE && id < ID_ERSTES_KIND) {
+        lade_gelistete_cnf(id - CM_CNF_LISTE);
+        return false;
+    }
+    HWND aktiv = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+    if (aktiv && IsWindow(aktiv)) SendMessageA(aktiv, WM_COMMAND, wParam, lParam);
+    return false;
+}
+
+}  // namespace
+
+LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        hwndFrame = reinterpret_cast<uintptr_t>(hwnd);
+        erzeuge_client(hwnd);
+        return 0;
+    case WM_SIZE:
+        if (hwnd == frame_hwnd()) bei_size(hwnd, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_COMMAND:
+        if (bei_command(hwnd, wParam, lParam)) return 0;
+        break;
+    case WM_DROPFILES:
+        dateien_fallen(reinterpret_cast<HDROP>(wParam));
+        break;
+    case WM_CLOSE:
+        // Through "Beenden", so that every document is freed first.
+        beenden();
+        return 0;
+    case WM_DESTROY:
+        DragAcceptFiles(hwnd, FALSE);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefFrameProcA(hwnd, client_hwnd(), message, wParam, lParam);
+}
+
+INT_PTR CALLBACK InfoDlgProc(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) SendMessageA(frame_hwnd(), WM_COMMAND, wParam, lParam);
+    return 0;
+}

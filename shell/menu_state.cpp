@@ -1,0 +1,47 @@
+// Menu and toolbar follow one document, or the state of having none.
+// The toolbar's next-page test stops one page earlier than the menu's.
+#include <initializer_list>
+
+#include "core/dvi_doc.h"
+#include "platform/display.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+
+void menu(int id, bool an) {
+    if (hMenuDVI) EnableMenuItem(hMenuDVI, id, MF_BYCOMMAND | (an ? MF_ENABLED : MF_GRAYED));
+}
+
+// The buttons stay enabled windows; WM_ENABLE only changes their look.
+void knopf(int id, bool an) {
+    HWND info = info_hwnd();
+    if (info) SendDlgItemMessageA(info, id, WM_ENABLE, an ? TRUE : FALSE, 0);
+}
+
+}  // namespace
+
+void UpdateMenu(DVI_DOC* doc) {
+    if (!doc) {
+        menu(CM_SCHLIESSEN, false);
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN})
+            menu(id, false);
+        return;
+    }
+    int32_t seite = doc->dseite;
+    int32_t limit = doc->limit_seiten;
+    uint32_t zoom = doc->status.hfaktor;
+    menu(CM_SCHLIESSEN, true);
+    knopf(CM_VORIGE, seite > 0);
+    knopf(CM_NAECHSTE, seite < limit - 1);
+    menu(CM_VORIGE, seite != 0);
+    menu(CM_NAECHSTE, seite < limit);
+    menu(CM_GEHE_ZU, true);
+    knopf(CM_GROESSER, zoom > 1);
+    knopf(CM_KLEINER, zoom < 8);
+    menu(CM_GROESSER, zoom != 1);
+    menu(CM_KLEINER, zoom < 8);
+    knopf(CM_SEITE_DRUCKEN, true);
+    menu(CM_SEITE_DRUCKEN, true);
+}

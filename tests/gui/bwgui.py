@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""Drives blattwerk.exe under Wine on a virtual X server as a user would.
+
+    bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe] CASE
+
+DIR holds what the cases share (made by the case "setup"): the sample
+document and its fonts, a second document, a file that is not a DVI file,
+and the Wine prefix. Each case runs the program in a fresh directory
+below DIR with its own "dvi.cnf", sends keys and clicks with xdotool and
+reads back window titles, screenshots of the toolbar and page, and the
+protocol and missing-font files. Every process started here is ended here:
+Xvfb by its process id, the program and Wine by "wineserver -k" of the
+case's own prefix. Exit code 77 means skipped.
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+SKIP = 77
+DPI = 101
+FRAME = "Blattwerk 0.2"
+# Toolbar buttons by command id.
+OEFFNEN, DRUCKEN, VORIGE, NAECHSTE, GROESSER, KLEINER = 2133, 2130, 2126, 2127, 2124, 2125
+
+
+class Fehler(Exception):
+    pass
+
+
+def pruefe(bedingung, text):
+    if not bedingung:
+        raise Fehler(text)
+
+
+def lauf(args, **kw):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
+
+
+# ---------------------------------------------------------------- set-up
+
+def font_sizes(dvi):
+    out = lauf(["dvitype", dvi]).stdout.decode("latin-1")
+    sizes = set()
+    for m in re.finditer(r"^Font \d+: (\w+)(?: scaled (\d+))?---", out, re.M):
+        scaled = int(m.group(2) or 1000)
+        sizes.add((m.group(1), (DPI * scaled + 500) // 1000))
+    return sorted(sizes)
+
+
+def make_fonts(work, dvi):
+    env = dict(os.environ, TEXMFVAR=os.path.join(work, "texmf-var"))
+    for name, dpi in font_sizes(dvi):
+        ziel = os.path.join(work, "fonts", "cx", "%ddpi" % dpi)
+        if os.path.exists(os.path.join(ziel, name + ".pk")):
+            continue
+        os.makedirs(ziel, exist_ok=True)
+        r = lauf(["mktexpk", "--mfmode", "cx", "--bdpi", "300", "--mag", "0+%d/300" % dpi,
+                  "--dpi", str(dpi), name], cwd=work, env=env)
+        pk = r.stdout.decode().strip().splitlines()
+        pruefe(pk and os.path.exists(pk[-1]), "mktexpk failed for %s at %d dpi" % (name, dpi))
+        shutil.copy(pk[-1], os.path.join(ziel, name + ".pk"))
+
+
+def setup(work):
+    os.makedirs(work, exist_ok=True)
+    for src in ("beispiel.tex", "zweites.tex"):
+        r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, src)], cwd=work)
+        pruefe(r.returncode == 0, "tex failed on " + src)
+    with open(os.path.join(work, "keine.dvi"), "wb") as f:
+        f.write(b"Dies ist Text und keine DVI-Datei.\r\n" * 20)
+    for dvi in ("beispiel.dvi", "zweites.dvi"):
+        make_fonts(work, os.path.join(work, dvi))
+    prefix = os.path.join(work, "wineprefix")
+    if not os.path.isdir(prefix):
+        with Sitzung(work, "boot") as s:
+            lauf(["wineboot", "-i"], env=s.env)
+    return 0
+
+
+# ---------------------------------------------------------------- images
+
+def lies_bmp_glyphe(nr):
+    """The 16 x 16 glyph of a toolbar picture: rows of booleans, True = ink."""
+    with open(os.path.join(REPO, "resources", "knopf_%d.bmp" % nr), "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    w, h = struct.unpack_from("<ii", data, 18)
+    stride = ((w + 31) // 32) * 4
+    rows = []
+    for y in range(h):
+        line = data[offset + (h - 1 - y) * stride:]
+        rows.append([not (line[x // 8] & (0x80 >> (x % 8))) for x in range(w)])
+    return rows
+
+
+class Bild:
+    """A screenshot as rows of grey bytes (the red channel; the greys of the
+    window have red = green = blue)."""
+
+    def __init__(self, w, h, rows):
+        self.w, self.h, self.rows = w, h, rows
+
+    @staticmethod
+    def aus_datei(pfad, crop=None):
+        args = ["convert", pfad]
+        if crop:
+            args += ["-crop", "%dx%d+%d+%d" % crop, "+repage"]
+        r = lauf(args + ["-depth", "8", "rgb:-"])
+        pruefe(r.returncode == 0, "convert failed on " + pfad)
+        size = lauf(["identify", "-format", "%w %h", pfad]).stdout.split()
+        w, h = (crop[0], crop[1]) if crop else (int(size[0]), int(size[1]))
+        rgb = r.stdout
+        rows = [bytes(rgb[(y * w) * 3:(y * w + w) * 3:3]) for y in range(h)]
+        return Bild(w, h, rows)
+
+    def finde(self, muster):
+        """Top-left corners where the pattern (rows of bytes, None = any) lies."""
+        erste = next(i for i, r in enumerate(muster) if any(v is not None for v in r))
+        rx = re.compile(b"".join(b"." if v is None else re.escape(bytes([v])) for v in muster[erste]), re.S)
+        treffer = []
+        for y in range(erste, self.h - len(muster) + erste + 1):
+            for m in rx.finditer(self.rows[y]):
+                x, y0 = m.start(), y - erste
+                if all(v is None or self.rows[y0 + j][x + i] == v
+                       for j, r in enumerate(muster) for i, v in enumerate(r)):
+                    treffer.append((x, y0))
+        return treffer
+
+
+def knopf_muster(nr, tinte):
+    return [[tinte if ink else None for ink in row] for row in lies_bmp_glyphe(nr + 1000)]
+
+
+# ---------------------------------------------------------------- session
+
+def freies_display():
+    for d in range(150, 250):
+        if not os.path.exists("/tmp/.X%d-lock" % d) and not os.path.exists("/tmp/.X11-unix/X%d" % d):
+            return d
+    raise Fehler("no free X display")
+
+
+class Sitzung:
+    """Xvfb, a Wine prefix of the work directory and the program."""
+
+    def __init__(self, work, name):
+        self.work = work
+        self.dir = os.path.join(work, "faelle", name)
+        self.xvfb = None
+        self.env = None
+
+    def __enter__(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+        for versuch in range(5):
+            d = freies_display()
+            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % d, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(1)
+            if self.xvfb.poll() is None:
+                break
+        pruefe(self.xvfb.poll() is None, "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":%d" % d, WINEPREFIX=os.path.join(self.work, "wineprefix"),
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        return self
+
+    def __exit__(self, *exc):
+        lauf(["wineserver", "-k"], env=self.env)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        return False
+
+    def winpfad(self, pfad):
+        return lauf(["winepath", "-w", pfad], env=self.env).stdout.decode().strip()
+
+    def cnf(self, fonts=None, extra=""):
+        fonts = fonts or os.path.join(self.work, "fonts")
+        text = "#P %s\r\n#A %d,%d,cx,50,072\r\n#F 31000001012400100108000000\r\n#M %s\r\n%s" % (
+            self.winpfad(fonts), DPI, DPI, self.winpfad(os.path.join(self.dir, "missing.fnt")), extra)
+        with open(os.path.join(self.dir, "dvi.cnf"), "w") as f:
+            f.write(text)
+
+    def starte(self, exe, *dateien):
+        args = ["wine", "explorer", "/desktop=bwtest,1024x768", self.winpfad(exe)]
+        args += [self.winpfad(os.path.join(self.work, d)) for d in dateien]
+        self.prog = subprocess.Popen(args, cwd=self.dir, env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.frame = self.warte_fenster("^" + re.escape(FRAME))
+        lauf(["xdotool", "windowfocus", "--sync", self.frame], env=self.env)
+
+    def fenster(self, muster):
+        r = lauf(["xdotool", "search", "--name", muster], env=self.env)
+        return r.stdout.decode().split()
+
+    def warte_fenster(self, muster, sekunden=30):
+        ende = time.time() + sekunden
+        while time.time() < ende:
+            f = self.fenster(muster)
+            if f:
+                return f[0]
+            time.sleep(0.3)
+        raise Fehler("no window named like %r" % muster)
+
+    def titel(self):
+        return lauf(["xdotool", "getwindowname", self.frame], env=self.env).stdout.decode("latin-1").strip()
+
+    def warte_titel(self, muster, sekunden=20):
+        ende = time.time() + sekunden
+        while time.time() < ende:
+            t = self.titel()
+            if re.search(muster, t):
+                return t
+            time.sleep(0.3)
+        raise Fehler("frame title %r does not match %r" % (self.titel(), muster))
+
+    def taste(self, *keys):
+        lauf(["xdotool", "windowfocus", "--sync", self.frame], env=self.env)
+        for k in keys:
+            lauf(["xdotool", "key", k], env=self.env)
+            time.sleep(0.4)
+
+    def klick(self, x, y):
+        lauf(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env)
+        time.sleep(0.6)
+
+    def bild(self, name, crop=None):
+        pfad = os.path.join(self.dir, name + ".png")
+        time.sleep(0.8)
+        lauf(["import", "-window", "root", pfad], env=self.env)
+        return pfad, Bild.aus_datei(pfad, crop)
+
+    def knopf(self, nr):
+        """Position and look of a toolbar button: 'an', 'aus' (disabled look)."""
+        _, b = self.bild("knopf%d" % nr, crop=(1024, 120, 0, 0))
+        for tinte, zustand in ((0, "an"), (128, "aus")):
+            t = b.finde(knopf_muster(nr, tinte))
+            if t:
+                return t[0], zustand
+        raise Fehler("toolbar button %d not found" % nr)
+
+    def pruefe_knoepfe(self, erwartet):
+        for nr, zustand in erwartet.items():
+            _, ist = self.knopf(nr)
+            pruefe(ist == zustand, "button %d looks %s, expected %s" % (nr, ist, zustand))
+
+    def klicke_knopf(self, nr):
+        (x, y), _ = self.knopf(nr)
+        self.klick(x + 8, y + 8)
+
+    def warte_ende(self, sekunden=20):
+        ende = time.time() + sekunden
+        while time.time() < ende:
+            if not self.fenster("^" + re.escape(FRAME)):
+                return True
+            time.sleep(0.3)
+        return False
+
+    def datei(self, name):
+        pfad = os.path.join(self.dir, name)
+        if not os.path.exists(pfad):
+            pfad = os.path.join(self.work, name)
+        with open(pfad, "rb") as f:
+            return f.read()
+
+
+# ---------------------------------------------------------------- cases
+
+def seite(n):
+    return r"\[\[%d\] " % n
+
+
+KEIN_DOC = {VORIGE: "aus", NAECHSTE: "aus", GROESSER: "aus", KLEINER: "aus", DRUCKEN: "aus", OEFFNEN: "an"}
+
+
+def fall_start(s, a):
+    s.cnf()
+    s.starte(a.exe)
+    pruefe(s.titel() == FRAME, "frame title %r" % s.titel())
+    s.pruefe_knoepfe(KEIN_DOC)
+    # Page and zoom buttons without a document reach no window.
+    s.klicke_knopf(NAECHSTE)
+    s.klicke_knopf(KLEINER)
+    pruefe(s.titel() == FRAME, "a button changed the title: %r" % s.titel())
+    s.taste("alt+x")
+    pruefe(s.warte_ende(), "Alt+X did not end the program")
+
+
+def fall_blaettern(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1) + r".*BEISPIEL\.DVI|" + seite(1) + r".*beispiel\.dvi")
+    s.pruefe_knoepfe({VORIGE: "aus", NAECHSTE: "an", GROESSER: "aus", KLEINER: "an", DRUCKEN: "an"})
+    s.taste("BackSpace")
+    s.warte_titel(seite(1))
+    s.taste("Return")
+    s.warte_titel(seite(2))
+    s.pruefe_knoepfe({VORIGE: "an", NAECHSTE: "an"})
+    s.taste("Return")
+    s.warte_titel(seite(3))
+    s.pruefe_knoepfe({VORIGE: "an", NAECHSTE: "aus"})
+    s.taste("Return")  # past the last page: stays
+    s.warte_titel(seite(3))
+    s.klicke_knopf(VORIGE)
+    s.warte_titel(seite(2))
+    s.klicke_knopf(NAECHSTE)
+    s.warte_titel(seite(3))
+    s.taste("BackSpace", "BackSpace")
+    s.warte_titel(seite(1))
+
+
+def zoom_zu(s, stufe, jetzt):
+    while jetzt < stufe:
+        s.taste("greater")
+        jetzt += 1
+    while jetzt > stufe:
+        s.taste("less")
+        jetzt -= 1
+    return jetzt
+
+
+def fall_zoom(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    _, vorher = s.bild("zoom1")
+    s.taste("less")  # at step 1 already
+    _, nachher = s.bild("zoom1b")
+    pruefe(vorher.rows == nachher.rows, "zooming in at step 1 changed the window")
+    stufe = zoom_zu(s, 8, 1)
+    s.pruefe_knoepfe({GROESSER: "an", KLEINER: "aus"})
+    _, bei8 = s.bild("zoom8")
+    s.taste("greater")  # at step 8 already
+    _, bei8b = s.bild("zoom8b")
+    pruefe(bei8.rows == bei8b.rows, "zooming out at step 8 changed the window")
+    zoom_zu(s, 2, stufe)
+    s.pruefe_knoepfe({GROESSER: "an", KLEINER: "an"})
+    s.klicke_knopf(GROESSER)
+    s.pruefe_knoepfe({GROESSER: "aus", KLEINER: "an"})
+
+
+def rollbalken_rechts(b):
+    """True when the column strip at the right edge of the document area
+    is not white (a vertical scroll bar stands there)."""
+    x = b.w - 20
+    grau = sum(1 for y in range(200, 700) if b.rows[y][x] != 255)
+    return grau > 100
+
+
+def fall_rollbalken(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    # The frame as large as the desktop, so that the page fits at step 4.
+    lauf(["xdotool", "windowsize", s.frame, "1024", "768"], env=s.env)
+    time.sleep(1)
+    _, b1 = s.bild("roll1", crop=(1024, 768, 0, 0))
+    pruefe(rollbalken_rechts(b1), "no vertical scroll bar for a full page at step 1")
+    zoom_zu(s, 4, 1)
+    _, b4 = s.bild("roll4", crop=(1024, 768, 0, 0))
+    pruefe(not rollbalken_rechts(b4), "a scroll bar stays at step 4, where the page fits")
+    zoom_zu(s, 1, 4)
+    _, b1b = s.bild("roll1b", crop=(1024, 768, 0, 0))
+    pruefe(rollbalken_rechts(b1b), "the scroll bar does not come back at step 1")
+
+
+def fall_schliessen(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
+    s.warte_titel(seite(1) + r".*zweites\.dvi|" + seite(1) + r".*ZWEITES\.DVI")
+    s.taste("ctrl+u")  # closes the active one, the second
+    s.warte_titel(r"beispiel\.dvi|BEISPIEL\.DVI")
+    s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+    s.pruefe_knoepfe(KEIN_DOC)
+    s.taste("Return", "greater")  # no document: nothing happens
+    pruefe(s.titel() == FRAME, "a key acted without a document")
+
+
+def fall_beenden(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
+    s.warte_titel(seite(1))
+    time.sleep(2)
+    s.taste("alt+x")
+    pruefe(s.warte_ende(), "Alt+X with three documents did not end the program")
+    pruefe(s.prog.wait(20) is not None, "the program did not exit")
+    prt = s.datei("beispiel.prt")
+    pruefe(b"Beende lesen..." in prt, "the protocol does not show the document being closed")
+
+
+def fall_keine_dvi(s, a):
+    s.cnf()
+    s.starte(a.exe, "keine.dvi")
+    text = "Die ist keine DVI-Datei!".encode("cp1252")
+    ende = time.time() + 20
+    while time.time() < ende:
+        if os.path.exists(os.path.join(s.work, "keine.prt")) and text in s.datei("keine.prt"):
+            break
+        time.sleep(0.5)
+    pruefe(text in s.datei("keine.prt"), "the protocol lacks 'Die ist keine DVI-Datei!'")
+    s.taste("Return")  # the message box
+    pruefe(not re.search(seite(1), s.titel()), "a page is shown for a file that is not a DVI file")
+
+
+def fall_fehlender_font(s, a):
+    # A font tree without cmtt10.
+    fonts = os.path.join(s.dir, "fonts")
+    shutil.copytree(os.path.join(s.work, "fonts"), fonts)
+    os.remove(os.path.join(fonts, "cx", "101dpi", "cmtt10.pk"))
+    s.cnf(fonts=fonts)
+    s.starte(a.exe, "beispiel.dvi")
+    ende = time.time() + 30
+    while time.time() < ende and not os.path.exists(os.path.join(s.dir, "missing.fnt")):
+        time.sleep(0.5)
+    pruefe(b"cmtt10" in s.datei("missing.fnt"), "cmtt10 is not in the missing-font file")
+    for _ in range(3):  # answer any message box
+        s.taste("Return")
+        if re.search(seite(1), s.titel()):
+            break
+    s.warte_titel(seite(1))
+
+
+def fall_seitenbild(s, a):
+    """The page area at zoom steps 1, 2 and 4 equals bwrender --zoom."""
+    if not a.bwrender:
+        return SKIP
+    s.cnf()
+    refs = {}
+    for stufe in (1, 2, 4):
+        out = os.path.join(s.dir, "ref%d_%%d.png" % stufe)
+        r = lauf(["wine", s.winpfad(a.bwrender), "--out", s.winpfad(out), "--pages", "1", "--zoom",
+                  str(stufe), "--", s.winpfad(os.path.join(s.work, "beispiel.dvi"))], cwd=s.dir, env=s.env)
+        ref = out % 1
+        if r.returncode != 0 or not os.path.exists(ref):
+            print("bwrender --zoom %d wrote no PNG: %s" % (stufe, r.stderr.decode("utf-8", "replace")))
+            return SKIP
+        refs[stufe] = Bild.aus_datei(ref)
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    lauf(["xdotool", "windowsize", s.frame, "1024", "768"], env=s.env)
+    jetzt = 1
+    for stufe in (1, 2, 4):
+        jetzt = zoom_zu(s, stufe, jetzt)
+        _, schirm = s.bild("seite%d" % stufe)
+        ref = refs[stufe]
+        # A band of the page with ink, found in the screenshot, must match
+        # the reference everywhere the window shows the page.
+        y0 = next(y for y in range(ref.h) if ref.rows[y].count(0) > 3)
+        band = [list(r[:min(ref.w, 600)]) for r in ref.rows[y0:y0 + 24]]
+        orte = schirm.finde(band)
+        pruefe(len(orte) == 1, "zoom %d: the page band is found %d times on the screen" % (stufe, len(orte)))
+        x, y = orte[0]
+        x -= 0
+        y -= y0
+        sicht_h = min(ref.h, schirm.h - y)
+        sicht_w = min(ref.w, schirm.w - x)
+        falsch = sum(1 for j in range(max(0, -y), sicht_h)
+                     for i in range(sicht_w) if schirm.rows[y + j][x + i] != ref.rows[j][i])
+        pruefe(falsch == 0, "zoom %d: %d pixels differ from bwrender" % (stufe, falsch))
+
+
+FAELLE = {
+    "start": fall_start,
+    "blaettern": fall_blaettern,
+    "zoom": fall_zoom,
+    "rollbalken": fall_rollbalken,
+    "schliessen": fall_schliessen,
+    "beenden": fall_beenden,
+    "keine_dvi": fall_keine_dvi,
+    "fehlender_font": fall_fehlender_font,
+    "seitenbild": fall_seitenbild,
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--exe")
+    p.add_argument("--work", required=True)
+    p.add_argument("--bwrender")
+    p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
+    a = p.parse_args()
+    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype"):
+        if not shutil.which(tool):
+            print("missing tool: " + tool)
+            return SKIP
+    try:
+        if a.fall == "setup":
+            return setup(a.work)
+        with Sitzung(a.work, a.fall) as s:
+            r = FAELLE[a.fall](s, a)
+        return r or 0
+    except Fehler as e:
+        print("FAILED %s: %s" % (a.fall, e))
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,111 @@
+// Compares two page images by ink: a pixel darker than 50 % grey is ink.
+// Counts the ink pixels of each image that have no ink of the other
+// within one pixel (the two renderers round positions differently).
+//   ink_compare OURS REF [LIMIT_PERMILLE]  -> exit 1 when over the limit
+//   ink_compare --size IMAGE               -> prints "W H"
+// Images are PBM (P4) or PNG of any colour type.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Tinte {
+    int w = 0, h = 0;
+    std::vector<unsigned char> ink;  // 1 = ink
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && ink[(size_t)y * w + x]; }
+};
+
+bool read_pbm(const char* name, Tinte& t) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) return false;
+    bool ok = std::fscanf(f, "P4 %d %d", &t.w, &t.h) == 2 && std::fgetc(f) != EOF && t.w > 0 && t.h > 0 &&
+              t.w < 100000 && t.h < 100000;
+    if (ok) {
+        size_t zeile = (size_t)(t.w + 7) / 8;
+        std::vector<unsigned char> bytes(zeile * t.h);
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        t.ink.assign((size_t)t.w * t.h, 0);
+        for (int y = 0; ok && y < t.h; y++)
+            for (int x = 0; x < t.w; x++) t.ink[(size_t)y * t.w + x] = (bytes[y * zeile + x / 8] >> (7 - x % 8)) & 1;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool read_png(const char* name, Tinte& t) {
+    png_image bild;
+    std::memset(&bild, 0, sizeof bild);
+    bild.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&bild, name)) return false;
+    bild.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> grau(PNG_IMAGE_SIZE(bild));
+    if (!png_image_finish_read(&bild, nullptr, grau.data(), 0, nullptr)) {
+        png_image_free(&bild);
+        return false;
+    }
+    t.w = (int)bild.width;
+    t.h = (int)bild.height;
+    t.ink.resize((size_t)t.w * t.h);
+    for (size_t i = 0; i < t.ink.size(); i++) t.ink[i] = grau[i] < 128;
+    return true;
+}
+
+bool read_image(const char* name, Tinte& t) {
+    std::string n = name;
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".pbm") == 0) return read_pbm(name, t);
+    return read_png(name, t);
+}
+
+// Ink of a with no ink of b in the 3 x 3 neighbourhood.
+long unmatched(const Tinte& a, const Tinte& b, long& ink) {
+    long n = 0;
+    ink = 0;
+    for (int y = 0; y < a.h; y++)
+        for (int x = 0; x < a.w; x++) {
+            if (!a.at(x, y)) continue;
+            ink++;
+            bool gefunden = false;
+            for (int dy = -1; dy <= 1 && !gefunden; dy++)
+                for (int dx = -1; dx <= 1 && !gefunden; dx++) gefunden = b.at(x + dx, y + dy);
+            if (!gefunden) n++;
+        }
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--size") == 0) {
+        Tinte t;
+        if (!read_image(argv[2], t)) return 2;
+        std::printf("%d %d\n", t.w, t.h);
+        return 0;
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: ink_compare OURS REF [LIMIT_PERMILLE] | --size IMAGE\n");
+        return 2;
+    }
+    double grenze = argc > 3 ? std::atof(argv[3]) : 5.0;  // per mille of the reference's ink
+    Tinte ours, ref;
+    if (!read_image(argv[1], ours)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    if (!read_image(argv[2], ref)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 2;
+    }
+    long ink_ours, ink_ref;
+    long nur_ours = unmatched(ours, ref, ink_ours);
+    long nur_ref = unmatched(ref, ours, ink_ref);
+    double anteil = ink_ref > 0 ? 1000.0 * (nur_ours + nur_ref) / ink_ref : (nur_ours + nur_ref > 0 ? 1e9 : 0);
+    bool gut = anteil < grenze;
+    std::printf("%s ink=%ld ref_ink=%ld unmatched_ours=%ld unmatched_ref=%ld = %.3f%% %s\n", argv[1], ink_ours,
+                ink_ref, nur_ours, nur_ref, anteil / 10, gut ? "ok" : "TOO MANY");
+    return gut ? 0 : 1;
+}

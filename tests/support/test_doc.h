@@ -1,0 +1,38 @@
+// A document record for tests: made like the dispatcher makes it, over a
+// DVI file written to the test folder, with its protocol file switched on
+// so that the protocol lines can be read back.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DVI_DOC;
+
+struct TestDoc {
+    DVI_DOC* doc = nullptr;
+    std::string path;   // the DVI file
+    std::string prt;    // its protocol file
+
+    // Resets the settings, records boxes instead of showing them, sends the
+    // missing-font list into the test folder, switches the protocol file on
+    // and sets 300 dpi.
+    TestDoc();
+    ~TestDoc();
+    // Writes the bytes as the file `name` and makes a new record for it.
+    void file(const std::vector<uint8_t>& bytes, const char* name);
+    // A new record for an existing path.
+    void record(const std::string& dvi_path);
+    // Reads the postamble and makes the page grid and an empty page table,
+    // as opening does, but asks the page finder for nothing: the state in
+    // which the page loader runs the interpreter. lese_dvi_datei's result.
+    int16_t open_without_pages();
+    // Releases the record (FreeDoc) and returns the protocol lines.
+    std::vector<std::string> release();
+};
+
+// Whole contents of a file ("" when it cannot be read).
+std::string file_text(const std::string& path);
+// Texts of the boxes recorded since the last plat_clear_captured().
+std::vector<std::string> captured_texts();
+// True when some line equals `line`.
+bool has_line(const std::vector<std::string>& lines, const std::string& line);

@@ -1,0 +1,178 @@
+// The page at its final size: the size at every zoom step, and the display
+// buffer scaled to it with the lighter grey prevailing where the shrink
+// drops pixels, rows turned back to top-first.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dvi_doc.h"
+#include "platform/platform.h"
+#include "render/display_buffer.h"
+#include "render/display_shrink.h"
+#include "tests/support/render_doc.h"
+
+namespace {
+
+TEST(DisplayShrink, FinalSizeByZoomStep) {
+    const struct {
+        int32_t hf, vf, w, h;
+        int32_t breite, hoehe;
+    } cases[] = {
+        {1, 1, 2560, 3301, 2560, 3301},
+        {2, 2, 2560, 3301, 1280, 1650},
+        {3, 3, 2560, 3301, 853, 1100},
+        {4, 4, 2560, 3301, 640, 825},
+        {5, 5, 2560, 3301, 512, 660},
+        {6, 6, 2560, 3301, 426, 550},
+        {7, 7, 2560, 3301, 365, 471},
+        {8, 8, 2560, 3301, 320, 412},
+        {3, 3, 16, 3, 5, 0},  // one buffer row scaled by 2/3 gives none
+        // A stray step 0 shows the four-fold buffer unscaled.
+        {0, 0, 2560, 3301, 640, 825},
+    };
+    for (const auto& c : cases) {
+        DISPLAY_GROESSE g = display_groesse(c.hf, c.vf, c.w, c.h);
+        EXPECT_EQ(g.breite, c.breite) << c.vf;
+        EXPECT_EQ(g.hoehe, c.hoehe) << c.vf;
+    }
+}
+
+// A 4-bit buffer of n x rows pixels from palette indices, top row first
+// in `zeilen` (one hex digit a pixel); stored bottom row first.
+struct Puffer {
+    DISPLAY_FORMAT fmt{};
+    std::vector<uint8_t> bytes;
+    explicit Puffer(const std::vector<std::string>& zeilen) {
+        int32_t n = (int32_t)zeilen[0].size();
+        fmt = {2, 4, n, (int32_t)zeilen.size(), (4 * n + 31) / 32 * 4, (int32_t)zeilen.size()};
+        bytes.assign((size_t)fmt.weite * fmt.zeilen, 0);
+        for (int32_t r = 0; r < fmt.zeilen; ++r) {
+            uint8_t* z = &bytes[(size_t)(fmt.zeilen - 1 - r) * fmt.weite];
+            for (int32_t x = 0; x < n; ++x) {
+                int v = std::stoi(std::string(1, zeilen[r][x]), nullptr, 16);
+                z[x / 2] |= (uint8_t)((x & 1) ? v : v << 4);
+            }
+        }
+    }
+};
+
+std::vector<std::vector<int>> grau(const ANZEIGE_BILD& b) {
+    std::vector<std::vector<int>> out;
+    for (int32_t y = 0; y < b.hoehe; ++y) {
+        std::vector<int> z;
+        for (int32_t x = 0; x < b.breite; ++x) z.push_back(b.pixel[(size_t)y * b.zeile + x]);
+        out.push_back(z);
+    }
+    return out;
+}
+
+TEST(DisplayShrink, LighterGreyPrevailsWhereColumnsAreDropped) {
+    // Six buffer columns to four (step 3 from the two-fold buffer): target
+    // columns 0 and 2 take two source columns each, 1 and 3 one each.
+    const struct {
+        const char* name;
+        const char* zeile;
+        std::vector<int> erwartet;
+    } cases[] = {
+        {"black alone stays black", "00F000", {255, 0, 255, 255}},
+        {"black beside white turns white", "0F0000", {255, 255, 255, 255}},
+        {"black beside grey turns grey", "F7F0FF", {128, 0, 255, 0}},
+        {"light grey beside grey turns light grey", "71F7F1", {160, 0, 128, 160}},
+        {"solid black stays black", "FFFFFF", {0, 0, 0, 0}},
+        {"white stays white", "000000", {255, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        Puffer p({c.zeile});
+        ANZEIGE_BILD b;
+        ASSERT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {4, 1}, &b), 1) << c.name;
+        EXPECT_EQ(grau(b), std::vector<std::vector<int>>{c.erwartet}) << c.name;
+        EXPECT_EQ(b.zeile % 4, 0);
+        anzeige_bild_frei(&b);
+    }
+}
+
+TEST(DisplayShrink, RowsComeTopFirstAndCombineLikeColumns) {
+    // Three rows to two: the top target row takes rows 0 and 1.
+    Puffer p({"F0", "FF", "0F"});
+    ANZEIGE_BILD b;
+    ASSERT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {2, 2}, &b), 1);
+    EXPECT_EQ(grau(b), (std::vector<std::vector<int>>{{0, 255}, {255, 0}}));
+    anzeige_bild_frei(&b);
+    // Unscaled: the rows exactly as given, top first.
+    ASSERT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {2, 3}, &b), 1);
+    EXPECT_EQ(grau(b), (std::vector<std::vector<int>>{{0, 255}, {0, 0}, {255, 0}}));
+    anzeige_bild_frei(&b);
+}
+
+TEST(DisplayShrink, StretchRepeatsPixels) {
+    Puffer p({"0F"});
+    ANZEIGE_BILD b;
+    ASSERT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {4, 2}, &b), 1);
+    EXPECT_EQ(grau(b), (std::vector<std::vector<int>>{{255, 255, 0, 0}, {255, 255, 0, 0}}));
+    anzeige_bild_frei(&b);
+}
+
+TEST(DisplayShrink, NothingToScaleOrNoMemory) {
+    Puffer p({"0F"});
+    ANZEIGE_BILD b;
+    EXPECT_EQ(display_schrumpfen(nullptr, p.fmt.weite, p.fmt, {2, 1}, &b), 0);
+    EXPECT_EQ(b.pixel, nullptr);
+    EXPECT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {0, 1}, &b), 0);
+    EXPECT_EQ(display_schrumpfen(p.bytes.data(), 0, p.fmt, {2, 1}, &b), 0);  // rows too short
+    plat_set_memory_budget(1);
+    EXPECT_EQ(display_schrumpfen(p.bytes.data(), p.fmt.weite, p.fmt, {2, 1}, &b), -1);
+    plat_set_memory_budget(0);
+    EXPECT_EQ(b.pixel, nullptr);
+    EXPECT_EQ(b.breite, 0);
+}
+
+// From a page bitmap through the display buffer to the image the window
+// shows: size of every zoom step; solid ink black and paper white at
+// every step; at steps 1, 2 and 4 pixel for pixel the buffer.
+TEST(DisplayShrink, PageAtEveryZoomStep) {
+    for (int32_t zoom = 1; zoom <= 8; ++zoom) {
+        RenderDoc r;
+        SEITE* s = r.seite(0, 96, 61);
+        for (int32_t y = 0; y < 61; ++y)
+            for (int32_t x = 0; x < 48; ++x) s->bitmap[y * 12 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+        r.doc->status.hfaktor = r.doc->status.vfaktor = zoom;
+        copy_to_display_buffer(r.doc);
+        ASSERT_NE(r.doc->display, nullptr);
+        ANZEIGE_BILD b;
+        ASSERT_EQ(display_bild(r.doc, &b), 1) << zoom;
+        DISPLAY_GROESSE g = display_groesse(zoom, zoom, 96, 61);
+        EXPECT_EQ(b.breite, g.breite) << zoom;
+        EXPECT_EQ(b.hoehe, g.hoehe) << zoom;
+        for (int32_t y = 0; y < b.hoehe; ++y) {
+            // Columns wholly in the inked left half are black, those wholly
+            // in the right half white; one column may straddle the border.
+            int32_t grenze = 48 / zoom;
+            for (int32_t x = 0; x < b.breite; ++x) {
+                int v = b.pixel[(size_t)y * b.zeile + x];
+                if (x < grenze - 1) ASSERT_EQ(v, 0) << zoom << " " << x << "," << y;
+                if (x > grenze) ASSERT_EQ(v, 255) << zoom << " " << x << "," << y;
+            }
+        }
+        if (zoom == 1 || zoom == 2 || zoom == 4) {
+            DISPLAY_FORMAT fmt = display_format(zoom, 96, 61);
+            EXPECT_EQ(b.breite, fmt.breite);
+            EXPECT_EQ(b.hoehe, fmt.zeilen);
+        }
+        anzeige_bild_frei(&b);
+    }
+}
+
+TEST(DisplayShrink, NoImageWithoutDisplayBuffer) {
+    RenderDoc r;
+    r.seite(0, 16, 4);
+    r.doc->status.hfaktor = r.doc->status.vfaktor = 3;
+    ANZEIGE_BILD b;
+    EXPECT_EQ(display_bild(r.doc, &b), 0);
+    EXPECT_EQ(b.pixel, nullptr);
+    r.doc->dseite = 5;
+    EXPECT_EQ(display_bild(r.doc, &b), 0);
+}
+
+}  // namespace

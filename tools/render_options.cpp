@@ -1,0 +1,114 @@
+// bwrender's command line. Its own options are long options only, so
+// that every "-x" token belongs to the dispatcher's command string.
+#include "tools/render_options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/out_pattern.h"
+#include "tools/page_list.h"
+
+const char* const BWRENDER_USAGE =
+    "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
+    "                [--save-config FILE] [--stats] [--] COMMAND...\n"
+    "  COMMAND   the viewer's command string: -options and DVI file names\n"
+    "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
+    "            %s the DVI file's base name; .pbm or .png\n"
+    "  --pages   physical pages counted from 1, e.g. 1,3-5 (default: all)\n"
+    "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
+    "  --config  parameter file to read instead of dvi.cnf\n"
+    "  --save-config  writes the settings in force as a parameter file\n"
+    "  --stats   prints a line of figures at the end\n";
+
+namespace {
+
+// "--name=value" or "--name value"; *wert gets the value.
+bool take_value(const char* arg, const char* name, int argc, char** argv, int& i,
+                std::string& wert, std::string& fehler) {
+    size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0) return false;
+    if (arg[n] == '=') {
+        wert = arg + n + 1;
+    } else if (arg[n] == 0) {
+        if (i + 1 >= argc) {
+            fehler = std::string(name) + " needs a value";
+            return true;
+        }
+        wert = argv[++i];
+    } else {
+        return false;
+    }
+    if (wert.empty()) fehler = std::string(name) + " needs a value";
+    return true;
+}
+
+// Tokens as the dispatcher splits them: at blanks.
+void count_tokens(RENDER_OPTIONS& o) {
+    const char* p = o.command.c_str();
+    while (*p) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        const char* t = p;
+        while (*p && *p != ' ') p++;
+        if (t[0] != '-') {
+            o.dvi_files++;
+        } else if (p - t >= 3 && std::toupper((unsigned char)t[1]) == 'Z' &&
+                   std::toupper((unsigned char)t[2]) == 'A') {
+            o.zoom_option = true;
+        }
+    }
+}
+
+std::string check(RENDER_OPTIONS& o, bool zoom_given, const std::string& zoom_text) {
+    if (zoom_given) {
+        char* ende = nullptr;
+        long z = std::strtol(zoom_text.c_str(), &ende, 10);
+        if (*ende != 0 || z < 1 || z > 8) return "--zoom takes a step from 1 to 8";
+        o.zoom = (int)z;
+    }
+    if (!o.pages.empty()) {
+        PAGE_LIST l;
+        if (!parse_page_list(o.pages.c_str(), l)) return "--pages takes page numbers from 1, such as 1,3-5";
+    }
+    if (!o.out.empty()) {
+        std::string f = check_out_pattern(o.out, o.dvi_files > 1);
+        if (!f.empty()) return f;
+    }
+    if (o.dvi_files == 0 && o.save_config.empty()) return "no DVI file given";
+    return "";
+}
+
+}  // namespace
+
+std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
+    std::string fehler, zoom_text;
+    bool zoom_given = false;
+    int i = 1;
+    for (; i < argc && fehler.empty(); i++) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--") == 0) {
+            i++;
+            break;
+        }
+        if (std::strncmp(a, "--", 2) != 0) break;
+        if (std::strcmp(a, "--stats") == 0) {
+            o.stats = true;
+        } else if (take_value(a, "--out", argc, argv, i, o.out, fehler) ||
+                   take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
+                   take_value(a, "--config", argc, argv, i, o.config, fehler) ||
+                   take_value(a, "--save-config", argc, argv, i, o.save_config, fehler)) {
+        } else if (take_value(a, "--zoom", argc, argv, i, zoom_text, fehler)) {
+            zoom_given = true;
+        } else {
+            fehler = std::string("unknown option ") + a;
+        }
+    }
+    if (!fehler.empty()) return fehler;
+    for (; i < argc; i++) {
+        if (!o.command.empty()) o.command += ' ';
+        o.command += argv[i];
+    }
+    count_tokens(o);
+    return check(o, zoom_given, zoom_text);
+}

@@ -1,0 +1,20 @@
+// The command line of bwrender: its own long options, then the command
+// string that the dispatcher reads as the viewer would.
+#pragma once
+#include <string>
+
+struct RENDER_OPTIONS {
+    std::string out;          // file name pattern; empty: render only
+    std::string pages;        // physical pages "1,3-5"; empty: all
+    int zoom = 0;             // 1 to 8; 0: the dispatcher's choice or 1
+    std::string config;       // parameter file instead of dvi.cnf
+    std::string save_config;  // parameter file to write
+    bool stats = false;
+    std::string command;      // the dispatcher's command string
+    int dvi_files = 0;        // file-name tokens in the command
+    bool zoom_option = false; // the command carries a -za option
+};
+
+// Fills `o` from the arguments. Returns "" or the reason of a usage error.
+std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o);
+extern const char* const BWRENDER_USAGE;

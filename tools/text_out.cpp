@@ -1,0 +1,54 @@
+// Messages of bwrender and of the engine on standard error.
+#include "tools/text_out.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::string letzte_box;
+
+}  // namespace
+
+std::string text_utf8(const char* text) {
+    std::string s;
+    for (const unsigned char* p = (const unsigned char*)text; p && *p; p++) {
+#ifdef _WIN32
+        // The exe carries its texts in CP1252; its letters above 0x9F are
+        // those of Latin-1.
+        if (*p >= 0xA0) {
+            s += (char)(0xC0 | (*p >> 6));
+            s += (char)(0x80 | (*p & 0x3F));
+            continue;
+        }
+        if (*p >= 0x80) {
+            s += '?';
+            continue;
+        }
+#endif
+        s += (char)*p;
+    }
+    return s;
+}
+
+void melde(const std::string& text) { std::fprintf(stderr, "bwrender: %s\n", text.c_str()); }
+
+void melde_boxen() {
+    for (int i = 0; i < plat_captured_count(); i++) {
+        const PLAT_BOX* b = plat_captured_box(i);
+        if (!b || !b->text[0]) continue;
+        letzte_box = b->text;
+        melde(text_utf8(b->text));
+    }
+    plat_clear_captured();
+}
+
+void melde_einmal(const std::string& vorsatz, const char* text) {
+    if (!text || !text[0]) {
+        melde(vorsatz + "cannot be opened");
+        return;
+    }
+    if (letzte_box == text) return;
+    melde(vorsatz + text_utf8(text));
+}
