@@ -26,10 +26,11 @@ void zeile_a(char* b) {
 void zeile_z(char* b) { std::snprintf(b, SCHREIB_PUFFER, "#Z %li", long(MAG)); }
 
 void zeile_f(char* b) {
+    int user = int(static_cast<uint32_t>(USER) & 3u);  // the level's low two bits
     std::snprintf(b, SCHREIB_PUFFER, "#F %d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%02d000000", int(VERSION),
                   int(PROTOKOLL_DATEI), int(FARBEN), int(FULL_IT), int(UNSORT_ON), int(NO_BUFFER),
                   int(LESS_MEM), int(PROTOKOLL_FENSTER), int(NO_MINT), int(maus_2_action[0]),
-                  int(maus_2_action[1]), int(maus_2_action[2]), int(static_cast<uint32_t>(USER) & 3u), int(VERZERRE), int(MM),
+                  int(maus_2_action[1]), int(maus_2_action[2]), user, int(VERZERRE), int(MM),
                   int(NUR_GANZE_SEITEN), int(SEITEN_VON_LINKS), int(PHYSIKAL), int(MAX_NUMBER_OF_FONTS));
 }
 

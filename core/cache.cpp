@@ -38,8 +38,13 @@ void fill_page(DVI_DOC* doc, int32_t start, int32_t laenge) {
     if (doc->cache) plat_free(doc->cache);
     doc->cache = doc->cp = doc->cache_end = nullptr;
     FHANDLE h = doc->fh ? doc->fh : Fopen(doc->datei, 0);
+    // No more than the file holds from start: a damaged page length must
+    // not make a huge buffer.
+    int32_t datei_laenge = Fseek(0, h, 2);
     if (Fseek(start, h, 0) < 0) Tos_Fatal(doc, 0, 3240);
     int32_t len = laenge > 0 ? laenge : 0;
+    if (datei_laenge >= 0 && start >= 0 && len > datei_laenge - start)
+        len = datei_laenge > start ? datei_laenge - start : 0;
     doc->cache = (uint8_t*)alloc_retry(doc, (size_t)len + 1, 32000);
     int32_t gelesen = 0;
     if (doc->cache && len > 0 && h != INVALID_FHANDLE) {

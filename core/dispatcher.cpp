@@ -72,7 +72,10 @@ bool ist_zd(const char* t) { return t[0] == '-' && gross(t[1]) == 'Z' && gross(t
 void lies_parameterdatei(const char* name) {
     if (name[0] == 0 || Fattrib(name, 0, 0) != 1) return;
     char voll[sizeof PARA_DAT];
-    if (!plat_full_path(name, voll, sizeof voll)) setze_text(voll, sizeof voll, name);
+    if (!plat_full_path(name, voll, sizeof voll)) {
+        if (std::strlen(name) >= sizeof voll) return;  // a cut name would be another file
+        std::strcpy(voll, name);
+    }
     setze_text(PARA_DAT, sizeof PARA_DAT, voll);
     read_parameter_datei(PARA_DAT);
 }
@@ -153,9 +156,12 @@ DVI_DOC* neues_fenster(const Aufruf& a, const char* datei) {
         return nullptr;
     }
     init_treiber(doc);
-    if (a.faktor > 0) {
-        doc->status.hfaktor = static_cast<uint32_t>(a.faktor) % 32u;
-        doc->status.vfaktor = static_cast<uint32_t>(a.faktor) % 32u;
+    // The factor is kept in 5 bits; a multiple of 32 would leave 0, by
+    // which the display buffer would divide, so the default stays then.
+    uint32_t faktor = a.faktor > 0 ? static_cast<uint32_t>(a.faktor) % 32u : 0u;
+    if (faktor != 0) {
+        doc->status.hfaktor = faktor;
+        doc->status.vfaktor = faktor;
     }
     doc->status.reading = 1;
     if (plat_create_doc_window(doc, datei) == 0) {

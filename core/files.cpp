@@ -2,7 +2,7 @@
 // platform's file operations. Failures show only in the results.
 #include "core/runtime.h"
 
-FHANDLE Fcreate(const char* name, int16_t attr) { return plat_create(name); }
+FHANDLE Fcreate(const char* name, int16_t) { return plat_create(name); }
 
 FHANDLE Fopen(const char* name, int16_t attr) {
     return attr == 2 ? plat_open_rw(name) : plat_open_read(name);
@@ -16,4 +16,4 @@ int32_t Fwrite(FHANDLE hdl, int32_t count, const void* buf) { return plat_write(
 
 int16_t Fclose(FHANDLE hdl) { return static_cast<int16_t>(plat_close(hdl)); }
 
-int16_t Fattrib(const char* name, int16_t a, int16_t b) { return plat_exists(name) ? 1 : -33; }
+int16_t Fattrib(const char* name, int16_t, int16_t) { return plat_exists(name) ? 1 : -33; }

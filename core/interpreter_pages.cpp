@@ -220,7 +220,8 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
     int32_t num = (int32_t)lies_unsigned(doc, 4);
     int32_t den = (int32_t)lies_unsigned(doc, 4);
     int32_t mag = (int32_t)lies_unsigned(doc, 4);
-    if (doc->mag == 1000) doc->mag = mag;
+    // A magnification set by the user wins; a file's of 0 or less is none.
+    if (doc->mag == 1000 && mag > 0) doc->mag = mag;
     int32_t hoehe = (int32_t)lies_unsigned(doc, 4);
     int32_t weite = (int32_t)lies_unsigned(doc, 4);
     stack_anlegen(doc, lies_unsigned(doc, 2));

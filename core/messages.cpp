@@ -35,7 +35,7 @@ int32_t Error(int16_t was, int32_t ret) {
     return ret;
 }
 
-void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was) {
+void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
     if (USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);

@@ -34,13 +34,6 @@ const int32_t ERSTE_SEITEN = 50;
 const uint32_t STACK_OHNE_POSTAMBLE = 256;
 const int32_t NAME_GROESSE = 128;
 
-void suchpfad(char* ziel, const char* pfad) {
-    if (VERSION == KRANICH_TEX)
-        snprintf(ziel, NAME_GROESSE, "%s\\res%ld.%.3s", pfad, (long)H_DPI, TREIBER_NAME);
-    else
-        snprintf(ziel, NAME_GROESSE, "%s\\%s", pfad, TREIBER_NAME);
-}
-
 // n bytes of the file at `pos`; false when they cannot all be read.
 bool lies_bei(FHANDLE fh, int32_t pos, int32_t n, uint8_t* ziel) {
     if (pos < 0 || Fseek(pos, fh, 0) < 0) return false;
@@ -68,6 +61,12 @@ bool datei_bytes(DVI_DOC* doc, int32_t pos, int32_t n, uint8_t* ziel) {
         if (pos < 0 || (int64_t)pos + n > doc->clen) return false;
         std::memcpy(ziel, doc->cache + pos, (size_t)n);
         return true;
+    }
+    // The single-page cache closes the file after each filling.
+    if (!doc->fh) {
+        FHANDLE fh = Fopen(doc->datei, 0);
+        if (fh == INVALID_FHANDLE) return false;
+        doc->fh = fh;
     }
     return lies_bei(doc->fh, pos, n, ziel);
 }
@@ -118,7 +117,7 @@ int16_t ohne_postamble(DVI_DOC* doc) {
         if (!datei_bytes(doc, 0, PRE_LAENGE, b)) return 0;
         uint8_t* p = b + 2;
         int32_t num = get_long(&p), den = get_long(&p), mag = get_long(&p);
-        if (doc->mag == 1000) doc->mag = mag;
+        if (doc->mag == 1000 && mag > 0) doc->mag = mag;
         if (!umrechnung(doc, num, den)) return 0;
         doc->h_dpi = H_DPI;
         doc->v_dpi = V_DPI;
@@ -148,6 +147,22 @@ int16_t abgebrochen(DVI_DOC* doc) {
 }
 
 }  // namespace
+
+namespace {
+
+void suchpfad(char* ziel, const char* pfad) {
+    if (VERSION == KRANICH_TEX)
+        snprintf(ziel, NAME_GROESSE, "%s\\res%ld.%.3s", pfad, (long)H_DPI, TREIBER_NAME);
+    else
+        snprintf(ziel, NAME_GROESSE, "%s\\%s", pfad, TREIBER_NAME);
+}
+
+}  // namespace
+
+void baue_suchpfade(DVI_DOC* doc) {
+    suchpfad(doc->suchpfad1, FONTPATH1);
+    suchpfad(doc->suchpfad2, FONTPATH2);
+}
 
 int protokoll_name(const char* dvi, char* out) {
     const char* punkt = std::strrchr(dvi, '.');
@@ -256,8 +271,7 @@ int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos) {
 }
 
 int16_t open_doc(DVI_DOC* doc, int32_t page) {
-    suchpfad(doc->suchpfad1, FONTPATH1);
-    suchpfad(doc->suchpfad2, FONTPATH2);
+    baue_suchpfade(doc);
     if (!doc->info) doc->info = (char*)alloc_retry(doc, 128, 8000);
     doc->info_len = 0;
     job_window(0, "Blattwerk - Lese Postamble", "", 0);

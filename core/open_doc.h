@@ -5,6 +5,9 @@
 struct DVI_DOC;
 
 int16_t open_doc(DVI_DOC* doc, int32_t page);
+// The two font search paths from the settings (not yet in the file
+// system's form).
+void baue_suchpfade(DVI_DOC* doc);
 int16_t lese_dvi_datei(DVI_DOC* doc);
 int16_t lese_postamble(DVI_DOC* doc);
 int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos);

@@ -4,6 +4,14 @@
 
 struct DVI_DOC;
 
+// Physical index of page `nr` (an index when the status bit physikal is
+// set, else TeX's counter 0), building the page table as far as needed;
+// KEINE_SEITE when there is no such page. KEINE_SEITE as request
+// completes the table.
 int32_t goto_page(DVI_DOC* doc, int32_t nr);
+// Renders physical page `seite`, alone or as a layout sheet, and makes it
+// the displayed page: 0 done, 1 reading abandoned.
 int16_t read_it(DVI_DOC* doc, int32_t seite);
+// Shows physical page `seite` in the document's window, rendering it when
+// it has no bitmap: 1 reading abandoned, 0 otherwise.
 int16_t read_page(DVI_DOC* doc, int32_t seite);

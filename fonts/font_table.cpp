@@ -83,15 +83,18 @@ void lade_font(DVI_DOC* doc, int32_t fontnr) {
     }
     doc->font = i;
     fnts* f = doc->fonts[i];
+    int16_t gelesen = 1;
     if (!f->status.geladen) {
-        lese_font(doc, f);
+        gelesen = lese_font(doc, f);
         f->count = f->nachgeladen;
         f->nachgeladen += 5;
     }
     doc->a_font = f;
     f->count++;
     f->status.aktuell = 1;
-    f->status.geladen = 1;
+    // A font given up for lack of memory stays unloaded: its next
+    // selection reads it again.
+    f->status.geladen = gelesen != 0;
     doc->font_space = f->font_space;
 }
 

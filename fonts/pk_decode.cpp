@@ -63,7 +63,9 @@ static int32_t packed_wert(int32_t i) {
             }
             v = 16 * v + (uint32_t)get_nib();
         }
-        return (int32_t)(v - 15 + (uint32_t)((13 - dyn_f) * 16 + dyn_f));
+        // Longer than any glyph anyway: kept positive, a run to the end.
+        uint64_t n = (uint64_t)v - 15 + (uint64_t)((13 - dyn_f) * 16 + dyn_f);
+        return n > INT32_MAX ? INT32_MAX : (int32_t)n;
     }
     if (i <= dyn_f) return i;
     return (i - dyn_f - 1) * 16 + get_nib() + dyn_f + 1;

@@ -6,7 +6,9 @@ struct DVI_DOC;
 struct fnts;
 struct ZCHN;
 
-void lese_font(DVI_DOC* doc, fnts* fnt);
+// 1 read (a broken file is reported and keeps what is sound), 0 given up
+// for lack of memory (nothing kept), -1 the file cannot be opened.
+int16_t lese_font(DVI_DOC* doc, fnts* fnt);
 void decode_pk_char(DVI_DOC* doc, ZCHN* chr);
 int32_t pk_packed_number();
 int32_t get_nib();

@@ -83,5 +83,6 @@ inline int pk_kopf_lesen(const uint8_t* img, int64_t len, int64_t f, PK_KOPF* k)
 struct DVI_DOC;
 struct fnts;
 // Builds the character table of a PK font from the bytes already in
-// fnt->img (fnt->len of them); used by lese_font.
-void pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt);
+// fnt->img (fnt->len of them); used by lese_font. 0 when memory ran out
+// (nothing is kept then), 1 otherwise.
+int pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt);

@@ -18,12 +18,12 @@ const int32_t PK_ID = 89;
 bool gueltig(FHANDLE h) { return h != INVALID_FHANDLE && h != 0; }
 
 // Reads the font's bytes (the whole file, or its stretch of a library)
-// into img. 0 when the file cannot be opened or memory is exhausted.
+// into img. 1 done, 0 memory exhausted, -1 the file cannot be opened.
 int datei_lesen(DVI_DOC* doc, fnts* fnt) {
     FHANDLE h = Fopen(fnt->datei, 0);
     if (!gueltig(h)) {
         Tos_Fatal(doc, 0, 3208);
-        return 0;
+        return -1;
     }
     int32_t groesse = Fseek(0, h, 2);
     if (groesse < 0) groesse = 0;
@@ -95,6 +95,7 @@ struct PK_LESER {
     SKALA sk;
     int gemeldet;  // 3221 is reported once per reading
     int pre;       // the preamble has been read
+    int ohne_speicher;  // the table could not grow
 };
 
 void defekt(PK_LESER* r) {
@@ -155,9 +156,10 @@ int zeichen(PK_LESER* r, TABELLE* t) {
         return 1;
     }
     int32_t cc = (int32_t)k.cc;
-    // Without memory for a larger table (reclamation has said so) the
-    // characters read so far stay usable.
-    if (cc >= t->kapazitaet && !tabelle_wachsen(r->doc, t, cc)) return 0;
+    if (cc >= t->kapazitaet && !tabelle_wachsen(r->doc, t, cc)) {
+        r->ohne_speicher = 1;
+        return 0;
+    }
     if (cc < t->S) t->S = cc;
     if (cc > t->E) t->E = cc;
     ZCHN* z = &t->z[cc];
@@ -229,20 +231,27 @@ void tabelle_abschliessen(fnts* fnt, TABELLE* t) {
 
 }  // namespace
 
-void pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt) {
+int pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt) {
     TABELLE t{nullptr, 128, INT32_MAX, 0};
     t.z = (ZCHN*)alloc_retry(doc, sizeof(ZCHN) * 128, FONT_FREI);
-    if (!t.z) return;
-    PK_LESER r{doc, fnt, fnt->img, fnt->len, 0, skala(fnt->at_size), 0, 0};
+    if (!t.z) return 0;
+    PK_LESER r{doc, fnt, fnt->img, fnt->len, 0, skala(fnt->at_size), 0, 0, 0};
     while (r.pos < r.len && r.img[r.pos] != 245) {
         if (!befehl(&r, &t)) break;
+    }
+    if (r.ohne_speicher) {
+        plat_free(t.z);
+        return 0;
     }
     // An empty file, or one that is all specials, is no PK file either.
     if (!r.pre) defekt(&r);
     tabelle_abschliessen(fnt, &t);
+    return 1;
 }
 
-void lese_font(DVI_DOC* doc, fnts* fnt) {
+// Without memory nothing of the font is kept, so that its next selection
+// tries again instead of keeping a font without characters for good.
+int16_t lese_font(DVI_DOC* doc, fnts* fnt) {
     font_message(doc, "Lade Font:", fnt);
     // Data of an earlier reading is given back first; the status bits stay.
     if (fnt->zeichen || fnt->img) {
@@ -254,14 +263,24 @@ void lese_font(DVI_DOC* doc, fnts* fnt) {
     fnt->zeichen = nullptr;
     fnt->start = fnt->ende = 0;
     fnt->font_space = fnt->at_size / 6;
-    if (!datei_lesen(doc, fnt)) {
+    int32_t laenge = fnt->len;  // of a library entry; found again when read
+    int gelesen = datei_lesen(doc, fnt);
+    if (gelesen <= 0) {
         fnt->img = nullptr;
-        if (!fnt->status.flib) fnt->len = 0;  // a library entry keeps its length
-        return;
+        fnt->len = fnt->status.flib ? laenge : 0;
+        return (int16_t)gelesen;
     }
     if (fnt->status.vf) {
         lese_vfont(doc, fnt);
-        return;
+        return 1;
     }
-    pk_tabelle_bauen(doc, fnt);
+    if (!pk_tabelle_bauen(doc, fnt)) {
+        plat_free(fnt->img);
+        fnt->img = nullptr;
+        fnt->len = fnt->status.flib ? laenge : 0;
+        fnt->zeichen = nullptr;
+        fnt->start = fnt->ende = 0;
+        return 0;
+    }
+    return 1;
 }

@@ -20,12 +20,17 @@ namespace {
 const int32_t SEITEN_SCHRITT = 50;  // the page table grows by this many entries
 const int16_t MAX_PARTS = 16;
 
-// Grows the page table until it has an entry for doc->seite; 0 on failure.
+// Grows the page table until it has an entry for doc->seite (a page far
+// beyond the table needs more than one step of 50). 0 when memory cannot
+// be had; the shortage has then been reported.
 int seiten_wachsen(DVI_DOC* doc) {
     int64_t neu_limit = doc->limit_seiten > 0 ? doc->limit_seiten : 0;
     while (neu_limit <= doc->seite) neu_limit += SEITEN_SCHRITT;
-    if ((uint64_t)neu_limit > SIZE_MAX / sizeof(SEITE*) || neu_limit > INT32_MAX) return 0;
-    SEITE** neu = (SEITE**)plat_alloc(sizeof(SEITE*) * (size_t)neu_limit);
+    if ((uint64_t)neu_limit > SIZE_MAX / sizeof(SEITE*) || neu_limit > INT32_MAX) {
+        Tos_Fatal(doc, 0, 3214);
+        return 0;
+    }
+    SEITE** neu = (SEITE**)alloc_retry(doc, sizeof(SEITE*) * (size_t)neu_limit, 64000);
     if (!neu) return 0;
     if (doc->seiten && doc->limit_seiten > 0)
         std::memcpy(neu, doc->seiten, sizeof(SEITE*) * (size_t)doc->limit_seiten);
@@ -94,12 +99,7 @@ void free_bitmap(SEITE* seite) {
 
 void neue_seite(DVI_DOC* doc) {
     if (doc->seite < 0) return;
-    if (doc->seite >= doc->limit_seiten || !doc->seiten) {
-        if (!seiten_wachsen(doc)) {
-            Tos_Fatal(doc, 0, 3214);
-            return;
-        }
-    }
+    if ((doc->seite >= doc->limit_seiten || !doc->seiten) && !seiten_wachsen(doc)) return;
     SEITE*& s = doc->seiten[doc->seite];
     if (!s) {
         s = (SEITE*)alloc_retry(doc, sizeof(SEITE), 64000);

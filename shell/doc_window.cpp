@@ -138,6 +138,7 @@ bool schliesse_doc(HWND hwnd) {
     }
     WriteLN(doc, "");
     binde(hwnd, nullptr);
+    vergiss_bild(hwnd);
     FreeDoc(doc);
     UpdateMenu(nullptr);
     DrawMenuBar(frame_hwnd());
@@ -151,6 +152,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DESTROY:
         // Destroyed without a close (the frame went away): free anyway.
         schliesse_doc(hwnd);
+        vergiss_bild(hwnd);
         return 0;
     case WM_SIZE:
     case WM_SCROLLBARS:

@@ -137,6 +137,8 @@ LRESULT CALLBACK KnopfWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+bool knopf_grau(HWND knopf) { return knopf && (zustand(knopf) & KNOPF_GRAU) != 0; }
+
 void register_bitmap_button(HINSTANCE inst) {
     WNDCLASSA wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;

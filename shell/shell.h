@@ -59,6 +59,8 @@ void erledige_wartende();
 // cannot be drawn (no document, no buffer) is only validated.
 void drawDoc(DVI_DOC* doc);
 bool doc_zeichenbar(const DVI_DOC* doc);
+// Releases the shrunk picture kept for the window's zoom steps 3, 5 to 8.
+void vergiss_bild(HWND hwnd);
 
 // The scroll bars of a document window for outer size cx_aussen x cy_aussen,
 // and one scroll request.
@@ -70,6 +72,13 @@ uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szT
 
 // The picture push button of the info line (class KNOPF_KLASSE).
 void register_bitmap_button(HINSTANCE inst);
+// Whether the button shows its disabled look.
+bool knopf_grau(HWND knopf);
+// FrameDVI, ChildDVI and the picture button.
+void registriere_klassen(HINSTANCE inst);
+// Lists the "*.cnf" files beside PARA_DAT in "Optionen" (ids from 2200)
+// and leaves the pattern "*.cnf" of that directory in PARA_DAT.
+void liste_cnf_dateien();
 // The directory of the parameter files listed in "Optionen" (with its
 // trailing separator), and the one chosen from that list.
 extern char cnf_verzeichnis[MAX_PATH];

@@ -12,40 +12,9 @@
 #include "resources/ids.h"
 #include "shell/shell.h"
 
-HINSTANCE hInst;
-HMENU hMenuDVI;
-HMENU hMenuDVIWindow;
-PRINTDLGA PDlg;
-bool quit_pending;
-char cnf_verzeichnis[MAX_PATH];
-
 namespace {
 
-const int OPTIONEN_POPUP = 2;  // "&Optionen"
-const int FENSTER_POPUP = 3;   // "&Fenster"
-
-void register_classes(HINSTANCE inst) {
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = FrameWndProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = inst;
-    wc.hIcon = LoadIconA(inst, "DVIIcon");
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = "FrameDVI";
-    RegisterClassA(&wc);
-
-    wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = DVIWndProc;
-    wc.cbWndExtra = 4;  // the document pointer
-    wc.hIcon = LOBYTE(LOWORD(GetVersion())) >= 3 ? LoadIconA(inst, "DVIIconDoc") : nullptr;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "ChildDVI";
-    RegisterClassA(&wc);
-
-    register_bitmap_button(inst);
-}
+const int FENSTER_POPUP = 3;  // "&Fenster"
 
 // The default printer's set-up, without a dialog.
 void default_printer() {
@@ -61,38 +30,6 @@ void read_settings() {
     if (GetFullPathNameA("dvi.cnf", sizeof voll, voll, nullptr) == 0) std::strcpy(voll, "dvi.cnf");
     setze_text(PARA_DAT, sizeof PARA_DAT, voll);
     read_parameter_datei(PARA_DAT);
-}
-
-// The highest number of parameter files the "Optionen" popup lists: their
-// ids must stay below those of the window list.
-const int CNF_HOECHSTENS = ID_ERSTES_KIND - CM_CNF_LISTE;
-
-// Lists the "*.cnf" files beside "dvi.cnf" in the "Optionen" popup; leaves
-// that pattern in PARA_DAT for the settings load and save dialogs.
-void list_parameter_files() {
-    char muster[sizeof PARA_DAT];
-    std::strcpy(muster, PARA_DAT);
-    char* name = std::strrchr(muster, '\\');
-    if (!name) name = std::strrchr(muster, ':');
-    name = name ? name + 1 : muster;
-    *name = 0;
-    if (std::strlen(muster) + 5 >= sizeof muster) return;
-    setze_text(cnf_verzeichnis, sizeof cnf_verzeichnis, muster);
-    std::strcat(muster, "*.cnf");
-    setze_text(PARA_DAT, sizeof PARA_DAT, muster);
-
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(muster, &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    HMENU optionen = GetSubMenu(hMenuDVI, OPTIONEN_POPUP);
-    int n = 0;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (n == 0) AppendMenuA(optionen, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(optionen, MF_STRING, CM_CNF_LISTE + n, fd.cFileName);
-        n++;
-    } while (n < CNF_HOECHSTENS && FindNextFileA(h, &fd));
-    FindClose(h);
 }
 
 // The program's own command line is opened like a dropped file. Quotes
@@ -116,21 +53,10 @@ void lege_aus(HWND frame) {
 
 }  // namespace
 
-// A parameter file chosen from the list in "Optionen": loaded, and from
-// then on the file that the settings dialogs propose.
-void lade_gelistete_cnf(int nr) {
-    char name[MAX_PATH];
-    if (!GetMenuStringA(hMenuDVI, CM_CNF_LISTE + nr, name, sizeof name, MF_BYCOMMAND)) return;
-    std::string pfad = std::string(cnf_verzeichnis) + name;
-    if (pfad.size() >= sizeof PARA_DAT) return;
-    setze_text(PARA_DAT, sizeof PARA_DAT, pfad.c_str());
-    read_parameter_datei(PARA_DAT);
-}
-
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine, int nCmdShow) {
     hInst = hInstance;
     if (!hPrevInstance) {
-        register_classes(hInstance);
+        registriere_klassen(hInstance);
         default_printer();
     }
 
@@ -154,7 +80,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     UpdateWindow(frame);
 
     read_settings();
-    list_parameter_files();
+    liste_cnf_dateien();
     open_command_line(pCmdLine);
 
     MSG msg;

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "render/bitmap.h"
 #include "render/display_buffer.h"
+#include "render/display_shrink.h"
 #include "tools/out_pattern.h"
 #include "tools/page_image.h"
 #include "tools/page_list.h"
@@ -43,8 +44,15 @@ int32_t seitenzahl(DVI_DOC* doc) {
     return n;
 }
 
+// The document's file as the command named it.
+std::string datei_name(const LAUF& l, DVI_DOC* doc) {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i) == doc && i < (int)l.o.dvi_names.size()) return l.o.dvi_names[i];
+    return text_utf8(doc->datei);
+}
+
 int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
-    std::string name = out_name(l.o.out, nr, doc->datei);
+    std::string name = out_name(l.o.out, nr, datei_name(l, doc));
     int32_t f = doc->status.vfaktor;
     int gut;
     if (out_format(l.o.out) == FORMAT_PBM) {
@@ -52,8 +60,9 @@ int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
     } else if (f <= 1) {
         gut = write_png_bits(name.c_str(), s);
     } else {
-        GRAU_BILD bild;
-        gut = grey_from_display(doc, f, bild) && write_png_grey(name.c_str(), bild);
+        ANZEIGE_BILD bild = {};
+        gut = display_bild(doc, &bild) == 1 && write_png_grey(name.c_str(), bild);
+        anzeige_bild_frei(&bild);
     }
     if (!gut) melde("cannot write " + name);
     return gut;
@@ -61,7 +70,7 @@ int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
 
 // Renders physical page nr (from 1), writes it, releases its memory.
 int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
-    std::string wo = text_utf8(doc->datei) + ": page " + std::to_string(nr) + ": ";
+    std::string wo = datei_name(l, doc) + ": page " + std::to_string(nr) + ": ";
     if (nr > anzahl) {
         char text[256];
         load_text(3216, text);
@@ -98,7 +107,7 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
 
 void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     if (!doc->seiten) {  // the opening failed and said why
-        melde_einmal(text_utf8(doc->datei) + ": ", doc->info);
+        melde_einmal(datei_name(l, doc) + ": ", doc->info);
         l.status = 1;
         return;
     }
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
     }
     if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
     plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
+    protokoll_auf_stderr(1);
     if (!einstellungen_lesen(l.o)) {
         melde("cannot read the parameter file " + l.o.config);
         return 2;

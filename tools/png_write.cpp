@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/dvi_doc.h"
+#include "render/display_shrink.h"
 #include "tools/page_image.h"
 
 namespace {
@@ -65,12 +66,12 @@ int write_png_bits(const char* datei, const SEITE* seite) {
     return schliessen(z, datei, gut);
 }
 
-int write_png_grey(const char* datei, const GRAU_BILD& bild) {
-    if (bild.breite <= 0 || bild.hoehe <= 0) return 0;
+int write_png_grey(const char* datei, const ANZEIGE_BILD& bild) {
+    if (bild.breite <= 0 || bild.hoehe <= 0 || !bild.pixel) return 0;
     PNG_ZIEL z;
     int gut = oeffnen(z, datei);
-    if (gut) gut = schreiben(z, bild.breite, bild.hoehe, 8, PNG_COLOR_TYPE_GRAY, bild.pixel.data(),
-                             (size_t)bild.breite);
+    if (gut) gut = schreiben(z, bild.breite, bild.hoehe, 8, PNG_COLOR_TYPE_GRAY, bild.pixel,
+                             (size_t)bild.zeile);
     return schliessen(z, datei, gut);
 }
 
@@ -79,5 +80,5 @@ int write_png_grey(const char* datei, const GRAU_BILD& bild) {
 
 // Built without libpng: the option check refuses .png before this is reached.
 int write_png_bits(const char*, const SEITE*) { return 0; }
-int write_png_grey(const char*, const GRAU_BILD&) { return 0; }
+int write_png_grey(const char*, const ANZEIGE_BILD&) { return 0; }
 #endif

@@ -53,6 +53,7 @@ void count_tokens(RENDER_OPTIONS& o) {
         while (*p && *p != ' ') p++;
         if (t[0] != '-') {
             o.dvi_files++;
+            o.dvi_names.push_back(std::string(t, p - t));
         } else if (p - t >= 3 && std::toupper((unsigned char)t[1]) == 'Z' &&
                    std::toupper((unsigned char)t[2]) == 'A') {
             o.zoom_option = true;

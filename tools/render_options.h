@@ -2,6 +2,7 @@
 // string that the dispatcher reads as the viewer would.
 #pragma once
 #include <string>
+#include <vector>
 
 struct RENDER_OPTIONS {
     std::string out;          // file name pattern; empty: render only
@@ -12,6 +13,7 @@ struct RENDER_OPTIONS {
     bool stats = false;
     std::string command;      // the dispatcher's command string
     int dvi_files = 0;        // file-name tokens in the command
+    std::vector<std::string> dvi_names;  // those tokens, in order
     bool zoom_option = false; // the command carries a -za option
 };
 

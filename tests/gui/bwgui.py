@@ -121,7 +121,8 @@ class Bild:
         return Bild(w, h, rows)
 
     def finde(self, muster):
-        """Top-left corners where the pattern (rows of bytes, None = any) lies."""
+        """Top-left corners where the pattern (rows of grey values, None =
+        any) lies."""
         erste = next(i for i, r in enumerate(muster) if any(v is not None for v in r))
         rx = re.compile(b"".join(b"." if v is None else re.escape(bytes([v])) for v in muster[erste]), re.S)
         treffer = []
@@ -134,8 +135,25 @@ class Bild:
         return treffer
 
 
-def knopf_muster(nr, tinte):
-    return [[tinte if ink else None for ink in row] for row in lies_bmp_glyphe(nr + 1000)]
+def finde_knopf(bild, nr):
+    """Where the glyph of button nr lies on a plain face, and its ink value:
+    every ink pixel one grey, every other pixel of the 16 x 16 block the
+    face's grey, and the two different."""
+    glyphe = lies_bmp_glyphe(nr + 1000)
+    tinte = [(i, j) for j, r in enumerate(glyphe) for i, ink in enumerate(r) if ink]
+    flaeche = [(i, j) for j, r in enumerate(glyphe) for i, ink in enumerate(r) if not ink]
+    i0, j0 = tinte[0]
+    f0, g0 = flaeche[0]
+    rows = bild.rows
+    for y in range(bild.h - 16):
+        for x in range(bild.w - 16):
+            v = rows[y + j0][x + i0]
+            f = rows[y + g0][x + f0]
+            if v == f:
+                continue
+            if all(rows[y + j][x + i] == v for i, j in tinte) and all(rows[y + j][x + i] == f for i, j in flaeche):
+                return (x, y), v
+    return None, None
 
 
 # ---------------------------------------------------------------- session
@@ -196,6 +214,12 @@ class Sitzung:
         self.frame = self.warte_fenster("^" + re.escape(FRAME))
         lauf(["xdotool", "windowfocus", "--sync", self.frame], env=self.env)
 
+    def geometrie(self):
+        """x, y, width, height of the frame on the screen."""
+        out = lauf(["xdotool", "getwindowgeometry", "--shell", self.frame], env=self.env).stdout.decode()
+        werte = dict(z.split("=", 1) for z in out.split())
+        return int(werte["X"]), int(werte["Y"]), int(werte["WIDTH"]), int(werte["HEIGHT"])
+
     def fenster(self, muster):
         r = lauf(["xdotool", "search", "--name", muster], env=self.env)
         return r.stdout.decode().split()
@@ -238,13 +262,11 @@ class Sitzung:
         return pfad, Bild.aus_datei(pfad, crop)
 
     def knopf(self, nr):
-        """Position and look of a toolbar button: 'an', 'aus' (disabled look)."""
+        """Position and look of a toolbar button: 'an', or 'aus' (grey ink)."""
         _, b = self.bild("knopf%d" % nr, crop=(1024, 120, 0, 0))
-        for tinte, zustand in ((0, "an"), (128, "aus")):
-            t = b.finde(knopf_muster(nr, tinte))
-            if t:
-                return t[0], zustand
-        raise Fehler("toolbar button %d not found" % nr)
+        ort, tinte = finde_knopf(b, nr)
+        pruefe(ort is not None, "toolbar button %d not found" % nr)
+        return ort, "an" if tinte == 0 else "aus"
 
     def pruefe_knoepfe(self, erwartet):
         for nr, zustand in erwartet.items():
@@ -346,29 +368,28 @@ def fall_zoom(s, a):
     s.pruefe_knoepfe({GROESSER: "aus", KLEINER: "an"})
 
 
-def rollbalken_rechts(b):
-    """True when the column strip at the right edge of the document area
-    is not white (a vertical scroll bar stands there)."""
-    x = b.w - 20
-    grau = sum(1 for y in range(200, 700) if b.rows[y][x] != 255)
-    return grau > 100
+def rollbalken_rechts(b, geo):
+    """True when the strip along the frame's right edge, where a maximised
+    document window has its vertical scroll bar, is not white."""
+    x0, y0, w, h = geo
+    x = x0 + w - 12
+    grau = sum(1 for y in range(y0 + 120, y0 + h - 40) if b.rows[y][x] != 255)
+    return grau > (h - 160) // 2
 
 
 def fall_rollbalken(s, a):
     s.cnf()
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
-    # The frame as large as the desktop, so that the page fits at step 4.
-    lauf(["xdotool", "windowsize", s.frame, "1024", "768"], env=s.env)
-    time.sleep(1)
-    _, b1 = s.bild("roll1", crop=(1024, 768, 0, 0))
-    pruefe(rollbalken_rechts(b1), "no vertical scroll bar for a full page at step 1")
+    geo = s.geometrie()
+    _, b1 = s.bild("roll1")
+    pruefe(rollbalken_rechts(b1, geo), "no vertical scroll bar for a full page at step 1")
     zoom_zu(s, 4, 1)
-    _, b4 = s.bild("roll4", crop=(1024, 768, 0, 0))
-    pruefe(not rollbalken_rechts(b4), "a scroll bar stays at step 4, where the page fits")
+    _, b4 = s.bild("roll4")
+    pruefe(not rollbalken_rechts(b4, geo), "a scroll bar stays at step 4, where the page fits")
     zoom_zu(s, 1, 4)
-    _, b1b = s.bild("roll1b", crop=(1024, 768, 0, 0))
-    pruefe(rollbalken_rechts(b1b), "the scroll bar does not come back at step 1")
+    _, b1b = s.bild("roll1b")
+    pruefe(rollbalken_rechts(b1b, geo), "the scroll bar does not come back at step 1")
 
 
 def fall_schliessen(s, a):
@@ -399,15 +420,17 @@ def fall_beenden(s, a):
 def fall_keine_dvi(s, a):
     s.cnf()
     s.starte(a.exe, "keine.dvi")
+    box = s.warte_fenster("^Blattwerk$")  # the message box
+    lauf(["xdotool", "windowfocus", "--sync", box], env=s.env)
+    lauf(["xdotool", "key", "Return"], env=s.env)
     text = "Die ist keine DVI-Datei!".encode("cp1252")
     ende = time.time() + 20
-    while time.time() < ende:
-        if os.path.exists(os.path.join(s.work, "keine.prt")) and text in s.datei("keine.prt"):
-            break
+    while time.time() < ende and text not in s.datei("keine.prt"):
         time.sleep(0.5)
     pruefe(text in s.datei("keine.prt"), "the protocol lacks 'Die ist keine DVI-Datei!'")
-    s.taste("Return")  # the message box
+    time.sleep(1)
     pruefe(not re.search(seite(1), s.titel()), "a page is shown for a file that is not a DVI file")
+    pruefe(s.fenster("^" + re.escape(FRAME)), "the program ended")
 
 
 def fall_fehlender_font(s, a):
@@ -445,7 +468,6 @@ def fall_seitenbild(s, a):
         refs[stufe] = Bild.aus_datei(ref)
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
-    lauf(["xdotool", "windowsize", s.frame, "1024", "768"], env=s.env)
     jetzt = 1
     for stufe in (1, 2, 4):
         jetzt = zoom_zu(s, stufe, jetzt)
@@ -467,7 +489,16 @@ def fall_seitenbild(s, a):
         pruefe(falsch == 0, "zoom %d: %d pixels differ from bwrender" % (stufe, falsch))
 
 
+def fall_fenster(s, a):
+    """The shell's windows driven by messages (shell_window_test.exe)."""
+    if not a.shelltest:
+        return SKIP
+    r = subprocess.run(["wine", s.winpfad(a.shelltest)], cwd=s.dir, env=s.env, timeout=150)
+    pruefe(r.returncode == 0, "shell_window_test failed")
+
+
 FAELLE = {
+    "fenster": fall_fenster,
     "start": fall_start,
     "blaettern": fall_blaettern,
     "zoom": fall_zoom,
@@ -485,6 +516,7 @@ def main():
     p.add_argument("--exe")
     p.add_argument("--work", required=True)
     p.add_argument("--bwrender")
+    p.add_argument("--shelltest")
     p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
     a = p.parse_args()
     for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype"):

@@ -17,7 +17,6 @@ namespace {
 struct Tinte {
     int w = 0, h = 0;
     std::vector<unsigned char> ink;  // 1 = ink
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && ink[(size_t)y * w + x]; }
 };
 
 bool read_pbm(const char* name, Tinte& t) {
@@ -61,19 +60,53 @@ bool read_image(const char* name, Tinte& t) {
     return read_png(name, t);
 }
 
-// Ink of a with no ink of b in the 3 x 3 neighbourhood.
+// b's ink widened by one pixel in every direction (3 x 3), in two passes,
+// on a grid of w x h pixels.
+std::vector<unsigned char> widened(const Tinte& b, int w, int h) {
+    std::vector<unsigned char> zeilen((size_t)w * h, 0), ergebnis((size_t)w * h, 0);
+    int bw = b.w < w + 1 ? b.w : w + 1;
+    for (int y = 0; y < h && y < b.h; y++) {
+        const unsigned char* q = &b.ink[(size_t)y * b.w];
+        unsigned char* z = &zeilen[(size_t)y * w];
+        for (int x = 0; x < bw; x++) {
+            if (!q[x]) continue;
+            if (x > 0) z[x - 1] = 1;
+            if (x < w) z[x] = 1;
+            if (x + 1 < w) z[x + 1] = 1;
+        }
+    }
+    for (int y = 0; y < h; y++) {
+        unsigned char* e = &ergebnis[(size_t)y * w];
+        for (int dy = -1; dy <= 1; dy++) {
+            if (y + dy < 0 || y + dy >= h) continue;
+            const unsigned char* z = &zeilen[(size_t)(y + dy) * w];
+            for (int x = 0; x < w; x++) e[x] |= z[x];
+        }
+    }
+    // b's row just below the grid still reaches the grid's last row.
+    if (b.h > h && h > 0) {
+        const unsigned char* q = &b.ink[(size_t)h * b.w];
+        unsigned char* e = &ergebnis[(size_t)(h - 1) * w];
+        for (int x = 0; x < bw; x++)
+            if (q[x]) {
+                if (x > 0) e[x - 1] = 1;
+                if (x < w) e[x] = 1;
+                if (x + 1 < w) e[x + 1] = 1;
+            }
+    }
+    return ergebnis;
+}
+
+// Ink of a with no ink of b within one pixel.
 long unmatched(const Tinte& a, const Tinte& b, long& ink) {
+    std::vector<unsigned char> nah = widened(b, a.w, a.h);
     long n = 0;
     ink = 0;
-    for (int y = 0; y < a.h; y++)
-        for (int x = 0; x < a.w; x++) {
-            if (!a.at(x, y)) continue;
-            ink++;
-            bool gefunden = false;
-            for (int dy = -1; dy <= 1 && !gefunden; dy++)
-                for (int dx = -1; dx <= 1 && !gefunden; dx++) gefunden = b.at(x + dx, y + dy);
-            if (!gefunden) n++;
-        }
+    for (size_t i = 0; i < a.ink.size(); i++) {
+        if (!a.ink[i]) continue;
+        ink++;
+        if (!nah[i]) n++;
+    }
     return n;
 }
 

@@ -1,5 +1,6 @@
 #include "font_tree.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,8 @@ FontDoc::FontDoc(const std::string& o) : ordner(o) {
     doc->h_dpi = H_DPI;
     doc->v_dpi = V_DPI;
     doc->mag = 1000;
+    // A DVI name in the folder: missing-font lists beside it stay there.
+    snprintf(doc->datei, sizeof doc->datei, "%s/doc.dvi", ordner.c_str());
     prt = ordner + "/doc.prt";
     doc->ph = Fcreate(prt.c_str(), 0);
     if (doc->ph == INVALID_FHANDLE) doc->ph = 0;

@@ -6,6 +6,7 @@
 #include "core/runtime.h"
 #include "fonts/fnts.h"
 #include "fonts/pk_format.h"
+#include "fonts/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 
@@ -122,6 +123,7 @@ RenderDoc::RenderDoc(int32_t dpi) {
     doc->ph = Fcreate(t.prt.c_str(), 0);
     doc->seite = 0;
     doc->dseite = 0;
+    MEMORY_FREE = 0;
 }
 
 std::vector<std::string> RenderDoc::zeilen() const {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/paths.h"
 #include "config/settings.h"
 #include "core/document.h"
 #include "core/dvi_doc.h"
@@ -47,6 +48,9 @@ void TestDoc::record(const std::string& dvi_path) {
 }
 
 int16_t TestDoc::open_without_pages() {
+    baue_suchpfade(doc);
+    name_to_tos(doc->suchpfad1);
+    name_to_tos(doc->suchpfad2);
     int16_t r = lese_dvi_datei(doc);
     if (r != 1) return r;
     seiten_geometrie(doc);

@@ -53,21 +53,25 @@ TEST(Cache, WholeFileIgnoresTheLengthAndTheFile) {
 TEST(Cache, SinglePageReadsTheRangeAndClosesTheFile) {
     struct Fall {
         int32_t start, laenge, da;
-    } faelle[] = {{0, 10, 10}, {100, 200, 200}, {900, 200, 100}, {1000, 5, 0}, {5, 0, 0}};
+    } faelle[] = {{0, 10, 10}, {100, 200, 200}, {900, 200, 100}, {1000, 5, 0}, {5, 0, 0}, {2000, 10, 0},
+                  {0, INT32_MAX, 1000}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.start);
         TestDoc t;
         std::vector<uint8_t> d = muster(1000);
         vorbereiten(t, d, false);
+        // A damaged length gets no buffer beyond what the file holds.
+        plat_set_memory_budget(plat_memory_in_use() + 1000000);
         fill_cache(t.doc, f.start, f.laenge);
+        plat_set_memory_budget(0);
+        EXPECT_EQ(plat_captured_count(), 0);
         ASSERT_NE(t.doc->cache, nullptr);
         EXPECT_EQ(t.doc->fh, 0);
         EXPECT_EQ(t.doc->fpos, f.start);
         EXPECT_EQ(t.doc->cp, t.doc->cache);
-        // Only what the file holds can be read; the rest stays zero.
+        // Only what the file holds can be read.
         EXPECT_EQ(t.doc->cache_end - t.doc->cache, f.da);
         for (int32_t i = 0; i < f.da; ++i) ASSERT_EQ(t.doc->cache[i], d[(size_t)(f.start + i)]) << i;
-        for (int32_t i = f.da; i < f.laenge; ++i) ASSERT_EQ(t.doc->cache[i], 0) << i;
     }
 }
 

@@ -151,8 +151,8 @@ TEST(DisplayShrink, PageAtEveryZoomStep) {
             int32_t grenze = 48 / zoom;
             for (int32_t x = 0; x < b.breite; ++x) {
                 int v = b.pixel[(size_t)y * b.zeile + x];
-                if (x < grenze - 1) ASSERT_EQ(v, 0) << zoom << " " << x << "," << y;
-                if (x > grenze) ASSERT_EQ(v, 255) << zoom << " " << x << "," << y;
+                int soll = x < grenze - 1 ? 0 : x > grenze ? 255 : v;
+                ASSERT_EQ(v, soll) << zoom << " " << x << "," << y;
             }
         }
         if (zoom == 1 || zoom == 2 || zoom == 4) {

@@ -26,6 +26,7 @@
 
 #include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/open_doc.h"
 #include "fonts/font_search.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"
@@ -33,6 +34,7 @@
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"
 #include "tests/support/pk_bytes.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -54,8 +56,12 @@ struct Baum {
         pfad_setzen(fd.doc->suchpfad1, wurzel1);
         pfad_setzen(fd.doc->suchpfad2, wurzel2);
     }
+    // As a document's search path is formed from the settings.
     static std::string suchpfad(const std::string& wurzel) {
-        return wurzel + (VERSION == KRANICH_TEX ? "\\res300.las" : "\\laserjet");
+        if (VERSION == KRANICH_TEX)
+            return wurzel + "\\res" + std::to_string(H_DPI) + "." +
+                   std::string(TREIBER_NAME).substr(0, 3);
+        return wurzel + "\\" + TREIBER_NAME;
     }
     static void pfad_setzen(char* ziel, const std::string& wurzel) {
         snprintf(ziel, 128, "%s", suchpfad(wurzel).c_str());
@@ -429,6 +435,94 @@ TEST(FontSearchFallback, SubstituteIsNamedInTheProtocol) {
     std::vector<std::string> prot = b.fd.protokoll();
     ASSERT_FALSE(prot.empty());
     EXPECT_EQ(prot.back(), "Lade Font:(Ersatz für) cmbx12 (scaled 1.000)");
+}
+
+// ---- Documents from TeX over the fixture trees ----
+
+struct BaumFall {
+    const char* name;
+    int32_t version;
+    const char* wurzel;  // below fixtures/trees
+    int32_t dpi;
+};
+
+const BaumFall BAEUME[] = {
+    {"kranich", KRANICH_TEX, "kranich", 300}, {"reiher", REIHER_TEX, "reiher", 300},
+    {"emtex", EM_TEX, "emtex", 300},          {"kranich101", KRANICH_TEX, "kranich", 101},
+    {"reiher101", REIHER_TEX, "reiher", 101}, {"emtex101", EM_TEX, "emtex", 101},
+};
+
+// What a document's fonts look like once read: per font its name, size
+// and every character's box, width and decoded glyph.
+std::string fonts_von(DVI_DOC* doc) {
+    std::string sig;
+    for (int32_t i = 0; i < doc->max_font; ++i) {
+        fnts* f = doc->fonts[i];
+        lade_font(doc, f->id);
+        sig += std::string(f->name) + "@" + std::to_string(f->size) + ":";
+        for (int32_t c = 0; f->zeichen && c < f->ende - f->start; ++c) {
+            ZCHN* z = &f->zeichen[c];
+            if (!z->fpos) continue;
+            sig += std::to_string(z->nr) + "," + std::to_string(z->w) + "," + std::to_string(z->h) +
+                   "," + std::to_string(z->dx) + "," + std::to_string(z->dy) + "," +
+                   std::to_string(z->tfm) + "=";
+            std::vector<uint8_t> daten((size_t)((z->w + 7) / 8 * z->h) + 1, 0);
+            z->daten = daten.data();
+            decode_pk_char(doc, z);
+            z->daten = nullptr;
+            for (uint8_t b : daten) sig += (char)('a' + (b >> 4)), sig += (char)('a' + (b & 15));
+        }
+        sig += "\n";
+    }
+    return sig;
+}
+
+// Every font of the TeX documents is found in each tree, none is missing
+// or replaced, and each tree yields the same fonts as the others.
+TEST(FontSearchTrees, DocumentsFindTheSameFontsInEveryTree) {
+    std::string fix = std::string(BW_BINARY_DIR) + "/fixtures";
+    if (datei_text(fix + "/fonts.txt").empty()) GTEST_SKIP() << "no fixture trees";
+    for (const char* dvi : {"plain_fonts", "magnified", "latex_article"}) {
+        std::string pfad = fix + "/dvi/" + dvi + ".dvi";
+        std::string erste[2];  // per resolution
+        for (const BaumFall& b : BAEUME) {
+            SCOPED_TRACE(std::string(dvi) + " in " + b.name);
+            TestDoc t;
+            VERSION = b.version;
+            H_DPI = V_DPI = b.dpi;
+            setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+            std::string wurzel = fix + "/trees/" + b.wurzel;
+            remove(MISSING);
+            setze_text(FONTPATH1, sizeof FONTPATH1, wurzel.c_str());
+            // A copy, so that its protocol and any missing-font list stay
+            // out of the fixtures.
+            std::string kopie =
+                font_ordner(std::string("trees_") + dvi + "_" + b.name) + "/" + dvi + ".dvi";
+            std::string inhalt = datei_text(pfad);
+            ASSERT_FALSE(inhalt.empty()) << pfad;
+            datei_anlegen(kopie, std::vector<uint8_t>(inhalt.begin(), inhalt.end()));
+            t.record(kopie);
+            ASSERT_EQ(t.open_without_pages(), 1);
+            ASSERT_GT(t.doc->max_font, 0);
+            for (int32_t i = 0; i < t.doc->max_font; ++i) {
+                fnts* f = t.doc->fonts[i];
+                EXPECT_EQ(nativ(f->datei).rfind(nativ(wurzel), 0), 0u) << f->datei;
+                EXPECT_EQ(f->name[FONT_ERSATZ], 0) << f->name;
+                EXPECT_FALSE(f->status.vf) << f->name;
+            }
+            EXPECT_EQ(datei_text(MISSING), "");
+            std::string sig = fonts_von(t.doc);
+            EXPECT_EQ(sig.find("@0:"), std::string::npos);
+            std::string& ref = erste[b.dpi == 300 ? 0 : 1];
+            if (ref.empty())
+                ref = sig;
+            else
+                EXPECT_TRUE(sig == ref) << "fonts differ from the first tree's";
+            std::vector<std::string> prot = t.release();
+            for (const std::string& z : prot) EXPECT_EQ(z.find("missing:"), std::string::npos) << z;
+        }
+        EXPECT_NE(erste[0], erste[1]);  // 101 dpi fonts are other fonts
+    }
 }
 
 }  // namespace

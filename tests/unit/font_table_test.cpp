@@ -257,7 +257,7 @@ TEST(FontTable, ProtocolLine) {
 // A font image of about `groesse` bytes: a long special, then characters.
 PkBytes grosser_font(int code, size_t groesse) {
     PkBytes v = pk_pre(10 << 20, 0);
-    v.push_back(242);  // xxx2
+    v.push_back(241);  // xxx2
     pk_be(v, (uint32_t)groesse, 2);
     v.insert(v.end(), groesse, 0);
     PkBytes rest = pk_klein({code});
@@ -297,17 +297,37 @@ TEST(FontTableMemory, ReleasesAnotherFontAndReadsItAgain) {
     EXPECT_EQ(a->count, 16);
 }
 
-TEST(FontTableMemory, TooLittleMemoryGivesUpWithMessage) {
-    Tabelle t("table_nomem");
-    t.font("fa", grosser_font('a', 30000));
-    fnts* a = t.definiere(1, "fa");
-    plat_set_memory_budget(plat_memory_in_use() + 1000);
-    lade_font(t.doc(), 1);
-    plat_set_memory_budget(0);
-    EXPECT_EQ(a->img, nullptr);
-    EXPECT_EQ(a->zeichen, nullptr);
-    EXPECT_EQ(a->start, a->ende);
-    EXPECT_TRUE(hat(t.fd.protokoll(), ZUWENIG));
+// Too little memory for the file image, or for the character table: the
+// font is given up with the message, and read at a later selection once
+// there is memory again.
+TEST(FontTableMemory, TooLittleMemoryGivesUpAndRetriesLater) {
+    for (size_t frei : {1000, 30000 + 200}) {
+        SCOPED_TRACE(frei);
+        Tabelle t("table_nomem");
+        t.font("fa", grosser_font('a', 30000));
+        t.font("fb", pk_klein({'b'}));
+        fnts* a = t.definiere(1, "fa");
+        fnts* b = t.definiere(2, "fb");
+        lade_font(t.doc(), 2);
+        plat_set_memory_budget(plat_memory_in_use() + frei);
+        lade_font(t.doc(), 1);
+        plat_set_memory_budget(0);
+        EXPECT_EQ(t.doc()->a_font, a);
+        EXPECT_FALSE(a->status.geladen);
+        EXPECT_EQ(a->img, nullptr);
+        EXPECT_EQ(a->zeichen, nullptr);
+        EXPECT_EQ(a->start, a->ende);
+        EXPECT_TRUE(hat(t.fd.protokoll(), ZUWENIG));
+        EXPECT_TRUE(b->status.geladen);  // the font in use was kept
+
+        lade_font(t.doc(), 1);  // still current: not tried again
+        EXPECT_FALSE(a->status.geladen);
+        lade_font(t.doc(), 2);
+        lade_font(t.doc(), 1);
+        EXPECT_TRUE(a->status.geladen);
+        ASSERT_NE(a->zeichen, nullptr);
+        EXPECT_EQ(a->start, 'a');
+    }
 }
 
 // ---- Missing and broken font files ----
@@ -337,7 +357,9 @@ TEST_P(FontTableBroken, ReportsAndStaysEmpty) {
     int n = 0;
     for (int32_t i = 0; f->zeichen && i < f->ende - f->start; ++i) n += f->zeichen[i].fpos != 0;
     EXPECT_EQ(n, c.zeichen) << c.name;
-    if (!f->zeichen) EXPECT_EQ(f->start, f->ende) << c.name;
+    if (!f->zeichen) {
+        EXPECT_EQ(f->start, f->ende) << c.name;
+    }
 }
 
 PkBytes abgeschnitten(size_t n) {
@@ -360,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
         KaputtFall{"text", true, {'h', 'e', 'l', 'l', 'o', '\n'}, FORMAT, 0},
         KaputtFall{"no_preamble", true, ohne_pre(), FORMAT, 0},
         KaputtFall{"truncated_preamble", true, abgeschnitten(20), FORMAT, 0},
-        KaputtFall{"truncated_second_char", true, abgeschnitten(pk_pre().size() + 12 + 5), FORMAT, 1},
+        // The second character packet (12 bytes, like the first) cut short.
+        KaputtFall{"truncated_second_char", true, abgeschnitten(pk_pre().size() + 12 + 5), FORMAT,
+                   1},
         KaputtFall{"only_specials", true, {240, 1, 'x', 246, 245}, FORMAT, 0}),
     [](const ::testing::TestParamInfo<KaputtFall>& i) { return std::string(i.param.name); });
 

@@ -415,10 +415,11 @@ TEST(Interpreter, OverrunPage) {
         ASSERT_NE(seite->bitmap, nullptr);
         // 300 dpi: the rule lies 4 inches from the origin, 5 from the edge.
         int32_t reicht = f.hoch ? seite->hoehe : seite->weite;
-        if (f.fest)
+        if (f.fest) {
             EXPECT_LT(reicht, 3 * 300 + 2);
-        else
+        } else {
             EXPECT_GE(reicht, 5 * 300 - (f.rand[0] ? 300 : 0));
+        }
         if (f.box) {
             EXPECT_TRUE(has_box(f.box));
         }

@@ -19,7 +19,9 @@ int anzahl(const std::vector<std::string>& v, const std::string& s) {
     return (int)std::count(v.begin(), v.end(), s);
 }
 
-std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 TEST(MissingFonts, SameFontTwiceGivesOneLine) {
     FontDoc fd(font_ordner("miss_twice"));

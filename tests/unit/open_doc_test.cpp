@@ -55,7 +55,9 @@ TEST(OpenDoc, TexFileGivesTheStandardConversionAndItsPostamble) {
         LESS_MEM = less_mem;
         DviWriter w;
         w.pre();
+        std::vector<int32_t> bops;
         for (int i = 0; i < 3; ++i) {
+            bops.push_back(w.offset());
             w.bop(i + 1);
             if (i == 0) w.fnt_def(3, 0, 655360, 655360, "cmr10");
             w.fnt(3);
@@ -72,7 +74,7 @@ TEST(OpenDoc, TexFileGivesTheStandardConversionAndItsPostamble) {
         HEADLESS_CALLS vorher = headless_calls;
         ASSERT_EQ(open_doc(t.doc, 1), 1);
         EXPECT_EQ(headless_calls.show_maximized, vorher.show_maximized + 1);
-        EXPECT_EQ(headless_calls.update_menu, vorher.update_menu + 1);
+        EXPECT_GT(headless_calls.update_menu, vorher.update_menu);
         DVI_DOC* doc = t.doc;
         EXPECT_EQ(doc->fkt, 100);
         EXPECT_EQ(doc->hfkt, 1578762);
@@ -94,11 +96,17 @@ TEST(OpenDoc, TexFileGivesTheStandardConversionAndItsPostamble) {
             EXPECT_EQ(doc->cache, nullptr);  // unlocked between uses
         }
         EXPECT_EQ(doc->fh, 0);
-        EXPECT_EQ(doc->status.all, 0u);
         EXPECT_EQ(doc->status.reading, 0u);
         EXPECT_EQ(doc->limit_x, -1);
+        // The opening ends with the complete page table.
+        EXPECT_EQ(doc->status.all, 1u);
         ASSERT_NE(doc->seiten, nullptr);
-        EXPECT_GE(doc->limit_seiten, 50);
+        ASSERT_GE(doc->limit_seiten, 3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(doc->seiten[i], nullptr) << i;
+            EXPECT_EQ(doc->seiten[i]->fpos, bops[(size_t)i]) << i;
+            EXPECT_EQ(doc->seiten[i]->nr, i + 1) << i;
+        }
         EXPECT_STREQ(doc->datei, tos(t.path).c_str());
         std::vector<std::string> lines = t.release();
         EXPECT_TRUE(has_line(lines, "Lese Datei: " + tos(t.path)));
@@ -127,7 +135,8 @@ TEST(OpenDoc, TrailerPaddingOfAnyLength) {
 TEST(OpenDoc, MagnificationOfTheFileUnlessTheUserSetOne) {
     struct Fall {
         int32_t setting, in_file, expected, fkt;
-    } faelle[] = {{1000, 1500, 1500, 150}, {2000, 1500, 2000, 200}, {1000, 1000, 1000, 100}, {1200, 1000, 1200, 120}};
+    } faelle[] = {{1000, 1500, 1500, 150}, {2000, 1500, 2000, 200}, {1000, 1000, 1000, 100},
+                  {1200, 1000, 1200, 120}, {1000, 0, 1000, 100}, {1000, -500, 1000, 100}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.setting);
         SCOPED_TRACE(f.in_file);
@@ -387,6 +396,33 @@ TEST(OpenDoc, FindPage) {
     for (const Fall& f : faelle) EXPECT_EQ(find_page(doc, f.nr, f.pos), f.index) << f.nr << " " << f.pos;
     doc->seiten = nullptr;
     doc->limit_seiten = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The start page stays shown only when pages are taken in file order;
+// otherwise the opening ends on the title page.
+TEST(OpenDoc, StartPage) {
+    // Pages numbered 1, 2, 3 at the physical indexes 0, 1, 2.
+    struct Fall {
+        int32_t physikal, unsort, seite, gezeigt;
+    } faelle[] = {{0, 1, 2, 1}, {0, 1, 3, 2}, {0, 1, 99, 0}, {1, 1, 2, 2}, {1, 1, -5, 0}, {1, 1, 3, 0},
+                  {0, 0, 2, 0}, {0, 0, 99, 0}, {1, 0, 2, 0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.physikal ? "physical index" : "page number");
+        SCOPED_TRACE(f.unsort);
+        SCOPED_TRACE(f.seite);
+        TestDoc t;
+        UNSORT_ON = f.unsort;
+        PHYSIKAL = f.physikal;
+        t.file(simple_dvi(3), "start.dvi");
+        ASSERT_EQ(open_doc(t.doc, f.seite), 1);
+        EXPECT_EQ(t.doc->dseite, f.gezeigt);
+        EXPECT_EQ(t.doc->status.reading, 0u);
+        EXPECT_EQ(t.doc->status.icon, 0u);
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // METAFONT (when the fixtures were built).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -158,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         // ended by the last row rather than by the count.
         DefektFall{"huge_run", 0, 3, 2, {0x00, 0x00, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF},
                    {"***", "***"}},
+        // The largest number that fits 31 bits (plus the offset of the
+        // large form): still a run, not a negative count.
+        DefektFall{"largest_run", 0, 3, 2, {0x00, 0x00, 0x00, 0x07, 0xFF, 0xFF, 0xFF, 0xF0},
+                   {"***", "***"}},
         // Only zero nybbles: the number never ends inside the packet.
         DefektFall{"endless_zeros", 4, 2, 2, {0x00, 0x00}, {"..", ".."}},
         // Only repeat codes.
@@ -192,6 +198,17 @@ TEST(PkDecode, RepeatCountDoesNotLeakIntoNextGlyph) {
     d.img.push_back(245);
     EXPECT_EQ(d.dekodiere(f1), (Art{"**"}));
     EXPECT_EQ(d.dekodiere(f2), (Art{"**", "..", "**"}));
+}
+
+TEST(PkDecode, SecondRepeatCountReplacesFirst) {
+    Dekodierer d;
+    d.img = pk_pre();
+    // [15] then [14 2] in the same row, then the run 2: the row is
+    // repeated twice, not once, so all three rows come from it.
+    size_t f = pk_kurz(d.img, 4, true, 'F', 0, 2, 3, 0, 0, {0xFE, 0x22});
+    d.img.push_back(245);
+    EXPECT_EQ(d.dekodiere(f), (Art{"**", "**", "**"}));
+    EXPECT_STREQ(plat_info_text(), "Extra Repeat-Count!");
 }
 
 TEST(PkWidth, GetVfLong) {
@@ -505,14 +522,25 @@ std::vector<PktypeZeichen> pktype_lesen(const std::string& pk) {
     return alle;
 }
 
+// Every PK file among the fixtures.
+std::vector<std::string> alle_pk() {
+    std::vector<std::string> namen;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(fixture(""), ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() > 2 && n.compare(n.size() - 2, 2, "pk") == 0) namen.push_back(n);
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
 // Every glyph of every METAFONT fixture decodes to what pktype reads, with
 // the same size and offsets; the table holds exactly pktype's characters.
 TEST(PkReal, EveryGlyphMatchesPktype) {
     int gefunden = 0;
-    for (const char* n :
-         {"cmr10.300pk", "cmr10.360pk", "cmbx10.300pk", "cmmi10.300pk", "cmr10.101pk"}) {
+    for (const std::string& name : alle_pk()) {
+        const char* n = name.c_str();
         std::string pk = fixture(n);
-        if (!vorhanden(pk)) continue;
         std::vector<PktypeZeichen> ref = pktype_lesen(pk);
         if (ref.empty()) continue;  // no pktype on this machine
         gefunden++;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -19,7 +20,8 @@
 
 namespace {
 
-const char* const TMP = "bw_plat_tmp";
+// In the build tree, never beside the sources.
+const char* const TMP = BW_BINARY_DIR "/bw_plat_tmp";
 
 void make_dir(const std::string& dir) {
 #ifdef _WIN32
@@ -163,6 +165,18 @@ TEST_F(PlatformFiles, ExistsOnlyForFiles) {
     for (const auto& c : cases) EXPECT_EQ(plat_exists(c.name.c_str()), c.exists) << c.name;
 }
 
+// Names longer than the 128 bytes of the old existence test still work.
+TEST_F(PlatformFiles, LongNames) {
+    std::string name = tmp((std::string(180, 'n') + ".pk").c_str());
+    write_file(name, "lang");
+    EXPECT_EQ(plat_exists(name.c_str()), 1);
+    EXPECT_EQ(read_file(name), "lang");
+    char full[512];
+    ASSERT_EQ(plat_full_path(name.c_str(), full, sizeof full), 1);
+    EXPECT_GT(std::strlen(full), 180u);
+    EXPECT_EQ(plat_exists(full), 1);
+}
+
 // The full path in the data model's form with a drive prefix reaches the
 // same file: the prefix is dropped and backslashes are separators.
 TEST_F(PlatformFiles, DrivePrefixAndBackslashes) {
@@ -183,25 +197,29 @@ TEST_F(PlatformFiles, DrivePrefixAndBackslashes) {
 // Full paths are absolute, in backslash form, with "." and ".." resolved,
 // whichever way the name was written.
 TEST_F(PlatformFiles, FullPathResolvesTheName) {
-    char expected[512];
-    ASSERT_EQ(plat_full_path(tmp("x.cnf").c_str(), expected, sizeof expected), 1);
-    std::string e(expected);
-    EXPECT_EQ(e.find('/'), std::string::npos) << e;
-    EXPECT_TRUE(e[0] == '\\' || (e.size() > 2 && e[1] == ':' && e[2] == '\\')) << e;
-    EXPECT_EQ(e.substr(e.size() - std::strlen("\\bw_plat_tmp\\x.cnf")), "\\bw_plat_tmp\\x.cnf");
-
-    const char* const names[] = {
-        "bw_plat_tmp/x.cnf",
-        ".\\bw_plat_tmp\\x.cnf",
-        "bw_plat_tmp\\sub\\..\\x.cnf",
-        "bw_plat_tmp\\.\\sub\\..\\.\\x.cnf",
-        "bw_plat_tmp\\\\x.cnf",
+    struct { std::string base; std::vector<std::string> same; } groups[] = {
+        {"x.cnf", {".\\x.cnf", "sub\\..\\x.cnf", ".\\sub\\.\\..\\x.cnf", "sub/../x.cnf"}},
+        {tmp("x.cnf"),
+         {std::string(TMP) + "/x.cnf", tmp("sub\\..\\x.cnf"), tmp(".\\sub\\..\\.\\x.cnf"),
+          std::string(TMP) + "\\\\x.cnf"}},
     };
-    for (const char* name : names) {
-        char full[512];
-        ASSERT_EQ(plat_full_path(name, full, sizeof full), 1) << name;
-        EXPECT_STREQ(full, expected) << name;
+    for (const auto& g : groups) {
+        char expected[512];
+        ASSERT_EQ(plat_full_path(g.base.c_str(), expected, sizeof expected), 1) << g.base;
+        std::string e(expected);
+        EXPECT_EQ(e.find('/'), std::string::npos) << e;
+        EXPECT_TRUE(e[0] == '\\' || (e.size() > 2 && e[1] == ':' && e[2] == '\\')) << e;
+        EXPECT_EQ(e.substr(e.size() - 6), "\\x.cnf") << e;
+        for (const std::string& name : g.same) {
+            char full[512];
+            ASSERT_EQ(plat_full_path(name.c_str(), full, sizeof full), 1) << name;
+            EXPECT_STREQ(full, expected) << name;
+        }
     }
+    char a[512], b[512];
+    ASSERT_EQ(plat_full_path(tmp("x.cnf").c_str(), a, sizeof a), 1);
+    ASSERT_EQ(plat_full_path(tmp("sub\\x.cnf").c_str(), b, sizeof b), 1);
+    EXPECT_EQ(std::string(b), std::string(a).insert(std::strlen(a) - 6, "\\sub"));
 }
 
 TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {
@@ -240,6 +258,20 @@ TEST_F(PlatformFiles, DirectoryNamesInEveryForm) {
         EXPECT_EQ(names, (std::set<std::string>{".", "..", "only.pk"})) << dir;
     }
     plat_find_close(nullptr);
+
+    // No name lists the current directory.
+    std::set<std::string> lists[2];
+    const char* const here[] = {"", "."};
+    for (int i = 0; i < 2; i++) {
+        PLAT_DIRENT e;
+        PDIR d = plat_find_first(here[i], &e);
+        ASSERT_NE(d, nullptr) << here[i];
+        do lists[i].insert(e.name);
+        while (plat_find_next(d, &e));
+        plat_find_close(d);
+    }
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_TRUE(lists[0].count(".."));
 }
 
 // Memory.

@@ -6,21 +6,16 @@
 #include <memory>
 #include <string>
 
-#ifdef _WIN32
-#include <direct.h>
-#else
-#include <sys/stat.h>
-#endif
 
 #include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "tests/support/dvi_writer.h"
 
 namespace {
 
-const char* const TMP = "bw_rt_tmp";
-
-std::string tmp(const char* name) { return std::string(TMP) + "\\" + name; }
+// The test folder; the data model's backslash joins the names.
+std::string tmp(const char* name) { return temp_dir() + "\\" + name; }
 
 std::string file_contents(const std::string& name) {
     FHANDLE h = Fopen(name.c_str(), 0);
@@ -36,11 +31,6 @@ std::string file_contents(const std::string& name) {
 class RuntimeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-#ifdef _WIN32
-        _mkdir(TMP);
-#else
-        mkdir(TMP, 0777);
-#endif
         settings_reset();
         plat_capture_boxes(1, 0);
         plat_clear_captured();
@@ -206,6 +196,35 @@ TEST_F(RuntimeTest, WithoutProtocolFileOnlyInfoLine) {
     EXPECT_STREQ(plat_info_text(), "nur Anzeige");
 }
 
+// The tools see the protocol on standard error; the viewer does not.
+TEST_F(RuntimeTest, ProtocolEchoOnStandardError) {
+    const struct {
+        int on;
+        int32_t user;
+        bool without_doc;
+        const char* echo;
+    } cases[] = {
+        {1, DAU, false, "Lese Seite 12\nDie ist keine DVI-Datei!\n"},
+        {1, EX, true, "Lese Seite 12\nDie ist keine DVI-Datei!\n"},
+        {0, EX, false, ""},
+    };
+    for (const auto& c : cases) {
+        USER = c.user;
+        DVI_DOC* d = c.without_doc ? nullptr : doc.get();
+        protokoll_auf_stderr(c.on);
+        testing::internal::CaptureStderr();
+        Message(d, "Lese Seite ");
+        WriteLN(d, "12");
+        Tos_Fatal(d, 0, 3220);
+        std::string echo = testing::internal::GetCapturedStderr();
+        protokoll_auf_stderr(0);
+        EXPECT_EQ(echo, c.echo) << c.on << " " << c.user;
+        if (!c.without_doc) {
+            EXPECT_STREQ(plat_info_text(), "Die ist keine DVI-Datei!");
+        }
+    }
+}
+
 TEST_F(RuntimeTest, FileRoundTrip) {
     FHANDLE h = Fcreate(tmp("data.bin").c_str(), 0);
     ASSERT_NE(h, INVALID_FHANDLE);
@@ -236,7 +255,7 @@ TEST_F(RuntimeTest, FattribAndFailedOpens) {
     struct { std::string name; int16_t result; } cases[] = {
         {tmp("da.txt"), 1},
         {tmp("weg.txt"), -33},
-        {TMP, -33},
+        {temp_dir(), -33},  // a directory is no file
         {"A:\\tex\\missing.fnt", -33},
     };
     for (const auto& c : cases) EXPECT_EQ(Fattrib(c.name.c_str(), 0, 0), c.result) << c.name;

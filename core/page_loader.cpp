@@ -1,0 +1,146 @@
+// The page loader: renders a page alone or a multi-page layout sheet
+// through the interpreter, and shows a page in the document's window with
+// a fresh title and display buffer.
+#include <cstdio>
+
+#include "core/dvi_doc.h"
+#include "core/interpreter.h"
+#include "core/pages.h"
+#include "core/runtime.h"
+#include "platform/display.h"
+#include "render/bitmap.h"
+#include "render/display_buffer.h"
+
+namespace {
+
+// A sheet is drawn again while one of its pages outgrows it. The sizes
+// only grow and are bounded, so this is a guard, not a limit met in use.
+const int MAX_DURCHGAENGE = 8;
+
+SEITE* eintrag(DVI_DOC* doc, int32_t i) {
+    if (!doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
+    return doc->seiten[i];
+}
+
+// The interpreter clears `reading` at every end of page, and yields
+// before the next begin of page; the bit is set again before each run so
+// that no second page request gets in between.
+int16_t interpretiere(DVI_DOC* doc, int16_t slot, int32_t ziel, const SEITE* s) {
+    doc->status.reading = 1;
+    int32_t laenge = s->end_pos > s->fpos ? s->end_pos - s->fpos : 0;
+    return lese_datei(doc, slot, ziel, s->fpos, laenge);
+}
+
+int16_t abgebrochen(DVI_DOC* doc) {
+    mouse_form(ARROW_CURSOR);
+    doc->status.reading = 0;
+    return 1;
+}
+
+bool titelseite(DVI_DOC* doc, int32_t seite) {
+    if (!doc->status.titel) return false;
+    if (doc->status.unsort) return seite == 0;
+    const SEITE* s = eintrag(doc, seite);
+    return s && s->nr == 0;
+}
+
+// The physical page of a slot, or KEINE_SEITE when the slot stays empty.
+int32_t slot_seite(DVI_DOC* doc, int32_t seite, int w) {
+    int32_t m = doc->modulo_fkt > 0 ? doc->modulo_fkt : 1;
+    int32_t t = doc->status.titel ? 1 : 0;
+    int32_t r = seite % m;
+    int32_t g = seite - r + t;
+    int64_t k = doc->layout[w].vom_ende ? (int64_t)g + m - 4 + t + w - r : (int64_t)seite + w;
+    if (k < INT32_MIN + 1 || k > INT32_MAX) return KEINE_SEITE;
+    if (!doc->status.unsort) {
+        doc->status.reading = 1;
+        return goto_page(doc, (int32_t)k);
+    }
+    return eintrag(doc, (int32_t)k) ? (int32_t)k : KEINE_SEITE;
+}
+
+// One pass over the four slots; false when the reading was abandoned.
+bool blatt_zeichnen(DVI_DOC* doc, int32_t seite) {
+    for (int w = 0; w < 4; ++w) {
+        if (!doc->layout[w].aktiv) continue;
+        int32_t k = slot_seite(doc, seite, w);
+        const SEITE* s = eintrag(doc, k);
+        if (!s || !eintrag(doc, seite)) continue;
+        doc->seite = k;
+        if (interpretiere(doc, (int16_t)w, seite, s) == 0) return false;
+    }
+    return true;
+}
+
+bool blatt(DVI_DOC* doc, int32_t seite) {
+    for (int n = 0; n < MAX_DURCHGAENGE; ++n) {
+        doc->status.zugross = 0;
+        if (!blatt_zeichnen(doc, seite)) return false;
+        if (!doc->status.zugross) return true;
+        SEITE* s = eintrag(doc, seite);
+        if (s) free_bitmap(s);
+    }
+    return true;
+}
+
+// The title is cut to 127 characters.
+void titel_setzen(DVI_DOC* doc, const SEITE* s) {
+    char t[256];
+    long nr = (long)s->nr;
+    if (doc->kommentar) {
+        snprintf(t, sizeof t, "[%ld] (%.32s) %.64s", nr, doc->kommentar, doc->datei);
+        plat_free(doc->kommentar);
+        doc->kommentar = nullptr;
+    } else {
+        snprintf(t, sizeof t, "[%ld] %.127s", nr, doc->datei);
+    }
+    snprintf(doc->titel, sizeof doc->titel, "%.127s", t);
+}
+
+}  // namespace
+
+int16_t read_it(DVI_DOC* doc, int32_t seite) {
+    SEITE* s = eintrag(doc, seite);
+    if (!s) return 0;
+    doc->status.reading = 1;
+    UpdateMenu(doc);
+    if (!doc->status.layout || titelseite(doc, seite)) {
+        doc->seite = seite;
+        if (interpretiere(doc, -1, seite, s) == 0) return abgebrochen(doc);
+    } else if (!blatt(doc, seite)) {
+        return abgebrochen(doc);
+    }
+    doc->dseite = seite;
+    doc->status.reading = 0;
+    UpdateMenu(doc);
+    return 0;
+}
+
+int16_t read_page(DVI_DOC* doc, int32_t seite) {
+    if (doc->status.reading || seite < 0 || seite >= doc->limit_seiten) return 0;
+    mouse_form(WAIT_CURSOR);
+    if (!eintrag(doc, seite)) {
+        goto_page(doc, KEINE_SEITE);
+        // The complete table may be shorter than the one it replaced.
+        if (!eintrag(doc, seite)) {
+            mouse_form(ARROW_CURSOR);
+            Warning(doc->status.all ? 3216 : 3215);
+            WriteLN(doc, "Unbekannte Seite!");
+            return 0;
+        }
+    }
+    if (!eintrag(doc, seite)->bitmap && read_it(doc, seite) != 0) return 1;
+    SEITE* s = eintrag(doc, seite);
+    if (!s) {
+        mouse_form(ARROW_CURSOR);
+        return 0;
+    }
+    doc->dseite = seite;
+    titel_setzen(doc, s);
+    plat_recompute_scrollbars(doc);
+    copy_to_display_buffer(doc);
+    plat_invalidate(doc);
+    plat_set_window_text(doc, doc->titel);
+    mouse_form(ARROW_CURSOR);
+    return 0;
+}

@@ -1,0 +1,337 @@
+// The shell's windows driven by messages, in a frame that is never shown:
+// menu and toolbar state, binding a document to its window, zoom steps,
+// scroll bars, and closing while a document is being read. Runs under
+// Wine on a virtual X server (bwgui.py, case "fenster").
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/document.h"
+#include "core/dvi_doc.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+
+class ShellWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        hInst = GetModuleHandleA(nullptr);
+        registriere_klassen(hInst);
+        hMenuDVI = LoadMenuA(hInst, "MenuDVI");
+        hMenuDVIWindow = GetSubMenu(hMenuDVI, 3);
+        CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                        nullptr, hMenuDVI, hInst, nullptr);
+        HWND info = CreateDialogParamA(hInst, "InfoZeile", frame_hwnd(), InfoDlgProc, 0);
+        hwndInfo = reinterpret_cast<uintptr_t>(info);
+        RECT r;
+        GetClientRect(frame_hwnd(), &r);
+        SendMessageA(frame_hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+    }
+
+    void SetUp() override {
+        settings_reset();
+        ASSERT_NE(hMenuDVI, nullptr);
+        ASSERT_NE(client_hwnd(), nullptr);
+        ASSERT_NE(info_hwnd(), nullptr);
+    }
+
+    void TearDown() override {
+        quit_pending = false;
+        for (DVI_DOC* d : docs) d->status.reading = 0;
+        close_all_docs();
+        docs.clear();
+    }
+
+    // A document with `seiten` empty page records of w x h pixels.
+    DVI_DOC* doc_mit_seiten(int32_t n, int32_t w, int32_t h, const char* titel = "C:\\texte\\brief.dvi") {
+        DVI_DOC* doc = neues_doc();
+        EXPECT_NE(doc, nullptr);
+        init_treiber(doc);
+        doc->seiten = static_cast<SEITE**>(plat_alloc(sizeof(SEITE*) * static_cast<size_t>(n)));
+        doc->limit_seiten = n;
+        for (int32_t i = 0; i < n; ++i) {
+            SEITE* s = static_cast<SEITE*>(plat_alloc(sizeof(SEITE)));
+            std::memset(s, 0, sizeof *s);
+            s->weite = w;
+            s->hoehe = h;
+            s->wweite = (w + 15) / 16;
+            s->nr = i + 1;
+            doc->seiten[i] = s;
+        }
+        doc->status.hfaktor = doc->status.vfaktor = 1;
+        EXPECT_NE(plat_create_doc_window(doc, titel), 0u);
+        docs.push_back(doc);
+        return doc;
+    }
+
+    static HWND fenster(const DVI_DOC* doc) { return reinterpret_cast<HWND>(doc->wh); }
+
+    static bool menu_an(int id) { return !(GetMenuState(hMenuDVI, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)); }
+    static bool knopf_an(int id) { return !knopf_grau(GetDlgItem(info_hwnd(), id)); }
+
+    std::vector<DVI_DOC*> docs;
+};
+
+struct MENU_FALL {
+    const char* name;
+    int32_t dseite, limit;
+    uint32_t zoom;
+    bool m_vorige, m_naechste, m_groesser, m_kleiner;
+    bool k_vorige, k_naechste, k_groesser, k_kleiner;
+};
+
+// The toolbar's next-page button goes off one page before the menu entry.
+const MENU_FALL menu_faelle[] = {
+    {"erste_seite", 0, 3, 1, false, true, false, true, false, true, false, true},
+    {"mitte", 1, 3, 4, true, true, true, true, true, true, true, true},
+    {"letzte_seite", 2, 3, 2, true, true, true, true, true, false, true, true},
+    {"einzige_seite", 0, 1, 8, false, true, true, false, false, false, true, false},
+    {"hinter_der_tabelle", 3, 3, 1, true, false, false, true, true, false, false, true},
+};
+
+TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
+    DVI_DOC* doc = doc_mit_seiten(3, 320, 400);
+    for (const MENU_FALL& f : menu_faelle) {
+        SCOPED_TRACE(f.name);
+        doc->dseite = f.dseite;
+        doc->limit_seiten = f.limit;
+        doc->status.hfaktor = doc->status.vfaktor = f.zoom;
+        UpdateMenu(doc);
+        EXPECT_EQ(menu_an(CM_VORIGE), f.m_vorige);
+        EXPECT_EQ(menu_an(CM_NAECHSTE), f.m_naechste);
+        EXPECT_EQ(menu_an(CM_GROESSER), f.m_groesser);
+        EXPECT_EQ(menu_an(CM_KLEINER), f.m_kleiner);
+        EXPECT_EQ(knopf_an(CM_VORIGE), f.k_vorige);
+        EXPECT_EQ(knopf_an(CM_NAECHSTE), f.k_naechste);
+        EXPECT_EQ(knopf_an(CM_GROESSER), f.k_groesser);
+        EXPECT_EQ(knopf_an(CM_KLEINER), f.k_kleiner);
+        EXPECT_TRUE(menu_an(CM_SCHLIESSEN));
+        EXPECT_TRUE(menu_an(CM_GEHE_ZU));
+        EXPECT_TRUE(menu_an(CM_SEITE_DRUCKEN));
+        EXPECT_TRUE(knopf_an(CM_SEITE_DRUCKEN));
+    }
+    doc->limit_seiten = 3;
+}
+
+TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
+    UpdateMenu(nullptr);
+    for (int id : {CM_SCHLIESSEN, CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN})
+        EXPECT_FALSE(menu_an(id)) << id;
+    for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) EXPECT_FALSE(knopf_an(id)) << id;
+    for (int id : {CM_OEFFNEN, CM_DRUCKER_SETUP, CM_BEENDEN, CM_TEX_VERSION, CM_CNF_LADEN, CM_NEBENEINANDER})
+        EXPECT_TRUE(menu_an(id)) << id;
+    EXPECT_TRUE(knopf_an(CM_OEFFNEN));
+}
+
+TEST_F(ShellWindow, EntriesWithoutAnActionStayGreyed) {
+    DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+    UpdateMenu(doc);
+    for (int id : {CM_NEU_LESEN, CM_DRUCKEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
+        EXPECT_FALSE(menu_an(id)) << id;
+}
+
+TEST_F(ShellWindow, AButtonThatLooksDisabledStillSendsItsCommand) {
+    DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+    doc->status.hfaktor = doc->status.vfaktor = 8;
+    UpdateMenu(doc);
+    HWND knopf = GetDlgItem(info_hwnd(), CM_KLEINER);
+    ASSERT_TRUE(knopf_grau(knopf));
+    EXPECT_TRUE(IsWindowEnabled(knopf));
+    doc->status.hfaktor = doc->status.vfaktor = 3;
+    SendMessageA(client_hwnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(fenster(doc)), 0);
+    SendMessageA(knopf, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(knopf, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(doc->status.hfaktor, 4u);
+    // Released outside the button: no command.
+    SendMessageA(knopf, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(knopf, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(doc->status.hfaktor, 4u);
+}
+
+TEST_F(ShellWindow, TheWindowBindsItsDocumentAndTakesThePathFromItsTitle) {
+    DVI_DOC* doc = doc_mit_seiten(1, 320, 400, "C:\\texte\\brief.dvi");
+    EXPECT_EQ(GetWindowLongPtrA(fenster(doc), 0), reinterpret_cast<LONG_PTR>(doc));
+    EXPECT_STREQ(doc->datei, "C:\\texte\\brief.dvi");
+    EXPECT_TRUE(IsIconic(fenster(doc)));
+
+    std::string lang = "C:\\" + std::string(200, 'a') + ".dvi";
+    DVI_DOC* lang_doc = doc_mit_seiten(1, 320, 400, lang.c_str());
+    EXPECT_EQ(std::strlen(lang_doc->datei), sizeof lang_doc->datei - 1);
+    EXPECT_EQ(std::string(lang_doc->datei), lang.substr(0, sizeof lang_doc->datei - 1));
+}
+
+TEST_F(ShellWindow, AWindowWithoutADocumentIsNotMade) {
+    EXPECT_EQ(plat_create_doc_window(nullptr, "C:\\a.dvi"), 0u);
+}
+
+struct ZOOM_FALL {
+    const char* name;
+    uint32_t vorher;
+    int befehl;
+    uint32_t nachher;
+};
+
+const ZOOM_FALL zoom_faelle[] = {
+    {"vergroessern_an_der_grenze", 1, CM_GROESSER, 1}, {"vergroessern", 2, CM_GROESSER, 1},
+    {"verkleinern", 1, CM_KLEINER, 2},                 {"verkleinern_an_der_grenze", 8, CM_KLEINER, 8},
+    {"vergroessern_von_8", 8, CM_GROESSER, 7},
+};
+
+TEST_F(ShellWindow, ZoomStepsStopAt1And8) {
+    DVI_DOC* doc = doc_mit_seiten(1, 320, 400);
+    for (const ZOOM_FALL& f : zoom_faelle) {
+        SCOPED_TRACE(f.name);
+        doc->status.hfaktor = doc->status.vfaktor = f.vorher;
+        doc->page_in_display = 0;
+        SendMessageA(fenster(doc), WM_COMMAND, f.befehl, 0);
+        EXPECT_EQ(doc->status.hfaktor, f.nachher);
+        EXPECT_EQ(doc->status.vfaktor, f.nachher);
+        // A command at a limit rebuilds nothing.
+        if (f.vorher == f.nachher) EXPECT_EQ(doc->page_in_display, 0);
+    }
+}
+
+struct ROLL_FALL {
+    const char* name;
+    int32_t weite, hoehe;
+    uint32_t zoom;
+    bool waagrecht, senkrecht;
+};
+
+// Outer window size 600 x 400.
+const ROLL_FALL roll_faelle[] = {
+    {"ganze_seite", 864, 1100, 1, true, true},
+    {"passt_bei_4", 864, 1100, 4, false, false},
+    {"nur_hoch", 320, 1100, 1, false, true},
+    {"nur_breit", 1600, 200, 1, true, false},
+};
+
+bool hat_balken(HWND hwnd, LONG stil) { return (GetWindowLongA(hwnd, GWL_STYLE) & stil) != 0; }
+
+TEST_F(ShellWindow, ScrollBarsAppearOnlyWhenThePageDoesNotFit) {
+    for (const ROLL_FALL& f : roll_faelle) {
+        SCOPED_TRACE(f.name);
+        DVI_DOC* doc = doc_mit_seiten(1, f.weite, f.hoehe);
+        HWND w = fenster(doc);
+        doc->status.hfaktor = doc->status.vfaktor = f.zoom;
+        SendMessageA(client_hwnd(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(w), 0);
+        SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOZORDER);
+        SetScrollPos(w, SB_VERT, 50, FALSE);
+        SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
+        EXPECT_EQ(hat_balken(w, WS_HSCROLL), f.waagrecht);
+        EXPECT_EQ(hat_balken(w, WS_VSCROLL), f.senkrecht);
+        if (!f.senkrecht) EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+    }
+}
+
+TEST_F(ShellWindow, ScrollingStopsAtTheTopAndAtTheRangeLimit) {
+    DVI_DOC* doc = doc_mit_seiten(1, 864, 1100);
+    HWND w = fenster(doc);
+    SendMessageA(client_hwnd(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(w), 0);
+    SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOZORDER);
+    SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
+    int lo = 0, hi = 0;
+    GetScrollRange(w, SB_VERT, &lo, &hi);
+    ASSERT_GT(hi, 0);
+    SendMessageA(w, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+    SendMessageA(w, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 32);
+    for (int i = 0; i < 20; ++i) SendMessageA(w, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_LE(GetScrollPos(w, SB_VERT), hi);
+    EXPECT_GT(GetScrollPos(w, SB_VERT), hi - 400);
+    SendMessageA(w, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+}
+
+TEST_F(ShellWindow, ClosingByCommandFreesTheDocumentAndShowsTheNoDocumentState) {
+    DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+    HWND w = fenster(doc);
+    UpdateMenu(doc);
+    ASSERT_TRUE(menu_an(CM_SCHLIESSEN));
+    SendMessageA(w, WM_COMMAND, CM_SCHLIESSEN, 0);
+    docs.clear();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(menu_an(CM_SCHLIESSEN));
+    EXPECT_FALSE(knopf_an(CM_NAECHSTE));
+}
+
+struct SCHLIESS_FALL {
+    const char* name;
+    UINT nachricht;
+    WPARAM wparam;
+};
+
+const SCHLIESS_FALL schliess_wege[] = {
+    {"systemmenue", WM_CLOSE, 0},
+    {"menue_schliessen", WM_COMMAND, CM_SCHLIESSEN},
+    {"beenden", WM_QUERYENDSESSION, 0},
+};
+
+// The document stays valid until its reader has returned; then the
+// window closes by itself.
+TEST_F(ShellWindow, ACloseWhileTheDocumentIsReadWaitsForTheReader) {
+    for (const SCHLIESS_FALL& f : schliess_wege) {
+        SCOPED_TRACE(f.name);
+        DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+        HWND w = fenster(doc);
+        doc->status.reading = 1;
+        SendMessageA(w, f.nachricht, f.wparam, 0);
+        ASSERT_TRUE(IsWindow(w));
+        EXPECT_EQ(GetWindowLongPtrA(w, 0), reinterpret_cast<LONG_PTR>(doc));
+        EXPECT_EQ(doc->close_pending, 1);
+        erledige_wartende();  // still reading: nothing happens
+        ASSERT_TRUE(IsWindow(w));
+        doc->status.reading = 0;
+        erledige_wartende();
+        EXPECT_FALSE(IsWindow(w));
+        docs.pop_back();
+    }
+}
+
+TEST_F(ShellWindow, ACloseDuringAShellReaderWaitsForIt) {
+    DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+    HWND w = fenster(doc);
+    belegt_anfang(w);
+    SendMessageA(w, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(IsWindow(w));
+    belegt_ende(w);
+    erledige_wartende();
+    EXPECT_FALSE(IsWindow(w));
+    docs.clear();
+}
+
+TEST_F(ShellWindow, QuittingClosesEveryDocumentThatIsNotBeingRead) {
+    DVI_DOC* a = doc_mit_seiten(1, 320, 400);
+    DVI_DOC* b = doc_mit_seiten(1, 320, 400);
+    DVI_DOC* c = doc_mit_seiten(1, 320, 400);
+    HWND wa = fenster(a), wb = fenster(b), wc = fenster(c);
+    b->status.reading = 1;
+    EXPECT_FALSE(close_all_docs());
+    EXPECT_FALSE(IsWindow(wa));
+    EXPECT_TRUE(IsWindow(wb));
+    EXPECT_FALSE(IsWindow(wc));
+    b->status.reading = 0;
+    EXPECT_TRUE(close_all_docs());
+    EXPECT_FALSE(IsWindow(wb));
+    docs.clear();
+}
+
+TEST_F(ShellWindow, CommandsWithoutAnActiveDocumentReachNoWindow) {
+    DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
+    SendMessageA(fenster(doc), WM_CLOSE, 0, 0);
+    docs.clear();
+    // The frame forwards page and zoom commands; with no child they vanish.
+    SendMessageA(frame_hwnd(), WM_COMMAND, CM_NAECHSTE, 0);
+    SendMessageA(frame_hwnd(), WM_COMMAND, CM_KLEINER, 0);
+    EXPECT_TRUE(IsWindow(frame_hwnd()));
+    EXPECT_EQ(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+# Shared by the integration tests. The test sets BWRENDER, INK_COMPARE,
+# FIXTURES and WORK (its own empty folder) in the environment.
+set -u
+SKIP=77
+fehler=0
+
+need_fixtures() {
+    if [ ! -f "$FIXTURES/fixtures.stamp" ]; then
+        echo "no fixtures in $FIXTURES (build with -DBW_FIXTURES=ON)"
+        exit $SKIP
+    fi
+}
+
+fresh_work() {
+    rm -rf "$WORK"
+    mkdir -p "$WORK"
+    cd "$WORK"
+}
+
+# The options that point the engine at one of the font trees at 300 dpi.
+tree_options() {  # kranich|reiher|emtex
+    local v
+    case $1 in kranich) v=1 ;; reiher) v=2 ;; emtex) v=3 ;; esac
+    echo "-q -zr300 -zs300 -zicx -zl$v -f$FIXTURES/trees/$1"
+}
+
+fail() {
+    echo "FAIL: $*"
+    fehler=1
+}
+
+finish() {
+    [ $fehler -eq 0 ] && echo "all passed"
+    exit $fehler
+}
+
+# Runs the reference renderer on pages of a DVI file with the fixture PK
+# fonts only (it makes none of its own): ref<N>.png in folder $2.
+reference_pages() {  # dvi folder [dvipng page options]
+    local dvi=$1 ziel=$2
+    shift 2
+    mkdir -p "$ziel"
+    PKFONTS=$FIXTURES/pk: MKTEXPK=0 TEXMFVAR=$FIXTURES/texmf-var \
+        dvipng --freetype0 -Q 1 -D 300 -T 8.5in,11in -O 1in,1in -q* "$@" -o "$ziel/ref%d.png" "$dvi" >/dev/null
+}

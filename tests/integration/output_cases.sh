@@ -1,0 +1,61 @@
+#!/bin/bash
+# The files bwrender writes: names from the pattern, formats, sizes of the
+# zoom steps, the figures line.
+. "$(dirname "$0")/lib.sh"
+need_fixtures
+fresh_work
+DVI=$FIXTURES/dvi
+T=$(tree_options emtex)
+
+expect_files() {  # case name, files...
+    local name=$1 f
+    shift
+    for f in "$@"; do
+        [ -s "$f" ] || { fail "$name: $f not written"; return; }
+    done
+    echo "ok: $name"
+}
+
+"$BWRENDER" --out 'page%03d.pbm' -- $T "$DVI/plain_fonts.dvi" || fail "three pages: exit status $?"
+expect_files "number with width" page001.pbm page002.pbm page003.pbm
+[ "$(head -c 2 page001.pbm)" = P4 ] || fail "PBM header: $(head -c 2 page001.pbm)"
+read -r W H < <("$INK_COMPARE" --size page001.pbm)
+
+"$BWRENDER" --out '%s-%d.pbm' -- $T "$DVI/plain_fonts.dvi" "$DVI/magnified.dvi" || fail "two files: exit status $?"
+expect_files "base name per file" plain_fonts-1.pbm plain_fonts-3.pbm magnified-1.pbm magnified-2.pbm
+[ -e magnified-3.pbm ] && fail "two files: a page too many"
+
+"$BWRENDER" --pages 2 --out 'p%%%d.pbm' -- $T "$DVI/plain_fonts.dvi"
+expect_files "percent sign" 'p%2.pbm'
+cmp -s 'p%2.pbm' page002.pbm || fail "page 2 differs between two runs"
+
+# PNG at zoom step 1 holds the page bitmap itself.
+"$BWRENDER" --pages 1 --out 'z1-%d.png' -- $T "$DVI/plain_fonts.dvi"
+"$INK_COMPARE" z1-1.png page001.pbm 0.000001 >/dev/null || fail "zoom 1 PNG differs from the PBM"
+[ "$("$INK_COMPARE" --size z1-1.png)" = "$W $H" ] || fail "zoom 1 PNG size"
+
+# Grey images of the smaller steps: name | options | width | height
+while IFS='|' read -r name opts w h; do
+    rm -f g-1.png
+    eval "\"$BWRENDER\" --pages 1 --out g-%d.png $opts $T \"$DVI/plain_fonts.dvi\""
+    size=$("$INK_COMPARE" --size g-1.png 2>/dev/null)
+    if [ "$size" != "$w $h" ]; then fail "$name: size '$size', expected '$w $h'"; else echo "ok: $name"; fi
+done <<CASES
+zoom 2|--zoom 2 --|$((W / 2))|$((H / 2 * 2 / 2))
+zoom 3|--zoom 3 --|$((W / 3))|$((H / 2 * 2 / 3))
+zoom 4|--zoom 4 --|$((W / 4))|$((H / 4 * 4 / 4))
+zoom 5|--zoom 5 --|$((W / 5))|$((H / 4 * 4 / 5))
+zoom 8|--zoom 8 --|$((W / 8))|$((H / 4 * 4 / 8))
+zoom from the command|-- -za2|$((W / 2))|$((H / 2 * 2 / 2))
+zoom option before the command's|--zoom 4 -- -za2|$((W / 4))|$((H / 4 * 4 / 4))
+CASES
+
+# The figures line, with and without files, and nothing written without --out.
+mkdir -p leer && cd leer
+out=$("$BWRENDER" --stats -- $T "$DVI/plain_fonts.dvi")
+[[ "$out" =~ ^stats:\ pages=3\ render_ms=[0-9]+\ write_ms=[0-9]+$ ]] || fail "stats line: '$out'"
+[ -z "$(ls)" ] || fail "render only wrote files: $(ls)"
+out=$("$BWRENDER" --stats --pages 2-3 --out 's%d.png' -- $T "$DVI/plain_fonts.dvi")
+[[ "$out" =~ ^stats:\ pages=2\ render_ms=[0-9]+\ write_ms=[0-9]+$ ]] || fail "stats line with files: '$out'"
+cd ..
+finish
