@@ -34,7 +34,7 @@ run() {
     done
 }
 
-pages=$("$bwrender" --stats -- $opts "$dvi" | sed -n 's/^stats: pages=\([0-9]*\).*/\1/p')
+pages=$("$bwrender" --stats -- $opts "$dvi" 2>/dev/null | sed -n 's/^stats: pages=\([0-9]*\).*/\1/p')
 [ "${pages:-0}" -gt 0 ] || { echo "bwrender rendered no page of $dvi" >&2; exit 1; }
 echo "$dvi: $pages pages at 300 dpi (best of 3 runs)"
 
@@ -48,7 +48,7 @@ ref_ms=$best
 
 line() {  # label total_ms
     awk -v l="$1" -v t="$2" -v n="$pages" -v r="$ref_ms" \
-        'BEGIN { printf "%-28s %7d ms  %7.2f ms/page  %5.2f x dvipng\n", l, t, t / n, r > 0 ? t / r : 0 }'
+        'BEGIN { printf "%-28s %7d ms  %7.2f ms/page  %5.2f x dvipng\n", l, t, t / n, (r > 0 ? t / r : 0) }'
 }
 line "bwrender, render only" $render_ms
 line "bwrender, PNG files" $png_ms

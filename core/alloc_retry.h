@@ -15,3 +15,8 @@ struct DVI_DOC;
 void* alloc_retry(DVI_DOC* doc, size_t bytes, int32_t hint);
 // The same for a movable global block (plat_global_alloc); 0 after giving up.
 MHANDLE global_alloc_retry(DVI_DOC* doc, uint32_t bytes, int32_t hint);
+// One reclamation step after a failed allocation of `bytes`: find_free_mem
+// with `hint`, or with the size itself when that is larger (with the
+// smaller amount reclamation may see enough free memory and release
+// nothing, for ever). 1 when memory was given back, 0 when none was.
+int reclaim_for(DVI_DOC* doc, size_t bytes, int32_t hint);

@@ -58,11 +58,18 @@ int pop(DVI_DOC* doc) {
     return abbrechen() ? 0 : WEITER;
 }
 
+// A character while no font is selected is reported once per run: a
+// damaged page could otherwise bring up a box for every character.
+void setze_zeichen(DVI_DOC* doc, LAUF* lauf, int32_t code, int16_t add) {
+    if (!lauf->seite) return;
+    if (!doc->a_font && lauf->ohne_font++ > 0) return;
+    put_char(doc, code, add, lauf->seite);
+}
+
 // set1..4 128-131 / put1..4 133-136 c[n]
 int zeichen(DVI_DOC* doc, LAUF* lauf, int n, int16_t add) {
     if (!verfuegbar(doc, (uint32_t)n)) return defekt(doc, lauf);
-    int32_t code = (int32_t)lies_unsigned(doc, n);
-    if (lauf->seite) put_char(doc, code, add, lauf->seite);
+    setze_zeichen(doc, lauf, (int32_t)lies_unsigned(doc, n), add);
     return WEITER;
 }
 
@@ -90,6 +97,8 @@ int font_wahl(DVI_DOC* doc, LAUF* lauf, int n, int32_t k) {
         k = (int32_t)lies_unsigned(doc, n);
     }
     if (abbrechen()) return 0;
+    // An undefined font is likewise reported once per run.
+    if (suche_font(doc, k) < 0 && lauf->ohne_font++ > 0) return WEITER;
     lade_font(doc, k);
     return WEITER;
 }
@@ -122,7 +131,7 @@ int unbekannter_befehl(DVI_DOC* doc, LAUF* lauf, int c) {
 int befehl(DVI_DOC* doc, LAUF* lauf, int c) {
     KOORD& r = doc->koord;
     if (c < 128) {
-        if (lauf->seite) put_char(doc, c, 1, lauf->seite);
+        setze_zeichen(doc, lauf, c, 1);
         return WEITER;
     }
     if (c <= 131) return zeichen(doc, lauf, c - 127, 1);
@@ -184,7 +193,7 @@ int befehl_ausfuehren(DVI_DOC* doc, LAUF* lauf) {
 }
 
 int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_t start_pos, int32_t seiten_laenge) {
-    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr, false, false, 0};
+    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr, false, false, 0, 0};
     int r = lese_lauf(doc, &lauf);
     cache_freigeben(doc);
     return (int16_t)r;

@@ -18,6 +18,7 @@ struct LAUF {
     bool in_seite;  // between a begin and an end of page
     bool in_post;   // after a post command
     int32_t unbekannt;  // unknown command bytes met in this run
+    int32_t ohne_font;  // characters without a font and undefined fonts selected
 };
 
 // Command results: WEITER goes on with the next command, any other value

@@ -73,7 +73,7 @@ int neu_lesen(DVI_DOC* doc, LAUF* lauf) {
     zweiter.zweiter = true;
     zweiter.seite = nullptr;
     zweiter.in_seite = zweiter.in_post = false;
-    zweiter.unbekannt = 0;
+    zweiter.unbekannt = zweiter.ohne_font = 0;
     return lese_lauf(doc, &zweiter);
 }
 

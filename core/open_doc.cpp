@@ -146,10 +146,6 @@ int16_t abgebrochen(DVI_DOC* doc) {
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 void suchpfad(char* ziel, const char* pfad) {
     if (VERSION == KRANICH_TEX)
         snprintf(ziel, NAME_GROESSE, "%s\\res%ld.%.3s", pfad, (long)H_DPI, TREIBER_NAME);
@@ -214,12 +210,16 @@ int16_t lese_postamble(DVI_DOC* doc) {
     int16_t r = 1;
     if (q > 0) {
         r = lese_datei(doc, -1, 0, q, id_pos - 4 - q + 5);
-        if (r == 0) return 0;
+        if (r == 0) {
+            datei_schliessen(doc);
+            return 0;
+        }
         pruefe_letzte_seite(doc, q);
         doc->last_len = (id_pos - 4) - doc->last_bop;
     }
+    // A damaged postamble has been reported by the interpreter already.
+    if (q <= 0 || r < 0) Tos_Fatal(doc, 0, 3210);
     if (q <= 0 || r < 0 || doc->fkt == 0) {
-        Tos_Fatal(doc, 0, 3210);
         if (!ohne_postamble(doc)) {
             Tos_Fatal(doc, 0, 3220);
             datei_schliessen(doc);
@@ -293,8 +293,10 @@ int16_t open_doc(DVI_DOC* doc, int32_t page) {
     int32_t index = goto_page(doc, page);
     if (index == KEINE_SEITE) index = 0;
     doc->status.reading = 0;
-    read_page(doc, index);
+    int16_t abgebrochen_beim_lesen = read_page(doc, index);
     end_job_window();
+    // An abandoned reading means the window is closing: nothing more to show.
+    if (abgebrochen_beim_lesen == 1) return 1;
 
     plat_show_maximized(doc);
     doc->status.icon = 0;

@@ -100,14 +100,22 @@ bool kette_anhaengen(DVI_DOC* doc, KETTE* k, const KETTENGLIED& g) {
 }
 
 // The bop at offset b: counter 0 and back pointer. False when no bop
-// stands there inside the file.
-bool bop_lesen(DVI_DOC* doc, int32_t b, KETTENGLIED* g) {
+// stands there inside the file. Without the whole-file cache (also when
+// memory reclamation gave it up during the walk) the file is opened once
+// and `geoeffnet` set.
+bool bop_lesen(DVI_DOC* doc, int32_t b, KETTENGLIED* g, bool* geoeffnet) {
     uint8_t bop[BOP_LAENGE];
     if (doc->cache_all && doc->cache) {
         if (b < 0 || (int64_t)b + BOP_LAENGE > doc->clen) return false;
         std::memcpy(bop, doc->cache + b, BOP_LAENGE);
-    } else if (Fseek(b, doc->fh, 0) < 0 || Fread(doc->fh, BOP_LAENGE, bop) != BOP_LAENGE) {
-        return false;
+    } else {
+        if (!doc->fh) {
+            FHANDLE h = Fopen(doc->datei, 0);
+            if (h == INVALID_FHANDLE) return false;
+            doc->fh = h;
+            *geoeffnet = true;
+        }
+        if (Fseek(b, doc->fh, 0) < 0 || Fread(doc->fh, BOP_LAENGE, bop) != BOP_LAENGE) return false;
     }
     if (bop[0] != BOP) return false;
     uint8_t* p = bop + 1;
@@ -123,20 +131,11 @@ bool bop_lesen(DVI_DOC* doc, int32_t b, KETTENGLIED* g) {
 // ends on any file. False (after the report) when the chain is damaged.
 bool kette_lesen(DVI_DOC* doc, KETTE* k) {
     bool gesperrt = cache_sperren(doc);
-    bool geoeffnet = false;
-    bool im_speicher = doc->cache_all && doc->cache;
-    if (!im_speicher && !doc->fh) {
-        FHANDLE h = Fopen(doc->datei, 0);
-        if (h != INVALID_FHANDLE) {
-            doc->fh = h;
-            geoeffnet = true;
-        }
-    }
-    bool heil = im_speicher || doc->fh, speicher = true;
+    bool geoeffnet = false, heil = true, speicher = true;
     int32_t b = doc->last_bop;
     while (heil) {
         KETTENGLIED g;
-        if (!bop_lesen(doc, b, &g)) {
+        if (!bop_lesen(doc, b, &g, &geoeffnet)) {
             heil = false;
         } else if (!kette_anhaengen(doc, k, g)) {
             heil = speicher = false;  // reported by the allocation
@@ -318,6 +317,8 @@ int scan_bop(SCAN* s) {
     s->neu = r;
     r->last_fpos = s->begin;
     s->begin = sposition - 1;
+    // A bitmap drawn for another place in the file is not this page's.
+    if (s->neu_alt && r->fpos != s->begin) free_bitmap(r);
     r->fpos = s->begin;
     r->end_pos = 0;
     uint32_t c0;
@@ -348,7 +349,8 @@ int scan_eop(SCAN* s) {
     doc->seiten[s->i] = r;
     s->neu = nullptr;
     s->neu_alt = false;
-    if (doc->cache_all && sposition >= doc->clen) cache_aufgeben(s);
+    // Only a cache this scan locked itself: whoever else holds it reads on.
+    if (doc->cache_all && s->gesperrt && sposition >= doc->clen) cache_aufgeben(s);
     if (s->nr != KEINE_SEITE && (doc->status.physikal ? s->i == s->nr : r->nr == s->nr)) return ENDE;
     ++s->i;
     return WEITER;

@@ -111,7 +111,9 @@ struct WIN32_DIR {
 
 void fill_entry(const WIN32_FIND_DATAA& fd, PLAT_DIRENT* e) {
     std::memset(e, 0, sizeof *e);
-    std::strncpy(e->name, fd.cFileName, sizeof e->name - 1);
+    size_t n = 0;
+    while (n < sizeof e->name - 1 && n < sizeof fd.cFileName && fd.cFileName[n] != 0) n++;
+    std::memcpy(e->name, fd.cFileName, n);
     e->is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
 }
 
@@ -232,7 +234,8 @@ void plat_global_free(MHANDLE h) {
 namespace {
 
 // The largest free region of the address space: what a single block can
-// still get. GlobalCompact has no meaning for 32-bit programs any more.
+// still get. GlobalCompact has lost its meaning for 32-bit programs (Wine
+// answers 0), and a 0 would make find_free_mem release everything.
 uint32_t largest_free_region() {
     SYSTEM_INFO si;
     GetSystemInfo(&si);
@@ -285,8 +288,10 @@ int plat_message_box(const char* text, int kind) {
     else
         flags |= MB_YESNO | MB_ICONQUESTION | (kind == BOX_QUESTION_NO ? MB_DEFBUTTON2 : MB_DEFBUTTON1);
     int pressed = MessageBoxA(nullptr, text != nullptr ? text : "", "Blattwerk", flags);
-    // A box that cannot be shown (no desktop) answers like its default button.
-    return pressed == 0 ? box_default_answer(kind) : pressed;
+    // A box that cannot be shown (no desktop: 0 or -1) answers like its
+    // default button.
+    if (kind == BOX_WARNING) return ANSWER_OK;
+    return pressed == IDYES || pressed == IDNO ? pressed : box_default_answer(kind);
 }
 
 void plat_set_info_text(const char* text) {

@@ -1,6 +1,7 @@
 // Window handles the Win32 platform layer needs for the info line and the
 // yield. The shell sets them once its windows exist; zero means none yet
-// (tests and tools run without any window).
+// (tests and tools run without any window). Defined once for every build
+// in platform/common/window_handles.cpp.
 #pragma once
 #include <cstdint>
 

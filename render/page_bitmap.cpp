@@ -144,13 +144,9 @@ void neue_bitmap(DVI_DOC* doc, SEITE* seite) {
             ohne_erfolg = 0;
             continue;
         }
-        // Ask for the whole block: with a smaller amount reclamation may
-        // find enough free memory and release nothing, for ever.
-        size_t vorher = plat_memory_in_use();
-        find_free_mem(doc, bytes > 32000 ? (int32_t)bytes : 32000);
         // Reclamation that neither frees anything nor says it is exhausted
         // counts as exhausted after the second try.
-        if (!MEMORY_FREE && plat_memory_in_use() >= vorher && ++ohne_erfolg >= 2) MEMORY_FREE = 1;
+        if (!reclaim_for(doc, bytes, 32000) && !MEMORY_FREE && ++ohne_erfolg >= 2) MEMORY_FREE = 1;
     }
     if (!seite->bitmap) {
         Tos_Fatal(doc, 0, 3214);

@@ -106,18 +106,15 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
 }
 
 void rendere_dokument(LAUF& l, DVI_DOC* doc) {
-    if (!doc->seiten) {  // the opening failed and said why
-        melde_einmal(datei_name(l, doc) + ": ", doc->info);
+    if (!doc->seiten) {  // the opening failed; its last protocol line says why
+        const char* grund = doc->info && doc->info[0] ? doc->info : "not opened";
+        melde(datei_name(l, doc) + ": " + text_utf8(grund));
         l.status = 1;
         return;
     }
     Uhr::time_point t0 = Uhr::now();
     int32_t anzahl = seitenzahl(doc);
     l.render += Uhr::now() - t0;
-    // The pages read at opening are released first: one page at a time.
-    for (int32_t i = 0; i < doc->limit_seiten; i++)
-        if (doc->seiten[i]) free_bitmap(doc->seiten[i]);
-    free_display_buffer(doc);
     for (int32_t nr : page_numbers(l.seiten, anzahl))
         if (!rendere_seite(l, doc, nr, anzahl)) l.status = 1;
 }

@@ -43,12 +43,17 @@ bool take_value(const char* arg, const char* name, int argc, char** argv, int& i
     return true;
 }
 
-// Tokens as the dispatcher splits them: at blanks.
-void count_tokens(RENDER_OPTIONS& o) {
+// The dispatcher reads at most this many tokens of a command.
+const int MAX_TOKENS = 30;
+
+// Tokens as the dispatcher splits them: at blanks. Returns their number.
+int count_tokens(RENDER_OPTIONS& o) {
+    int n = 0;
     const char* p = o.command.c_str();
     while (*p) {
         while (*p == ' ') p++;
         if (!*p) break;
+        n++;
         const char* t = p;
         while (*p && *p != ' ') p++;
         if (t[0] != '-') {
@@ -59,9 +64,11 @@ void count_tokens(RENDER_OPTIONS& o) {
             o.zoom_option = true;
         }
     }
+    return n;
 }
 
-std::string check(RENDER_OPTIONS& o, bool zoom_given, const std::string& zoom_text) {
+std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::string& zoom_text) {
+    if (tokens > MAX_TOKENS) return "the command holds more than 30 options and file names";
     if (zoom_given) {
         char* ende = nullptr;
         long z = std::strtol(zoom_text.c_str(), &ende, 10);
@@ -110,6 +117,6 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         if (!o.command.empty()) o.command += ' ';
         o.command += argv[i];
     }
-    count_tokens(o);
-    return check(o, zoom_given, zoom_text);
+    int tokens = count_tokens(o);
+    return check(o, tokens, zoom_given, zoom_text);
 }

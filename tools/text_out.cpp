@@ -5,12 +5,6 @@
 
 #include "platform/platform.h"
 
-namespace {
-
-std::string letzte_box;
-
-}  // namespace
-
 std::string text_utf8(const char* text) {
     std::string s;
     for (const unsigned char* p = (const unsigned char*)text; p && *p; p++) {
@@ -38,17 +32,7 @@ void melde_boxen() {
     for (int i = 0; i < plat_captured_count(); i++) {
         const PLAT_BOX* b = plat_captured_box(i);
         if (!b || !b->text[0]) continue;
-        letzte_box = b->text;
         melde(text_utf8(b->text));
     }
     plat_clear_captured();
-}
-
-void melde_einmal(const std::string& vorsatz, const char* text) {
-    if (!text || !text[0]) {
-        melde(vorsatz + "cannot be opened");
-        return;
-    }
-    if (letzte_box == text) return;
-    melde(vorsatz + text_utf8(text));
 }

@@ -6,8 +6,5 @@
 std::string text_utf8(const char* text);
 // "bwrender: " + text + newline on standard error.
 void melde(const std::string& text);
-// Message boxes of the run so far (recorded, never shown) to standard
-// error; the last text written is remembered for melde_einmal.
+// Message boxes of the run so far (recorded, never shown) to standard error.
 void melde_boxen();
-// Reports `text` unless it equals the last box text reported.
-void melde_einmal(const std::string& vorsatz, const char* text);

@@ -208,7 +208,7 @@ class Sitzung:
 
     def starte(self, exe, *dateien):
         args = ["wine", "explorer", "/desktop=bwtest,1024x768", self.winpfad(exe)]
-        args += [self.winpfad(os.path.join(self.work, d)) for d in dateien]
+        args += [d if d.startswith("-") else self.winpfad(os.path.join(self.work, d)) for d in dateien]
         self.prog = subprocess.Popen(args, cwd=self.dir, env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.frame = self.warte_fenster("^" + re.escape(FRAME))
@@ -451,21 +451,41 @@ def fall_fehlender_font(s, a):
     s.warte_titel(seite(1))
 
 
+def bwrender_bilder(s, a, dvi, stufen):
+    """Page 1 of dvi as bwrender --zoom writes it, per zoom step; None when
+    no bwrender at hand writes PNG files. A native bwrender is preferred
+    (the Win32 one may be built without PNG)."""
+    kandidaten = [os.environ.get("BW_BWRENDER"), os.path.join(REPO, "build", "native", "tools", "bwrender"), a.bwrender]
+    for prog in [k for k in kandidaten if k and os.path.exists(k)]:
+        wine = prog.lower().endswith(".exe")
+        ort = os.path.join(s.dir, "ref-wine" if wine else "ref-native")
+        os.makedirs(ort, exist_ok=True)
+        fonts = os.path.join(s.work, "fonts")
+        with open(os.path.join(ort, "dvi.cnf"), "w") as f:
+            f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
+                    % (s.winpfad(fonts) if wine else fonts, DPI, DPI))
+        bilder = {}
+        for stufe in stufen:
+            out = os.path.join(ort, "ref%d_%%d.png" % stufe)
+            pfad = lambda p: s.winpfad(p) if wine else p
+            args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", "1",
+                                                    "--zoom", str(stufe), "--", pfad(dvi)]
+            r = lauf(args, cwd=ort, env=s.env)
+            if r.returncode != 0 or not os.path.exists(out % 1):
+                print("%s --zoom %d wrote no PNG" % (prog, stufe))
+                break
+            bilder[stufe] = Bild.aus_datei(out % 1)
+        if len(bilder) == len(stufen):
+            return bilder
+    return None
+
+
 def fall_seitenbild(s, a):
     """The page area at zoom steps 1, 2 and 4 equals bwrender --zoom."""
-    if not a.bwrender:
-        return SKIP
     s.cnf()
-    refs = {}
-    for stufe in (1, 2, 4):
-        out = os.path.join(s.dir, "ref%d_%%d.png" % stufe)
-        r = lauf(["wine", s.winpfad(a.bwrender), "--out", s.winpfad(out), "--pages", "1", "--zoom",
-                  str(stufe), "--", s.winpfad(os.path.join(s.work, "beispiel.dvi"))], cwd=s.dir, env=s.env)
-        ref = out % 1
-        if r.returncode != 0 or not os.path.exists(ref):
-            print("bwrender --zoom %d wrote no PNG: %s" % (stufe, r.stderr.decode("utf-8", "replace")))
-            return SKIP
-        refs[stufe] = Bild.aus_datei(ref)
+    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 2, 4))
+    if not refs:
+        return SKIP
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
     jetzt = 1
@@ -473,31 +493,70 @@ def fall_seitenbild(s, a):
         jetzt = zoom_zu(s, stufe, jetzt)
         _, schirm = s.bild("seite%d" % stufe)
         ref = refs[stufe]
-        # A band of the page with ink, found in the screenshot, must match
-        # the reference everywhere the window shows the page.
+        # A band of the page with ink, found on the screen, places the page;
+        # then every pixel the window shows of it must match.
         y0 = next(y for y in range(ref.h) if ref.rows[y].count(0) > 3)
-        band = [list(r[:min(ref.w, 600)]) for r in ref.rows[y0:y0 + 24]]
+        band = [list(r) for r in ref.rows[y0:y0 + 16]]
         orte = schirm.finde(band)
-        pruefe(len(orte) == 1, "zoom %d: the page band is found %d times on the screen" % (stufe, len(orte)))
-        x, y = orte[0]
-        x -= 0
-        y -= y0
-        sicht_h = min(ref.h, schirm.h - y)
-        sicht_w = min(ref.w, schirm.w - x)
-        falsch = sum(1 for j in range(max(0, -y), sicht_h)
-                     for i in range(sicht_w) if schirm.rows[y + j][x + i] != ref.rows[j][i])
+        if not orte:  # the page is wider than the window: its left part
+            band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
+            orte = schirm.finde(band)
+        pruefe(len(orte) == 1, "zoom %d: the page is found %d times on the screen" % (stufe, len(orte)))
+        x, y = orte[0][0], orte[0][1] - y0
+        # Inside the frame, clear of its borders and the scroll bars.
+        gx, gy, gw, gh = s.geometrie()
+        unten, rechts = gy + gh - 30, gx + gw - 30
+        breite = min(ref.w, rechts - x)
+        falsch = 0
+        for j in range(max(0, -y), min(ref.h, unten - y)):
+            zeile, soll = schirm.rows[y + j], ref.rows[j]
+            if zeile[x:x + breite] != soll[:breite]:
+                falsch += sum(1 for i in range(breite) if zeile[x + i] != soll[i])
+        verglichen = breite * (min(ref.h, unten - y) - max(0, -y))
+        print("zoom %d: page at (%d, %d), %d pixels compared, %d differ" % (stufe, x, y, verglichen, falsch))
+        pruefe(verglichen >= min(ref.w * ref.h, 50000), "zoom %d: too little of the page is visible" % stufe)
         pruefe(falsch == 0, "zoom %d: %d pixels differ from bwrender" % (stufe, falsch))
+
+
+def fall_dialoge(s, a):
+    s.cnf()
+    # Options only: the dispatcher opens nothing and asks for the open dialog.
+    s.starte(a.exe, "-q")
+    dlg = s.warte_fenster("^DVI-Datei laden$")
+    lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+    lauf(["xdotool", "type", "--delay", "30", s.winpfad(os.path.join(s.work, "zweites.dvi"))], env=s.env)
+    lauf(["xdotool", "key", "Return"], env=s.env)
+    s.warte_titel(seite(1) + r".*zweites\.dvi")
+    # Cancelling the dialog changes nothing.
+    s.taste("ctrl+o")
+    dlg = s.warte_fenster("^DVI-Datei laden$")
+    lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+    lauf(["xdotool", "key", "Escape"], env=s.env)
+    ende = time.time() + 10
+    while time.time() < ende and s.fenster("^DVI-Datei laden$"):
+        time.sleep(0.3)
+    pruefe(not s.fenster("^DVI-Datei laden$"), "Escape did not close the open dialog")
+    s.warte_titel(seite(1) + r".*zweites\.dvi")
+    # Loading settings proposes the parameter files beside dvi.cnf.
+    s.taste("alt+o", "Down", "Down", "Down", "Down")
+    s.bild("optionen")
+    s.taste("Return")
+    dlg = s.warte_fenster("^CNF-Datei laden$")
+    lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+    lauf(["xdotool", "key", "Escape"], env=s.env)
 
 
 def fall_fenster(s, a):
     """The shell's windows driven by messages (shell_window_test.exe)."""
     if not a.shelltest:
         return SKIP
-    r = subprocess.run(["wine", s.winpfad(a.shelltest)], cwd=s.dir, env=s.env, timeout=150)
+    env = dict(s.env, BW_GUI_WORK=s.winpfad(s.work))
+    r = subprocess.run(["wine", s.winpfad(a.shelltest)], cwd=s.dir, env=env, timeout=150)
     pruefe(r.returncode == 0, "shell_window_test failed")
 
 
 FAELLE = {
+    "dialoge": fall_dialoge,
     "fenster": fall_fenster,
     "start": fall_start,
     "blaettern": fall_blaettern,

@@ -4,9 +4,13 @@
 // Wine on a virtual X server (bwgui.py, case "fenster").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <shlobj.h>
 
 #include "config/settings.h"
 #include "core/document.h"
@@ -332,6 +336,40 @@ TEST_F(ShellWindow, CommandsWithoutAnActiveDocumentReachNoWindow) {
     SendMessageA(frame_hwnd(), WM_COMMAND, CM_KLEINER, 0);
     EXPECT_TRUE(IsWindow(frame_hwnd()));
     EXPECT_EQ(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+// Files dropped on the frame open one after the other, in drop order,
+// each in a window of its own. Needs the sample documents (BW_GUI_WORK).
+TEST_F(ShellWindow, DroppedFilesOpenInDropOrder) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    USER = EX;  // no message boxes for the fonts this test does not set up
+    std::vector<std::string> namen = {std::string(work) + "\\zweites.dvi", std::string(work) + "\\beispiel.dvi"};
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& n : namen) bytes += n.size() + 1;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    ASSERT_NE(h, nullptr);
+    DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    char* p = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
+    for (const std::string& n : namen) {
+        std::memcpy(p, n.c_str(), n.size() + 1);
+        p += n.size() + 1;
+    }
+    GlobalUnlock(h);
+    SendMessageA(frame_hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0);
+
+    std::vector<std::pair<LONG, std::string>> offen;
+    for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DVI_DOC* d = doc_of(w);
+        if (d) {
+            offen.emplace_back(GetWindowLongA(w, GWL_ID), d->datei);
+            docs.push_back(d);
+        }
+    }
+    std::sort(offen.begin(), offen.end());  // MDI ids count up in creation order
+    ASSERT_EQ(offen.size(), namen.size());
+    for (size_t i = 0; i < namen.size(); ++i) EXPECT_EQ(offen[i].second, namen[i]) << i;
 }
 
 }  // namespace

@@ -11,26 +11,25 @@ dvi=$FIXTURES/dvi/$1.dvi
 seiten=${2:-}
 T=$(tree_options emtex)
 if [ -n "$seiten" ]; then
-    "$BWRENDER" --pages "$seiten" --out 'ours%d.png' -- $T "$dvi" || fail "bwrender: exit status $?"
+    "$BWRENDER" --pages "$seiten" --out 'ours%d.png' -- $T "$dvi" 2>bwrender.log ||
+        fail "bwrender: exit status $?: $(tail -n 20 bwrender.log)"
     reference_pages "$dvi" . -pp "$seiten"
 else
-    "$BWRENDER" --out 'ours%d.png' -- $T "$dvi" || fail "bwrender: exit status $?"
+    "$BWRENDER" --out 'ours%d.png' -- $T "$dvi" 2>bwrender.log || fail "bwrender: exit status $?: $(tail -n 20 bwrender.log)"
     reference_pages "$dvi" .
 fi
 n=0
-for ref in ref*.png; do
-    [ -e "$ref" ] || { fail "the reference renderer wrote nothing"; break; }
-    nr=${ref#ref}
-    nr=${nr%.png}
+for nr in $(ls ref*.png 2>/dev/null | sed 's/^ref\([0-9]*\)\.png$/\1/' | sort -n); do
     if [ ! -e "ours$nr.png" ]; then
         fail "page $nr: not rendered"
     else
-        zeile=$("$INK_COMPARE" "ours$nr.png" "$ref" 5)
+        zeile=$("$INK_COMPARE" "ours$nr.png" "ref$nr.png" 5)
         rc=$?
         echo "page $nr: $zeile"
         [ $rc -eq 0 ] || fail "page $nr differs"
     fi
     n=$((n + 1))
 done
+[ $n -gt 0 ] || fail "the reference renderer wrote nothing"
 echo "$n pages compared"
 finish

@@ -4,6 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 need_fixtures
 fresh_work
+exec 2>bwrender.log  # the protocol of every run; the checks report on stdout
 DVI=$FIXTURES/dvi
 T=$(tree_options emtex)
 
@@ -58,4 +59,16 @@ out=$("$BWRENDER" --stats -- $T "$DVI/plain_fonts.dvi")
 out=$("$BWRENDER" --stats --pages 2-3 --out 's%d.png' -- $T "$DVI/plain_fonts.dvi")
 [[ "$out" =~ ^stats:\ pages=2\ render_ms=[0-9]+\ write_ms=[0-9]+$ ]] || fail "stats line with files: '$out'"
 cd ..
+
+# Memory stays at about one page whatever the document's length: each page
+# bitmap (about 1 MB here) is released once written. Figures in KB; freed
+# blocks go back at once also in a sanitizer build.
+peak() { ASAN_OPTIONS=quarantine_size_mb=0 /usr/bin/time -f %M "$BWRENDER" "$@" 2>&1 >/dev/null | tail -n 1; }
+if [ -x /usr/bin/time ]; then
+    one=$(peak --pages 1 --out 'm%d.pbm' -- $T "$DVI/long.dvi")
+    all=$(peak --out 'm%d.pbm' -- $T "$DVI/long.dvi")
+    echo "peak memory: one page ${one} KB, every page ${all} KB"
+    [ $((all - one)) -lt 16000 ] || fail "memory grows with the pages: ${one} KB for one, ${all} KB for all"
+    rm -f m*.pbm
+fi
 finish

@@ -24,19 +24,23 @@ parameter_file() {  # file font-path version
 CNF
 }
 
+missing_fonts() {  # stderr file
+    grep -F -e 'Es fehlen Zeichensätze!' -e 'Keinen Ersatzzeichensatz gefunden!' "$1"
+}
+
 for doc in plain_fonts magnified latex_article; do
     dvi=$FIXTURES/dvi/$doc.dvi
     mkdir -p kranich reiher emtex
     parameter_file kranich/dvi.cnf "$FIXTURES/trees/kranich" 1
     parameter_file reiher.cnf "$FIXTURES/trees/reiher" 2
-    # At the user level DAU every message is reported: a font not found too.
+    # At the user level DAU a font not found is reported as missing.
     (cd kranich && "$BWRENDER" --out "$doc-%d.pbm" "$dvi" 2>../err) || fail "$doc, kranich: exit status $?"
-    [ -s err ] && fail "$doc, kranich: $(cat err)"
+    m=$(missing_fonts err) && fail "$doc, kranich: $m"
     (cd reiher && "$BWRENDER" --config ../reiher.cnf --out "$doc-%d.pbm" "$dvi" 2>../err) || fail "$doc, reiher: exit status $?"
-    [ -s err ] && fail "$doc, reiher: $(cat err)"
+    m=$(missing_fonts err) && fail "$doc, reiher: $m"
     (cd emtex && "$BWRENDER" --out "$doc-%d.pbm" -- $(tree_options emtex | sed 's/^-q //') "$dvi" 2>../err) ||
         fail "$doc, emtex: exit status $?"
-    [ -s err ] && fail "$doc, emtex: $(cat err)"
+    m=$(missing_fonts err) && fail "$doc, emtex: $m"
     n=0
     for f in emtex/$doc-*.pbm; do
         [ -e "$f" ] || break

@@ -25,6 +25,8 @@ done <<CASES
 no_arguments|2|usage: bwrender|
 unknown_option|2|unknown option --bogus|--bogus $DVI/plain_fonts.dvi
 options_only|2|no DVI file given|-- -q -zr300
+more_than_30_words|2|more than 30 options and file names|-- $(printf -- '-q %.0s' {1..30}) $DVI/plain_fonts.dvi
+nothing_after_the_end_of_options|2|no DVI file given|--stats --
 zoom_zero|2|--zoom takes a step from 1 to 8|--zoom 0 $DVI/plain_fonts.dvi
 zoom_nine|2|--zoom takes a step from 1 to 8|--zoom=9 $DVI/plain_fonts.dvi
 zoom_not_a_number|2|--zoom takes a step from 1 to 8|--zoom 2x $DVI/plain_fonts.dvi
@@ -44,9 +46,11 @@ not_a_dvi_file|1|Die ist keine DVI-Datei!|-- $T $WORK/notdvi.dvi
 empty_file|1||-- $T $WORK/empty.dvi
 no_such_file|1|Kann Datei nicht öffnen! (Falscher Pfad?)|-- $T $WORK/none.dvi
 page_beyond_the_end|1|Unbekannte Seite! (Dateiende erreicht?)|--pages 2-4 -- $T $DVI/plain_fonts.dvi
+output_folder_missing|1|cannot write $WORK/none/p1.pbm|--pages 1 --out $WORK/none/p%d.pbm -- $T $DVI/plain_fonts.dvi
 one_bad_file_of_two|1|Die ist keine DVI-Datei!|-- $T $WORK/notdvi.dvi $DVI/plain_fonts.dvi
 all_pages|0||-- $T $DVI/plain_fonts.dvi
 some_pages|0||--pages 3,1-2 $T $DVI/plain_fonts.dvi
+thirty_words|0||-- $(printf -- '-q %.0s' {1..29}) $DVI/plain_fonts.dvi
 save_config_only|0||--save-config $WORK/s.cnf -- -zr300
 CASES
 finish

@@ -126,7 +126,9 @@ RenderDoc::RenderDoc(int32_t dpi) {
     MEMORY_FREE = 0;
 }
 
-std::vector<std::string> RenderDoc::zeilen() const {
+std::vector<std::string> RenderDoc::zeilen() const { return protokoll_bisher(t); }
+
+std::vector<std::string> protokoll_bisher(const TestDoc& t) {
     std::string text = file_text(t.prt);
     std::vector<std::string> out;
     size_t start = 0;

@@ -17,6 +17,9 @@ struct ZCHN;
 
 typedef std::vector<std::string> Art;
 
+// Protocol lines of t's document written so far (complete lines only).
+std::vector<std::string> protokoll_bisher(const TestDoc& t);
+
 // Pixels of a 1-bit image with rows of `zeile` bytes, `spalten` wide.
 Art bild_art(const uint8_t* bild, int32_t zeile, int32_t spalten, int32_t zeilen);
 // A page record's bitmap as art, its full width.

@@ -351,3 +351,43 @@ TEST(DamagedDvi, NoMemoryForThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes overwritten at random places (a fixed sequence): whatever they
+// hit, opening and reading every page end normally.
+TEST(DamagedDvi, OverwrittenBytes) {
+    DreiSeiten f;
+    uint32_t zufall = 12345;
+    auto naechste = [&zufall] {
+        zufall = zufall * 1103515245u + 12345u;
+        return zufall >> 8;
+    };
+    for (int fall = 0; fall < 200; ++fall) {
+        std::vector<uint8_t> d = f.bytes;
+        int n = 1 + (int)(naechste() % 4);
+        std::string wo;
+        for (int i = 0; i < n; ++i) {
+            size_t at = naechste() % d.size();
+            d[at] = (uint8_t)naechste();
+            wo += " " + std::to_string(at);
+        }
+        SCOPED_TRACE("case " + std::to_string(fall) + ", bytes" + wo);
+        TestDoc t;
+        PROTOKOLL_DATEI = 0;
+        LESS_MEM = fall % 2;
+        t.file(d, "random.dvi");
+        int16_t r = open_doc(t.doc, 1);
+        ASSERT_TRUE(r == 0 || r == 1);
+        EXPECT_EQ(t.doc->fh, 0);
+        if (r != 1) continue;
+        for (size_t i = 0; i < f.bop.size(); ++i) {
+            t.doc->seite = (int32_t)i;
+            int16_t s = lese_datei(t.doc, -1, (int32_t)i, f.bop[i], f.ende[i] - f.bop[i]);
+            EXPECT_TRUE(s == 1 || s == -1) << "page " << i;
+            EXPECT_EQ(t.doc->status.reading, 0u);
+        }
+    }
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ struct Schritte {
     Schritte(TestDoc& t_, int32_t bop, int32_t len) : t(t_) {
         t.doc->seite = 0;
         fill_cache(t.doc, bop, len);
-        lauf = LAUF{-1, 0, bop, len, false, nullptr, false, false, 0};
+        lauf = LAUF{-1, 0, bop, len, false, nullptr, false, false, 0, 0};
     }
     int schritt() { return befehl_ausfuehren(t.doc, &lauf); }
 };
@@ -476,6 +476,67 @@ TEST(Interpreter, ConversionFactors) {
         EXPECT_EQ(doc.max_mass, f.max_mass);
     }
     settings_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged page without a font, or selecting fonts never defined, brings
+// up one box, not one per character.
+TEST(Interpreter, MissingFontIsReportedOncePerPage) {
+    struct Fall {
+        const char* name;
+        bool waehlen;
+    } faelle[] = {{"characters before any font", false}, {"undefined fonts selected", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TestDoc t;
+        EineSeite s;
+        t.file(s.make([&](DviWriter& w) {
+            for (int i = 0; i < 300; ++i) {
+                if (f.waehlen) w.fnt(i % 64);
+                w.set_char(i % 128);
+                w.put_char(i, 2);
+            }
+        }),
+               "nofont.dvi");
+        ASSERT_EQ(t.open_without_pages(), 1);
+        t.doc->seite = 0;
+        EXPECT_EQ(lese_datei(t.doc, -1, 0, s.bop, s.ende - s.bop), 1);
+        EXPECT_EQ(captured_texts(), std::vector<std::string>{"Undefinierter Font! DVI-Datei evt. beschädigt?"});
+        // A page read again reports it again.
+        t.doc->seiten[0]->parts = 0;
+        plat_clear_captured();
+        EXPECT_EQ(lese_datei(t.doc, -1, 0, s.bop, s.ende - s.bop), 1);
+        EXPECT_EQ(plat_captured_count(), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A page drawn into a layout slot starts at the slot's offsets.
+TEST(Interpreter, LayoutSlotOffsets) {
+    TestDoc t;
+    ohne_raender();
+    EineSeite s;
+    t.file(s.make([](DviWriter& w) { w.right(DVI_INCH); }), "slot.dvi");
+    ASSERT_EQ(t.open_without_pages(), 1);
+    t.doc->layout[2].x = 30000;  // one inch at 300 dpi, in hundredths of a pixel
+    t.doc->layout[2].y = 60000;
+    Schritte lauf(t, s.bop, s.ende - s.bop);
+    lauf.lauf.layout_nummer = 2;
+    ASSERT_EQ(lauf.schritt(), WEITER);
+    const int32_t pixel = 15788;
+    EXPECT_NEAR(t.doc->koord.h, DVI_INCH, 2 * pixel);
+    EXPECT_NEAR(t.doc->koord.v, 2 * DVI_INCH, 4 * pixel);
+    EXPECT_NEAR(t.doc->i_cur_h, 300, 2);
+    EXPECT_NEAR(t.doc->i_cur_v, 600, 4);
+    ASSERT_EQ(lauf.schritt(), WEITER);
+    EXPECT_NEAR(t.doc->i_cur_h, 600, 2);
+    EXPECT_EQ(lauf.schritt(), 1);
 }
 
 }  // namespace

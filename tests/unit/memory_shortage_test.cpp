@@ -16,10 +16,12 @@
 #include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/interpreter.h"
+#include "core/pages.h"
 #include "fonts/fnts.h"
 #include "fonts/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
+#include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
 
 namespace {
@@ -225,6 +227,47 @@ TEST(MemoryShortage, EveryBudgetRendersOrReports) {
     EXPECT_TRUE(fonts_neu_gelesen) << "no budget made a font be released and read again";
     EXPECT_TRUE(seite_ausgelagert) << "no budget made an old page bitmap go";
     EXPECT_TRUE(streifen) << "no budget split a page";
+}
+
+// Through the page loader, back and forth over the pages while memory is
+// short: each page shown is right (whole or its top strip) or the shortage
+// was reported, a page whose bitmap was given up is rendered again, and the
+// display buffer follows the page shown whenever it could be had.
+TEST(MemoryShortage, PagingBackAndForthThroughTheLoader) {
+    std::string fonts = font_baum();
+    if (fonts.empty()) GTEST_SKIP() << "METAFONT fixtures not built";
+    std::vector<std::vector<uint8_t>> soll = vorlage(fonts);
+    ASSERT_EQ(soll.size(), 3u);
+    bool neu_gezeichnet = false;
+    for (int32_t less_mem : {0, 1}) {
+        for (size_t frei : {(size_t)0, (size_t)20000, soll[0].size() / 2, soll[0].size() + 30000}) {
+            std::string fall = "less_mem " + std::to_string(less_mem) + ", " + std::to_string(frei) + " bytes";
+            Leser l(fonts, less_mem);
+            Ohne_budget b;
+            l.t.doc->status.physikal = 0;
+            ASSERT_EQ(l.t.open_without_pages(), 1) << fall;
+            ASSERT_EQ(read_page(l.t.doc, 0), 0) << fall;
+            plat_set_memory_budget(plat_memory_in_use() + frei);
+            for (int32_t i : {1, 2, 0, 2, 1, 0}) {
+                std::string schritt = fall + ", page " + std::to_string(i + 1);
+                EXPECT_EQ(read_page(l.t.doc, i), 0) << schritt;
+                EXPECT_EQ(l.t.doc->dseite, i) << schritt;
+                SEITE* s = l.record(i);
+                ASSERT_NE(s, nullptr) << schritt;
+                if (vergleich(bits(s), s->parts, soll[i]) == 0) {
+                    EXPECT_GT(anzahl(protokoll_bisher(l.t), "Zuwenig Speicher"), 0) << schritt;
+                }
+                if (l.t.doc->display) {
+                    EXPECT_EQ(l.t.doc->page_in_display, i) << schritt;
+                }
+            }
+            std::vector<std::string> p = protokoll_bisher(l.t);
+            for (int32_t n = 1; n <= 3; ++n)
+                if (anzahl(p, "Lese Seite " + std::to_string(n)) > 1) neu_gezeichnet = true;
+            plat_set_memory_budget(0);
+        }
+    }
+    EXPECT_TRUE(neu_gezeichnet) << "no page was rendered a second time";
 }
 
 }  // namespace

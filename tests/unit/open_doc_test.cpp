@@ -209,7 +209,16 @@ TEST(OpenDoc, UnusablePostambleFallsBackToThePreamble) {
         EXPECT_EQ(t.doc->hfkt, 1578762);
         EXPECT_LE(t.doc->last_bop, 0);
         EXPECT_GT(t.doc->max_ptr, 0);
-        EXPECT_NE(t.doc->seiten, nullptr);
+        // The page finder found both pages by scanning the file.
+        ASSERT_NE(t.doc->seiten, nullptr);
+        ASSERT_GE(t.doc->limit_seiten, 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(t.doc->seiten[i], nullptr) << i;
+            EXPECT_EQ(t.doc->seiten[i]->nr, i + 1);
+        }
+        if (t.doc->limit_seiten > 2) {
+            EXPECT_EQ(t.doc->seiten[2], nullptr);
+        }
     }
 }
 
@@ -422,6 +431,40 @@ TEST(OpenDoc, StartPage) {
         EXPECT_EQ(t.doc->dseite, f.gezeigt);
         EXPECT_EQ(t.doc->status.reading, 0u);
         EXPECT_EQ(t.doc->status.icon, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The window may ask to close at any yield of the opening.
+TEST(OpenDoc, AbandonAtEveryYield) {
+    long yields;
+    {
+        TestDoc t;
+        t.file(simple_dvi(4), "yields.dvi");
+        long vorher = plat_yield_count();
+        ASSERT_EQ(open_doc(t.doc, 1), 1);
+        yields = plat_yield_count() - vorher;
+    }
+    ASSERT_GT(yields, 2);
+    for (long k = 0; k <= yields; ++k) {
+        SCOPED_TRACE(k);
+        TestDoc t;
+        t.file(simple_dvi(4), "yields.dvi");
+        plat_abandon_after(k);
+        int16_t r = open_doc(t.doc, 1);
+        plat_abandon_after(-1);
+        // Abandoned while the postamble is read: no document; later: the
+        // document as far as it got.
+        EXPECT_TRUE(r == 0 || r == 1);
+        EXPECT_EQ(t.doc->fh, 0);
+        EXPECT_EQ(t.doc->status.reading, 0u);
+        EXPECT_EQ(t.doc->cache_all ? t.doc->cache : nullptr, nullptr);
+        if (k == 0) {
+            EXPECT_EQ(r, 0);
+        }
     }
 }
 

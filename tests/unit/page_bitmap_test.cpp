@@ -217,6 +217,45 @@ TEST(PageBitmap, PageRecordOrTableWithoutMemory) {
     }
 }
 
+// Reclamation is asked for the whole bitmap: asked for 32000 bytes it
+// would see them free, release nothing, and the page would be split for
+// no reason (or, without the split, the loop would never end).
+TEST(PageBitmap, LargeBitmapMakesReclamationReleaseAFont) {
+    RenderDoc r;
+    r.doc->cache_all = 1;  // fonts are spared until memory is short
+    seitenmass(r.doc, 160, 2499);  // 50000 bytes whole
+    fnts* aktuell = r.font_der_groesse(100, 1);
+    fnts* gross = r.font_der_groesse(20000, 1);
+    r.waehle(aktuell);
+    r.seite_ohne_bitmap(0);
+    plat_set_memory_budget(plat_memory_in_use() + 40000);
+    neue_bitmap(r.doc, r.doc->seiten[0]);
+    plat_set_memory_budget(0);
+    SEITE* s = r.doc->seiten[0];
+    ASSERT_NE(s->bitmap, nullptr);
+    EXPECT_EQ(s->parts, 1);
+    EXPECT_EQ(s->hoehe, 2500);
+    EXPECT_FALSE(gross->status.geladen);
+    EXPECT_TRUE(aktuell->status.geladen);
+}
+
+TEST(PageBitmap, PageTableGrowsAfterReclamationGaveMemoryBack) {
+    RenderDoc r;
+    seitenmass(r.doc, 16, 4);
+    fnts* f = r.font_der_groesse(5000, 1);
+    r.seite_ohne_bitmap(0);  // a table of 50 entries
+    r.doc->seite = 70;
+    plat_set_memory_budget(plat_memory_in_use() + 300);
+    neue_seite(r.doc);
+    plat_set_memory_budget(0);
+    EXPECT_EQ(r.doc->limit_seiten, 100);
+    ASSERT_NE(r.doc->seiten[70], nullptr);
+    EXPECT_NE(r.doc->seiten[70]->bitmap, nullptr);
+    EXPECT_NE(r.doc->seiten[0], nullptr);
+    EXPECT_FALSE(f->status.geladen);
+    EXPECT_FALSE(has_line(r.zeilen(), ZUWENIG));
+}
+
 TEST(PageBitmap, OnlyOneBitmapIsKeptWhenMemoryIsTight) {
     const struct {
         const char* name;

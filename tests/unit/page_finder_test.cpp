@@ -466,3 +466,80 @@ TEST(PageFinder, TeXDocumentOf1200Pages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory runs short while the table is built: reclamation gives up the
+// whole-file cache in the middle of the walk or scan, which goes on from
+// the file.
+TEST(PageFinder, CacheGivenUpWhileBuilding) {
+    struct Fall {
+        const char* name;
+        bool postamble;
+        size_t spielraum;  // bytes left: less than the first allocation needs
+    } faelle[] = {{"chain", true, 11000}, {"scan", false, 40}};
+    for (const Fall& f : faelle) {
+        DviWriter w;
+        w.pre();
+        std::vector<int32_t> bops;
+        for (int i = 1; i <= 30; ++i) {
+            bops.push_back(w.offset());
+            w.bop(i);
+            w.special(std::string(200, 'x'));
+            w.eop();
+        }
+        TestDoc t;
+        ASSERT_EQ(oeffne_seiten(t, w.finish(f.postamble), "short.dvi"), 1) << f.name;
+        ASSERT_EQ(t.doc->cache_all, 1) << f.name;
+        plat_clear_captured();
+        plat_set_memory_budget(plat_memory_in_use() + f.spielraum);
+        EXPECT_EQ(goto_page(t.doc, 30), 29) << f.name;
+        plat_set_memory_budget(0);
+        EXPECT_EQ(t.doc->cache_all, 0) << f.name;
+        EXPECT_EQ(t.doc->cache, nullptr) << f.name;
+        EXPECT_EQ(t.doc->fh, 0) << f.name;
+        EXPECT_TRUE(captured_texts().empty()) << f.name;
+        for (int j = 0; j < 30; ++j) {
+            ASSERT_NE(t.doc->seiten[j], nullptr) << f.name << " page " << j;
+            EXPECT_EQ(t.doc->seiten[j]->fpos, bops[(size_t)j]) << f.name;
+            EXPECT_EQ(t.doc->seiten[j]->nr, j + 1) << f.name;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A gap in a table that is otherwise known: the scan fills it and passes
+// over the known pages to the end of the last one, keeping their records.
+TEST(PageFinder, ScanFillsAGap) {
+    for (bool unvollstaendig : {false, true}) {
+        const char* wie = unvollstaendig ? "incomplete record" : "missing record";
+        TestDoc t;
+        PageDvi d = seiten_dvi(8, false);
+        ASSERT_EQ(oeffne_seiten(t, d.bytes, "gap.dvi"), 1);
+        DVI_DOC* doc = t.doc;
+        goto_page(doc, KEINE_SEITE);
+        SEITE* vorher[8];
+        for (int j = 0; j < 8; ++j) vorher[j] = doc->seiten[j];
+        if (unvollstaendig) {
+            doc->seiten[3]->end_pos = 0;
+            doc->seiten[3]->nr = 99;
+        } else {
+            plat_free(doc->seiten[3]);
+            doc->seiten[3] = nullptr;
+        }
+        // A page number the file does not have: the scan runs to its end.
+        EXPECT_EQ(goto_page(doc, 100), KEINE_SEITE) << wie;
+        for (int j = 0; j < 8; ++j) {
+            if (j != 3 || unvollstaendig) {
+                EXPECT_EQ(doc->seiten[j], vorher[j]) << wie << " page " << j;
+            }
+        }
+        erwarte_tabelle(doc, d, wie);
+        EXPECT_EQ(goto_page(doc, 4), 3) << wie;
+    }
+}
+
+}  // namespace

@@ -303,3 +303,33 @@ TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// An abandon request in the middle of a sheet: the pages after it are not
+// drawn, the result says so and the document is not left reading.
+TEST(PageLoader, AbandonInTheMiddleOfASheet) {
+    TestDoc t;
+    ASSERT_EQ(oeffne_seiten(t, seiten_dvi(12, true).bytes, "sheet_abandon.dvi"), 1);
+    DVI_DOC* doc = t.doc;
+    ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
+    // The yields of one page drawn alone.
+    plat_abandon_after(-1);
+    ASSERT_EQ(read_page(doc, 11), 0);
+    long je_seite = plat_yield_count();
+    ASSERT_GT(je_seite, 0);
+
+    doc->status.layout = 1;
+    doc->status.titel = 0;
+    doc->status.unsort = 1;
+    doc->modulo_fkt = 4;
+    for (int w = 0; w < 4; ++w) doc->layout[w] = DLAYOUT{0, 0, 1, 0};
+    plat_abandon_after(je_seite);
+    EXPECT_EQ(read_page(doc, 4), 1);
+    plat_abandon_after(-1);
+    EXPECT_EQ(doc->status.reading, 0u);
+    EXPECT_EQ(doc->dseite, 11);
+    EXPECT_EQ(gelesen(t.release()), (std::vector<std::string>{"12", "5"}));
+}
+
+}  // namespace

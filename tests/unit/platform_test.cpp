@@ -439,9 +439,24 @@ TEST(PlatformBoxes, CaptureRecordsAndAnswers) {
     plat_clear_captured();
 }
 
-// Without anyone to answer (native build: standard error) every box gets
-// its default button. Under Win32 a box would wait for a user.
-#ifndef _WIN32
+// Without anyone to answer (native build: standard error; Win32 without a
+// desktop, where no box can be shown) every box gets its default button.
+#ifdef _WIN32
+TEST(PlatformBoxes, WithoutDesktopTheDefaultAnswers) {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (probe != nullptr) {
+        DestroyWindow(probe);
+        GTEST_SKIP() << "a desktop is there: a box would wait for a user";
+    }
+    plat_capture_boxes(0, 0);
+    struct { int kind; int expected; } cases[] = {
+        {BOX_WARNING, ANSWER_OK}, {BOX_QUESTION_YES, ANSWER_YES}, {BOX_QUESTION_NO, ANSWER_NO}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat_message_box("Kann Datei nicht öffnen!", c.kind), c.expected) << c.kind;
+    EXPECT_EQ(plat_captured_count(), 0);
+}
+#else
 TEST(PlatformBoxes, WithoutCaptureTheDefaultAnswers) {
     plat_capture_boxes(0, 0);
     struct { int kind; int expected; } cases[] = {

@@ -1,0 +1,86 @@
+// Rendering speed, printed, never asserted: pages of text in cmr10 read by
+// the interpreter into page bitmaps, and their display buffers at the zoom
+// steps 1, 2 and 4.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/dvi_doc.h"
+#include "core/interpreter.h"
+#include "render/display_buffer.h"
+#include "tests/support/dvi_writer.h"
+#include "tests/support/render_doc.h"
+#include "tests/support/test_doc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int32_t PT = 65536;
+const int SEITEN = 20;
+
+double ms_seit(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST(RenderBenchmark, TextPages) {
+    std::string pk = std::string(BW_BINARY_DIR) + "/fixtures/pk/cmr10.300pk";
+    if (!fs::exists(pk)) GTEST_SKIP() << "fixture cmr10.300pk not built";
+    std::string wurzel = temp_dir() + "/bench_fonts";
+    std::error_code ec;
+    fs::create_directories(fs::path(wurzel) / "cx" / "300dpi", ec);
+    fs::copy_file(pk, fs::path(wurzel) / "cx" / "300dpi" / "cmr10.pk", fs::copy_options::overwrite_existing, ec);
+
+    // 45 lines of 60 characters a page, like a page of plain TeX.
+    DviWriter w;
+    w.pre();
+    std::vector<int32_t> bop, len;
+    for (int s = 0; s < SEITEN; ++s) {
+        bop.push_back(w.offset());
+        w.bop(s + 1);
+        if (s == 0) w.fnt_def(0, 0, 10 * PT, 10 * PT, "cmr10");
+        w.fnt(0);
+        for (int z = 0; z < 45; ++z) {
+            w.push();
+            for (int c = 0; c < 60; ++c) w.set_char('a' + (c * 7 + z + s) % 26);
+            w.pop();
+            w.down(12 * PT);
+        }
+        w.eop();
+        len.push_back(w.offset() - bop.back());
+    }
+    TestDoc t;
+    VERSION = EM_TEX;
+    setze_text(FONTPATH1, sizeof FONTPATH1, wurzel.c_str());
+    setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+    USER = EX;
+    t.file(w.finish(), "bench.dvi");
+    ASSERT_EQ(t.open_without_pages(), 1);
+
+    auto t0 = std::chrono::steady_clock::now();
+    for (int s = 0; s < SEITEN; ++s) {
+        t.doc->seite = s;
+        ASSERT_EQ(lese_datei(t.doc, -1, s, bop[s], len[s]), 1);
+    }
+    double lesen = ms_seit(t0);
+    ASSERT_NE(t.doc->seiten[0], nullptr);
+    ASSERT_GT(tinte(t.doc->seiten[SEITEN - 1]), 0);
+    std::printf("[ figures  ] %d pages of 2700 characters read in %.1f ms (%.2f ms a page)\n", SEITEN, lesen,
+                lesen / SEITEN);
+    t.doc->dseite = SEITEN - 1;
+    for (int zoom : {1, 2, 4}) {
+        t.doc->status.hfaktor = t.doc->status.vfaktor = zoom;
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) copy_to_display_buffer(t.doc);
+        std::printf("[ figures  ] display buffer of a %d x %d page at zoom %d: %.2f ms\n", t.doc->seiten[SEITEN - 1]->weite,
+                    t.doc->seiten[SEITEN - 1]->hoehe, zoom, ms_seit(t1) / 10);
+        ASSERT_NE(t.doc->display, nullptr);
+    }
+}
+
+}  // namespace
