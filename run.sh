@@ -15,14 +15,15 @@
 #
 # Environment: BW_BUILD (Windows build tree, default build/win32),
 # BW_RUN (run directory with dvi.cnf, fonts and Wine prefix, default
-# build/run), BW_WAIT (seconds before the screenshot, default 8).
+# build/run), BW_WAIT (the longest wait in seconds for the page before the
+# screenshot, default 20).
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")" && pwd)
 START_DIR=$PWD
 BUILD=${BW_BUILD:-$REPO/build/win32}
 RUN=${BW_RUN:-$REPO/build/run}
-WAIT=${BW_WAIT:-8}
+WAIT=${BW_WAIT:-20}
 DPI=101
 
 say() { echo "run.sh: $*" >&2; }
@@ -44,8 +45,12 @@ need_tools() {
 build_viewer() {
     local exe=$BUILD/shell/blattwerk.exe
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-        cmake -S "$REPO" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-i686.cmake" \
-              -DCMAKE_BUILD_TYPE=Release -DBW_FIXTURES=OFF >"$RUN/build.log" 2>&1
+        if [ "$BUILD" = "$REPO/build/win32" ]; then
+            (cd "$REPO" && cmake --preset win32) >"$RUN/build.log" 2>&1
+        else
+            cmake -S "$REPO" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-i686.cmake" \
+                  -DCMAKE_BUILD_TYPE=Release -DBW_FIXTURES=OFF >"$RUN/build.log" 2>&1
+        fi || { say "configuring failed, see $RUN/build.log"; exit 1; }
     fi
     cmake --build "$BUILD" --target blattwerk -j4 >"$RUN/build.log" 2>&1 ||
         { say "build failed, see $RUN/build.log"; exit 1; }
@@ -99,6 +104,19 @@ free_display() {
     echo 99
 }
 
+# Until the frame's title shows a page ("Blattwerk 0.2 - [1] ..."), at
+# most BW_WAIT seconds; a moment more for the painting.
+wait_for_page() {
+    local i
+    for ((i = 0; i < WAIT * 4; i++)); do
+        if command -v xdotool >/dev/null && xdotool search --name '^Blattwerk 0\.2 - \[' >/dev/null 2>&1; then
+            sleep 1
+            return
+        fi
+        sleep 0.25
+    done
+}
+
 XVFB_PID=
 cleanup() {
     if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
@@ -138,8 +156,9 @@ main() {
     local exe_w
     exe_w=$(winepath -w "$EXE")
     if [ $headless = 1 ]; then
-        wine explorer /desktop=Blattwerk,1024x768 "$exe_w" "$arg" >/dev/null 2>&1 &
-        sleep "$WAIT"
+        # Maximised, so that the screenshot shows as much of the page as fits.
+        wine explorer /desktop=Blattwerk,1024x768 start /max "$exe_w" "$arg" >/dev/null 2>&1 &
+        wait_for_page
         import -window root "$START_DIR/blattwerk-screenshot.png"
         say "screenshot: $START_DIR/blattwerk-screenshot.png"
     else

@@ -18,7 +18,6 @@ namespace {
 
 // The page limit: at most this many pixels per axis, and never more than
 // 2^30 DVI units, so that sums with the margins stay within 32 bits.
-const int64_t MAX_SEITE_PIXEL = 32000;
 const int32_t MAX_SEITE_DVI = 1 << 30;
 
 int32_t minus(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
@@ -154,7 +153,7 @@ int defekt(DVI_DOC* doc, LAUF* lauf) {
 int32_t seiten_grenze(DVI_DOC* doc, bool horizontal) {
     int64_t teiler = horizontal ? doc->hfkt : doc->vfkt;
     if (doc->fkt <= 0 || teiler <= 0) return MAX_SEITE_DVI;
-    int64_t g = MAX_SEITE_PIXEL * teiler / doc->fkt;
+    int64_t g = (int64_t)MAX_SEITE_PIXEL * teiler / doc->fkt;
     return g < MAX_SEITE_DVI ? (int32_t)g : MAX_SEITE_DVI;
 }
 

@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// The largest page side in pixels: the interpreter lets a page grow no
+// further and an absurd size from a damaged postamble is cut to it (at
+// 300 dpi about 2.7 m).
+const int32_t MAX_SEITE_PIXEL = 32000;
+
 struct DVI_DOC;
 struct SEITE;
 

@@ -11,10 +11,6 @@
 #include "platform/platform.h"
 #include "render/bitmap.h"
 
-// Largest bitmap side in pixels; an absurd page size from a damaged
-// postamble is cut to it (at 300 dpi about 2.7 m).
-const int32_t MAX_SEITE_PIXEL = 32767;
-
 namespace {
 
 const int32_t SEITEN_SCHRITT = 50;  // the page table grows by this many entries

@@ -29,6 +29,9 @@ void put_box(DVI_DOC* doc, int32_t weite, int32_t hoehe, int16_t add, SEITE* sei
         return;
     }
     int64_t d = regel_pixel(weite, doc->fkt, doc->hfkt) + 1;
+    // The rule stands where the reference point was before a set rule
+    // moves it on by the rule's width.
+    int32_t links = doc->i_cur_h;
     if (add) move_h(doc, weite, d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : (int32_t)d);
     if (!seite || !seite->bitmap) return;
     int64_t f = regel_pixel(hoehe, doc->fkt, doc->vfkt) + 1;
@@ -41,7 +44,7 @@ void put_box(DVI_DOC* doc, int32_t weite, int32_t hoehe, int16_t add, SEITE* sei
     if (t + f > seite->hoehe) f = seite->hoehe - t;
 
     int64_t zeile = 16 * (int64_t)seite->wweite;
-    int64_t l = (int64_t)doc->i_cur_h - seite->x;
+    int64_t l = (int64_t)links - seite->x;
     if (l < 0) {
         d += l;
         l = 0;

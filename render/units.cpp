@@ -34,12 +34,17 @@ int32_t pixel(int64_t v, int64_t zaehler, int64_t nenner, int64_t d) {
     return auf32(mal(mal(v, zaehler) / nenner, d) / 100);
 }
 
-// Hundredths of a pixel to DVI units with the given denominator.
+// Hundredths of a pixel to DVI units with the given denominator, rounded
+// to the nearest unit. The quotient of the factors is not taken first: cut
+// to an integer it would set a 1in margin at 300 dpi a quarter pixel short,
+// and every glyph whose position falls in that quarter one pixel off.
 int32_t pixel_sp(const DVI_DOC* doc, int32_t p, int32_t nenner) {
-    int64_t teiler = 25 * int64_t(doc->fkt);
+    int64_t teiler = 100 * int64_t(doc->fkt);
     if (teiler == 0) return 0;  // no conversion known yet
-    int64_t viertel = p >= 0 ? p / 4 : -((-int64_t(p) + 3) / 4);  // arithmetic shift by 2
-    return auf32(mal(viertel, int64_t(nenner) / teiler));
+    if (teiler < 0) teiler = -teiler;
+    int64_t z = int64_t(p) * nenner;
+    int64_t halb = teiler / 2;
+    return auf32((z >= 0 ? z + halb : z - halb) / teiler);
 }
 
 }  // namespace

@@ -20,6 +20,25 @@ void warnung(HWND hWnd, const char* text) {
 
 }  // namespace
 
+bool teile_pfad(const char* pfad, char* verzeichnis, char* name, size_t groesse) {
+    const char* trenner = std::strrchr(pfad, '\\');
+    const char* doppelpunkt = std::strrchr(pfad, ':');
+    const char* name_teil = pfad;
+    if (trenner) name_teil = trenner + 1;
+    if (doppelpunkt && doppelpunkt + 1 > name_teil) name_teil = doppelpunkt + 1;
+    kopiere(name, name_teil, groesse);
+    verzeichnis[0] = 0;
+    if (!trenner) return false;
+    // "C:" alone would be the drive's current directory, "" no directory:
+    // a root keeps its backslash.
+    size_t n = static_cast<size_t>(trenner - pfad);
+    if (n == 0 || pfad[n - 1] == ':') n++;
+    if (n >= groesse) n = groesse - 1;
+    std::memcpy(verzeichnis, pfad, n);
+    verzeichnis[n] = 0;
+    return true;
+}
+
 uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp) {
     char name[NAME_PUFFER];
     kopiere(name, szName, sizeof name);
@@ -49,21 +68,9 @@ uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szT
 }
 
 uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szTemp, uint16_t* wFilterIndex) {
-    // Proposed name after the last "\" or ":"; directory before the last "\".
-    char verzeichnis[NAME_PUFFER] = "";
-    const char* trenner = std::strrchr(szName, '\\');
-    const char* doppelpunkt = std::strrchr(szName, ':');
-    const char* name_teil = szName;
-    if (trenner) name_teil = trenner + 1;
-    if (doppelpunkt && doppelpunkt + 1 > name_teil) name_teil = doppelpunkt + 1;
-    if (trenner) {
-        size_t n = static_cast<size_t>(trenner - szName);
-        if (n >= sizeof verzeichnis) n = sizeof verzeichnis - 1;
-        std::memcpy(verzeichnis, szName, n);
-        verzeichnis[n] = 0;
-    }
+    char verzeichnis[NAME_PUFFER];
     char name[NAME_PUFFER];
-    kopiere(name, name_teil, sizeof name);
+    bool mit_verzeichnis = teile_pfad(szName, verzeichnis, name, NAME_PUFFER);
 
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
@@ -72,7 +79,7 @@ uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szT
     ofn.nFilterIndex = wFilterIndex ? *wFilterIndex : 1;
     ofn.lpstrFile = name;
     ofn.nMaxFile = sizeof name;
-    ofn.lpstrInitialDir = trenner ? verzeichnis : nullptr;
+    ofn.lpstrInitialDir = mit_verzeichnis ? verzeichnis : nullptr;
     ofn.lpstrTitle = Titel;
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpstrDefExt = "*";

@@ -170,8 +170,3 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     return DefFrameProcA(hwnd, client_hwnd(), message, wParam, lParam);
 }
-
-INT_PTR CALLBACK InfoDlgProc(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) SendMessageA(frame_hwnd(), WM_COMMAND, wParam, lParam);
-    return 0;
-}

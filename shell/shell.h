@@ -67,8 +67,13 @@ void vergiss_bild(HWND hwnd);
 void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen);
 void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen);
 
+// The file dialogs' name buffers hold 256 bytes: szName must be as large.
 uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp);
 uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szTemp, uint16_t* wFilterIndex);
+// The save dialog's split of a proposed path: the name after the last "\"
+// or ":", the directory before the last "\" (a root with its "\"); false
+// when the path names no directory. Both buffers hold `groesse` bytes.
+bool teile_pfad(const char* pfad, char* verzeichnis, char* name, size_t groesse);
 
 // The picture push button of the info line (class KNOPF_KLASSE).
 void register_bitmap_button(HINSTANCE inst);

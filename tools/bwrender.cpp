@@ -115,6 +115,11 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     Uhr::time_point t0 = Uhr::now();
     int32_t anzahl = seitenzahl(doc);
     l.render += Uhr::now() - t0;
+    if (anzahl == 0) {  // a damaged file whose pages were all lost
+        melde(datei_name(l, doc) + ": no page found");
+        l.status = 1;
+        return;
+    }
     for (int32_t nr : page_numbers(l.seiten, anzahl))
         if (!rendere_seite(l, doc, nr, anzahl)) l.status = 1;
 }

@@ -405,6 +405,27 @@ def fall_schliessen(s, a):
     pruefe(s.titel() == FRAME, "a key acted without a document")
 
 
+def fall_anordnen(s, a):
+    s.cnf()
+    s.starte(a.exe, "zweites.dvi", "beispiel.dvi")
+    s.warte_titel(seite(1) + r".*beispiel\.dvi")
+    s.taste("Return", "Return")
+    s.warte_titel(seite(3) + r".*beispiel\.dvi")
+    # Side by side: no window is maximised any more, the frame shows its own title.
+    s.taste("alt+f", "n")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+    # Menu and toolbar keep following the active document (on its last
+    # page) although the other window repaints too.
+    s.pruefe_knoepfe({VORIGE: "an", NAECHSTE: "aus"})
+    s.taste("alt+f", "Down", "Return")  # one above the other
+    s.taste("alt+f", "a")  # arrange icons
+    s.pruefe_knoepfe({VORIGE: "an", NAECHSTE: "aus"})
+    s.taste("ctrl+u")
+    time.sleep(1)
+    s.taste("alt+x")
+    pruefe(s.warte_ende(), "Alt+X did not end the program")
+
+
 def fall_beenden(s, a):
     s.cnf()
     s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
@@ -413,8 +434,8 @@ def fall_beenden(s, a):
     s.taste("alt+x")
     pruefe(s.warte_ende(), "Alt+X with three documents did not end the program")
     pruefe(s.prog.wait(20) is not None, "the program did not exit")
-    prt = s.datei("beispiel.prt")
-    pruefe(b"Beende lesen..." in prt, "the protocol does not show the document being closed")
+    for prt in ("beispiel.prt", "zweites.prt"):
+        pruefe(b"Beende lesen..." in s.datei(prt), prt + " does not show the document being closed")
 
 
 def fall_keine_dvi(s, a):
@@ -481,15 +502,17 @@ def bwrender_bilder(s, a, dvi, stufen):
 
 
 def fall_seitenbild(s, a):
-    """The page area at zoom steps 1, 2 and 4 equals bwrender --zoom."""
+    """The page area at zoom steps 1, 2 and 4, and the shrunk steps 3 and 6,
+    equals bwrender --zoom."""
+    stufen = (1, 2, 3, 4, 6)
     s.cnf()
-    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 2, 4))
+    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), stufen)
     if not refs:
         return SKIP
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
     jetzt = 1
-    for stufe in (1, 2, 4):
+    for stufe in stufen:
         jetzt = zoom_zu(s, stufe, jetzt)
         _, schirm = s.bild("seite%d" % stufe)
         ref = refs[stufe]
@@ -556,6 +579,7 @@ def fall_fenster(s, a):
 
 
 FAELLE = {
+    "anordnen": fall_anordnen,
     "dialoge": fall_dialoge,
     "fenster": fall_fenster,
     "start": fall_start,

@@ -327,6 +327,35 @@ TEST_F(ShellWindow, QuittingClosesEveryDocumentThatIsNotBeingRead) {
     docs.clear();
 }
 
+// "Beenden" while a document is being read ends the program once the
+// reader has returned. Runs in a frame of its own, which it destroys.
+TEST_F(ShellWindow, QuitWaitsForTheReaderThenDestroysTheFrame) {
+    uintptr_t alter_frame = hwndFrame, alter_client = hwndClient;
+    HWND frame = CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
+                                 600, nullptr, nullptr, hInst, nullptr);
+    ASSERT_EQ(frame, frame_hwnd());
+    DVI_DOC* a = doc_mit_seiten(1, 320, 400);
+    DVI_DOC* b = doc_mit_seiten(1, 320, 400);
+    HWND wa = fenster(a);
+    a->status.reading = 1;
+    SendMessageA(frame, WM_COMMAND, CM_BEENDEN, 0);
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_TRUE(IsWindow(wa));
+    EXPECT_TRUE(quit_pending);
+    a->status.reading = 0;
+    erledige_wartende();
+    EXPECT_FALSE(IsWindow(wa));
+    EXPECT_FALSE(IsWindow(frame));
+    (void)b;
+    docs.clear();
+    quit_pending = false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    hwndFrame = alter_frame;
+    hwndClient = alter_client;
+}
+
 TEST_F(ShellWindow, CommandsWithoutAnActiveDocumentReachNoWindow) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     SendMessageA(fenster(doc), WM_CLOSE, 0, 0);
@@ -336,6 +365,81 @@ TEST_F(ShellWindow, CommandsWithoutAnActiveDocumentReachNoWindow) {
     SendMessageA(frame_hwnd(), WM_COMMAND, CM_KLEINER, 0);
     EXPECT_TRUE(IsWindow(frame_hwnd()));
     EXPECT_EQ(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+struct PFAD_FALL {
+    const char* pfad;
+    bool mit_verzeichnis;
+    const char* verzeichnis;
+    const char* name;
+};
+
+const PFAD_FALL pfad_faelle[] = {
+    {"C:\\tex\\dvi.cnf", true, "C:\\tex", "dvi.cnf"},
+    {"C:\\tex\\*.cnf", true, "C:\\tex", "*.cnf"},
+    {"C:\\dvi.cnf", true, "C:\\", "dvi.cnf"},  // the root, not C:'s current directory
+    {"\\dvi.cnf", true, "\\", "dvi.cnf"},
+    {"C:dvi.cnf", false, "", "dvi.cnf"},
+    {"dvi.cnf", false, "", "dvi.cnf"},
+    {"C:\\tex\\", true, "C:\\tex", ""},
+};
+
+TEST(SaveDialogPath, SplitsDirectoryAndProposedName) {
+    for (const PFAD_FALL& f : pfad_faelle) {
+        SCOPED_TRACE(f.pfad);
+        char verzeichnis[256], name[256];
+        EXPECT_EQ(teile_pfad(f.pfad, verzeichnis, name, sizeof name), f.mit_verzeichnis);
+        EXPECT_STREQ(verzeichnis, f.verzeichnis);
+        EXPECT_STREQ(name, f.name);
+    }
+}
+
+TEST(SaveDialogPath, ALongPathIsCutToTheBuffer) {
+    std::string lang = "C:\\" + std::string(300, 'x') + "\\dvi.cnf";
+    char verzeichnis[256], name[256];
+    EXPECT_TRUE(teile_pfad(lang.c_str(), verzeichnis, name, sizeof name));
+    EXPECT_EQ(std::strlen(verzeichnis), sizeof verzeichnis - 1);
+    EXPECT_STREQ(name, "dvi.cnf");
+}
+
+// The parameter files beside dvi.cnf appear in "Optionen" after a
+// separator; choosing one loads it and makes it the file the dialogs propose.
+TEST_F(ShellWindow, ParameterFilesAreListedAndLoadedFromTheMenu) {
+    char cwd[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+    std::string dir = std::string(cwd) + "\\cnfliste";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    for (const char* n : {"\\gross.cnf", "\\klein.cnf"}) DeleteFileA((dir + n).c_str());
+    HMENU alt = hMenuDVI;
+    hMenuDVI = LoadMenuA(hInst, "MenuDVI");
+    HMENU optionen = GetSubMenu(hMenuDVI, 2);
+    int eintraege = GetMenuItemCount(optionen);
+
+    // None there: neither separator nor entries.
+    setze_text(PARA_DAT, sizeof PARA_DAT, (dir + "\\dvi.cnf").c_str());
+    liste_cnf_dateien();
+    EXPECT_EQ(GetMenuItemCount(optionen), eintraege);
+    EXPECT_EQ(std::string(PARA_DAT), dir + "\\*.cnf");
+
+    HANDLE h = CreateFileA((dir + "\\gross.cnf").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(h, "#Z 1200\r\n", 9, &n, nullptr);
+    CloseHandle(h);
+    setze_text(PARA_DAT, sizeof PARA_DAT, (dir + "\\dvi.cnf").c_str());
+    liste_cnf_dateien();
+    ASSERT_EQ(GetMenuItemCount(optionen), eintraege + 2);
+    EXPECT_TRUE(GetMenuState(optionen, eintraege, MF_BYPOSITION) & MF_SEPARATOR);
+    char text[64];
+    GetMenuStringA(hMenuDVI, CM_CNF_LISTE, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "gross.cnf");
+
+    MAG = 1000;
+    SendMessageA(frame_hwnd(), WM_COMMAND, CM_CNF_LISTE, 0);
+    EXPECT_EQ(MAG, 1200);
+    EXPECT_EQ(std::string(PARA_DAT), dir + "\\gross.cnf");
+
+    DestroyMenu(hMenuDVI);
+    hMenuDVI = alt;
 }
 
 // Files dropped on the frame open one after the other, in drop order,

@@ -19,14 +19,21 @@ else
     reference_pages "$dvi" .
 fi
 n=0
+schlecht=0
 for nr in $(ls ref*.png 2>/dev/null | sed 's/^ref\([0-9]*\)\.png$/\1/' | sort -n); do
     if [ ! -e "ours$nr.png" ]; then
         fail "page $nr: not rendered"
     else
-        zeile=$("$INK_COMPARE" "ours$nr.png" "ref$nr.png" 5)
+        # a picture of the difference for the first few pages that fail
+        bild=""
+        [ $schlecht -lt 3 ] && bild=diff$nr.png
+        zeile=$("$INK_COMPARE" "ours$nr.png" "ref$nr.png" 5 $bild)
         rc=$?
         echo "page $nr: $zeile"
-        [ $rc -eq 0 ] || fail "page $nr differs"
+        if [ $rc -ne 0 ]; then
+            schlecht=$((schlecht + 1))
+            fail "page $nr differs${bild:+; $WORK/$bild shows where (red: bwrender only, blue: dvipng only)}"
+        fi
     fi
     n=$((n + 1))
 done

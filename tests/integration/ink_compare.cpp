@@ -1,7 +1,9 @@
 // Compares two page images by ink: a pixel darker than 50 % grey is ink.
 // Counts the ink pixels of each image that have no ink of the other
 // within one pixel (the two renderers round positions differently).
-//   ink_compare OURS REF [LIMIT_PERMILLE]  -> exit 1 when over the limit
+//   ink_compare OURS REF [LIMIT_PERMILLE [DIFF.png]]  -> exit 1 when over
+//   the limit; DIFF.png then shows ink of OURS alone in red, of REF alone
+//   in blue, common ink in black
 //   ink_compare --size IMAGE               -> prints "W H"
 // Images are PBM (P4) or PNG of any colour type.
 #include <png.h>
@@ -97,17 +99,60 @@ std::vector<unsigned char> widened(const Tinte& b, int w, int h) {
     return ergebnis;
 }
 
-// Ink of a with no ink of b within one pixel.
-long unmatched(const Tinte& a, const Tinte& b, long& ink) {
+struct Rahmen {  // bounding box of the unmatched ink
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void add(int x, int y) {
+        if (x < x0) x0 = x;
+        if (y < y0) y0 = y;
+        if (x > x1) x1 = x;
+        if (y > y1) y1 = y;
+    }
+};
+
+// Ink of a with no ink of b within one pixel; marks them in `allein`.
+long unmatched(const Tinte& a, const Tinte& b, long& ink, std::vector<unsigned char>& allein, Rahmen& r) {
     std::vector<unsigned char> nah = widened(b, a.w, a.h);
+    allein.assign(a.ink.size(), 0);
     long n = 0;
     ink = 0;
     for (size_t i = 0; i < a.ink.size(); i++) {
         if (!a.ink[i]) continue;
         ink++;
-        if (!nah[i]) n++;
+        if (nah[i]) continue;
+        n++;
+        allein[i] = 1;
+        r.add((int)(i % a.w), (int)(i / a.w));
     }
     return n;
+}
+
+void write_diff(const char* name, const Tinte& ours, const std::vector<unsigned char>& nur_ours, const Tinte& ref,
+                const std::vector<unsigned char>& nur_ref) {
+    int w = ours.w > ref.w ? ours.w : ref.w, h = ours.h > ref.h ? ours.h : ref.h;
+    std::vector<unsigned char> rgb((size_t)w * h * 3, 255);
+    auto setze = [&](const Tinte& t, const std::vector<unsigned char>& allein, int x, int y, bool rot) {
+        size_t i = (size_t)y * t.w + x;
+        if (!t.ink[i]) return;
+        unsigned char* p = &rgb[((size_t)y * w + x) * 3];
+        if (!allein[i]) {
+            p[0] = p[1] = p[2] = 0;
+        } else if (rot) {
+            p[0] = 255, p[1] = 0, p[2] = 0;
+        } else {
+            p[0] = 0, p[1] = 0, p[2] = 255;
+        }
+    };
+    for (int y = 0; y < ref.h; y++)
+        for (int x = 0; x < ref.w; x++) setze(ref, nur_ref, x, y, false);
+    for (int y = 0; y < ours.h; y++)
+        for (int x = 0; x < ours.w; x++) setze(ours, nur_ours, x, y, true);
+    png_image bild;
+    std::memset(&bild, 0, sizeof bild);
+    bild.version = PNG_IMAGE_VERSION;
+    bild.width = (png_uint_32)w;
+    bild.height = (png_uint_32)h;
+    bild.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&bild, name, 0, rgb.data(), 0, nullptr);
 }
 
 }  // namespace
@@ -134,11 +179,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     long ink_ours, ink_ref;
-    long nur_ours = unmatched(ours, ref, ink_ours);
-    long nur_ref = unmatched(ref, ours, ink_ref);
+    std::vector<unsigned char> allein_ours, allein_ref;
+    Rahmen r;
+    long nur_ours = unmatched(ours, ref, ink_ours, allein_ours, r);
+    long nur_ref = unmatched(ref, ours, ink_ref, allein_ref, r);
     double anteil = ink_ref > 0 ? 1000.0 * (nur_ours + nur_ref) / ink_ref : (nur_ours + nur_ref > 0 ? 1e9 : 0);
     bool gut = anteil < grenze;
-    std::printf("%s ink=%ld ref_ink=%ld unmatched_ours=%ld unmatched_ref=%ld = %.3f%% %s\n", argv[1], ink_ours,
+    std::printf("%s ink=%ld ref_ink=%ld unmatched_ours=%ld unmatched_ref=%ld = %.3f%% %s", argv[1], ink_ours,
                 ink_ref, nur_ours, nur_ref, anteil / 10, gut ? "ok" : "TOO MANY");
+    if (r.x1 >= 0) std::printf(" (unmatched within x %d-%d, y %d-%d)", r.x0, r.x1, r.y0, r.y1);
+    std::printf("\n");
+    if (!gut && argc > 4) write_diff(argv[4], ours, allein_ours, ref, allein_ref);
     return gut ? 0 : 1;
 }

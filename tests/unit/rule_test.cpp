@@ -127,6 +127,20 @@ TEST(Rule, SetRuleAdvancesByItsPixelWidth) {
     }
 }
 
+// A set rule stands at the reference point it started from, as a put rule
+// does; only the point moves on (TeX's \vrule in a line of text).
+TEST(Rule, SetRuleIsDrawnWhereItStarts) {
+    RenderDoc r;
+    zehn_je_pixel(r.doc);
+    SEITE* s = r.seite(0, 16, 6);
+    r.doc->i_cur_h = 2;
+    r.doc->i_cur_v = 3;
+    put_box(r.doc, 30, 20, 1, s);
+    EXPECT_EQ(seiten_art(s), (Art{"................", "..####..........", "..####..........",
+                                  "..####..........", "................", "................"}));
+    EXPECT_EQ(r.doc->i_cur_h, 6);
+}
+
 TEST(Rule, NothingIsDrawnIntoAPageWithoutBitmap) {
     RenderDoc r;
     zehn_je_pixel(r.doc);

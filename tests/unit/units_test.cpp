@@ -76,25 +76,27 @@ TEST_F(UnitsTest, UnknownUnitWarnsOnlyForDau) {
     EXPECT_EQ(plat_captured_count(), 0);
 }
 
-// At 300 dpi with TeX's num and den: fkt 100, hfkt = den / 300.
+// At 300 dpi with TeX's num and den: fkt 100, hfkt = den / 300, so one
+// hundredth of a pixel is 157.8762 DVI units; results are rounded to the
+// nearest unit, halves away from zero.
 TEST_F(UnitsTest, HundredthsOfAPixelToDviUnits) {
     std::unique_ptr<DVI_DOC> doc(new DVI_DOC());
     doc->fkt = 100;
-    doc->hfkt = 473628672 / 300;  // 1578762: 631 DVI units per pixel after the division
-    doc->vfkt = 473628672 / 150;
+    doc->hfkt = 473628672 / 300;  // 1578762
+    doc->vfkt = 473628672 / 150;  // 3157524
     const struct {
         int32_t pixel;
         int32_t h;
         int32_t v;
     } cases[] = {
-        {100, 25 * 631, 25 * 1263},
+        {30000, 4736286, 9472572},  // a 1in margin at 300 dpi, exactly
+        {100, 15788, 31575},
         {0, 0, 0},
-        {3, 0, 0},
-        {4, 631, 1263},
-        {-1, -631, -1263},  // shifted arithmetically: rounds down
-        {-4, -631, -1263},
-        {-5, -2 * 631, -2 * 1263},
-        {30000, 7500 * 631, 7500 * 1263},
+        {3, 474, 947},
+        {4, 632, 1263},
+        {-1, -158, -316},
+        {-4, -632, -1263},
+        {-5, -789, -1579},
         {INT32_MAX, INT32_MAX, INT32_MAX},
         {INT32_MIN, INT32_MIN, INT32_MIN},
     };
