@@ -3,6 +3,7 @@
 // images of the smaller zoom steps.
 #ifdef BW_HAVE_PNG
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -46,7 +47,11 @@ int schreiben(PNG_ZIEL& z, int32_t breite, int32_t hoehe, int tiefe, int typ,
         png_color farben[2] = {{255, 255, 255}, {0, 0, 0}};
         png_set_PLTE(z.png, z.info, farben, 2);
     }
-    png_set_compression_level(z.png, 1);  // speed before size
+    // Speed before size: run-length coding suits page images, and filters
+    // gain nothing on them.
+    png_set_compression_level(z.png, 1);
+    png_set_compression_strategy(z.png, Z_RLE);
+    png_set_filter(z.png, 0, PNG_FILTER_NONE);
     png_write_info(z.png, z.info);
     for (int32_t y = 0; y < hoehe; y++)
         png_write_row(z.png, const_cast<png_bytep>(daten + (size_t)y * schritt));

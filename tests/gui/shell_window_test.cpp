@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "core/document.h"
 #include "core/dvi_doc.h"
+#include "core/pages.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"
@@ -365,6 +366,67 @@ TEST_F(ShellWindow, CommandsWithoutAnActiveDocumentReachNoWindow) {
     SendMessageA(frame_hwnd(), WM_COMMAND, CM_KLEINER, 0);
     EXPECT_TRUE(IsWindow(frame_hwnd()));
     EXPECT_EQ(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+// The sample document opened as the frame opens a file.
+DVI_DOC* oeffne_beispiel(std::vector<DVI_DOC*>& docs) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) return nullptr;
+    USER = EX;  // no message boxes for the fonts this test does not set up
+    oeffne_befehl((std::string(work) + "\\beispiel.dvi").c_str());
+    HWND aktiv = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+    DVI_DOC* doc = aktiv ? doc_of(aktiv) : nullptr;
+    if (doc) docs.push_back(doc);
+    return doc;
+}
+
+struct BLAETTER_FALL {
+    const char* name;
+    bool layout;
+    int16_t schritt;
+    int befehl;
+    int32_t von, nach;
+};
+
+const BLAETTER_FALL blaetter_faelle[] = {
+    {"vor", false, 2, CM_NAECHSTE, 0, 1},
+    {"zurueck", false, 2, CM_VORIGE, 2, 1},
+    {"vor_der_ersten", false, 2, CM_VORIGE, 0, 0},
+    {"hinter_der_letzten", false, 2, CM_NAECHSTE, 2, 2},
+    {"vor_um_zwei", true, 2, CM_NAECHSTE, 0, 2},
+    {"zurueck_um_zwei", true, 2, CM_VORIGE, 2, 0},
+};
+
+// One page at a time, or blaetter_fkt pages with the multi-page layout;
+// the document's three pages bound the steps.
+TEST_F(ShellWindow, PagingMovesByOneOrByTheLayoutStep) {
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    HWND w = fenster(doc);
+    for (const BLAETTER_FALL& f : blaetter_faelle) {
+        SCOPED_TRACE(f.name);
+        doc->status.layout = 0;
+        ASSERT_EQ(read_page(doc, f.von), 0);
+        ASSERT_EQ(doc->dseite, f.von);
+        doc->status.layout = f.layout ? 1 : 0;
+        doc->blaetter_fkt = f.schritt;
+        SendMessageA(w, WM_COMMAND, f.befehl, 0);
+        ASSERT_TRUE(IsWindow(w));
+        EXPECT_EQ(doc->dseite, f.nach);
+        EXPECT_EQ(doc->status.reading, 0u);
+    }
+    doc->status.layout = 0;
+}
+
+TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    ASSERT_EQ(read_page(doc, 0), 0);
+    doc->status.reading = 1;  // as if a reader had yielded to the message loop
+    SendMessageA(fenster(doc), WM_COMMAND, CM_NAECHSTE, 0);
+    EXPECT_EQ(doc->dseite, 0);
+    EXPECT_EQ(doc->status.reading, 1u);  // the running reader keeps its guard
+    doc->status.reading = 0;
 }
 
 struct PFAD_FALL {
