@@ -109,6 +109,7 @@ void drucker_einrichten(HWND hwnd) {
 void dateien_fallen(HDROP drop) {
     UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
+        if (quit_pending) break;  // "Beenden" came while a file was read
         char name[NAME_PUFFER + 1];
         if (DragQueryFileA(drop, i, name, sizeof name)) oeffne_befehl(name);
     }

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Drives blattwerk.exe under Wine on a virtual X server as a user would.
 
-    bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe] CASE
+    bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe]
+             [--shelltest shell_window_test.exe] CASE
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
-and the Wine prefix. Each case runs the program in a fresh directory
-below DIR with its own "dvi.cnf", sends keys and clicks with xdotool and
-reads back window titles, screenshots of the toolbar and page, and the
-protocol and missing-font files. Every process started here is ended here:
-Xvfb by its process id, the program and Wine by "wineserver -k" of the
-case's own prefix. Exit code 77 means skipped.
+and a Wine prefix. Each case runs the program in a fresh directory below
+DIR with its own "dvi.cnf", sends keys and clicks with xdotool and reads
+back window titles, screenshots of the toolbar and the page, and the
+protocol and missing-font files. The cases run one at a time. Every
+process started here is ended here: Xvfb by its process id, the program
+and Wine by "wineserver -k" of the work directory's own prefix. Exit code
+77 means skipped (a tool is missing, or no bwrender writes PNG files).
 """
 import argparse
 import os
@@ -474,9 +476,10 @@ def fall_fehlender_font(s, a):
 
 def bwrender_bilder(s, a, dvi, stufen):
     """Page 1 of dvi as bwrender --zoom writes it, per zoom step; None when
-    no bwrender at hand writes PNG files. A native bwrender is preferred
-    (the Win32 one may be built without PNG)."""
-    kandidaten = [os.environ.get("BW_BWRENDER"), os.path.join(REPO, "build", "native", "tools", "bwrender"), a.bwrender]
+    no bwrender at hand writes PNG files. The one of this build is tried
+    first; the Win32 one may be built without PNG, then the native build's
+    serves (it must be built from the same sources)."""
+    kandidaten = [os.environ.get("BW_BWRENDER"), a.bwrender, os.path.join(REPO, "build", "native", "tools", "bwrender")]
     for prog in [k for k in kandidaten if k and os.path.exists(k)]:
         wine = prog.lower().endswith(".exe")
         ort = os.path.join(s.dir, "ref-wine" if wine else "ref-native")
@@ -497,6 +500,7 @@ def bwrender_bilder(s, a, dvi, stufen):
                 break
             bilder[stufe] = Bild.aus_datei(out % 1)
         if len(bilder) == len(stufen):
+            print("reference: " + prog)
             return bilder
     return None
 

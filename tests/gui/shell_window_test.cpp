@@ -429,6 +429,45 @@ TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {
     doc->status.reading = 0;
 }
 
+// The user closes the window while the document is being opened: the
+// close arrives through the reader's yield to the message loop (here as a
+// timer that fires at the first yield), the window waits for the reader
+// and closes afterwards.
+struct SCHLIESSER {
+    UINT_PTR timer;
+    bool geschlossen;
+    bool beim_lesen;
+};
+SCHLIESSER schliesser;
+
+void CALLBACK schliesse_neues_fenster(HWND, UINT, UINT_PTR, DWORD) {
+    for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DVI_DOC* d = doc_of(w);
+        if (!d || schliesser.geschlossen) continue;
+        schliesser.beim_lesen = d->status.reading || ist_belegt(w);
+        schliesser.geschlossen = true;
+        KillTimer(nullptr, schliesser.timer);
+        SendMessageA(w, WM_CLOSE, 0, 0);
+        return;
+    }
+}
+
+TEST_F(ShellWindow, ACloseArrivingWhileTheDocumentOpensClosesItAfterwards) {
+    if (!std::getenv("BW_GUI_WORK")) GTEST_SKIP() << "BW_GUI_WORK not set";
+    schliesser = SCHLIESSER{SetTimer(nullptr, 0, 1, schliesse_neues_fenster), false, false};
+    Sleep(5);
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    if (!schliesser.geschlossen) {
+        KillTimer(nullptr, schliesser.timer);
+        GTEST_SKIP() << "the reader did not yield while opening";
+    }
+    EXPECT_TRUE(schliesser.beim_lesen);
+    EXPECT_EQ(doc, nullptr);
+    for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        EXPECT_EQ(doc_of(w), nullptr) << "a document window is left";
+    docs.clear();
+}
+
 struct PFAD_FALL {
     const char* pfad;
     bool mit_verzeichnis;
