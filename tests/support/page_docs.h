@@ -18,6 +18,21 @@ struct PageDvi {
     int32_t letzte_ende() const;
 };
 
+// The four ways to a page table: the postamble's chain or a forward scan,
+// each with the whole file in memory or read from the file.
+struct Weg {
+    const char* name;
+    bool postamble;
+    bool less_mem;
+};
+
+const Weg WEGE[] = {
+    {"chain_cached", true, false},
+    {"chain_from_file", true, true},
+    {"scan_cached", false, false},
+    {"scan_from_file", false, true},
+};
+
 // Pages with these counters 0, with or without postamble.
 PageDvi seiten_dvi(const std::vector<int32_t>& nummern, bool postamble = true);
 // n pages numbered 1 ... n.

@@ -21,19 +21,6 @@ namespace {
 
 const char* const DEFEKT = "Dateistruktur defekt! (Daten verändert?)";
 
-struct Weg {
-    const char* name;
-    bool postamble;
-    bool less_mem;
-};
-
-const Weg WEGE[] = {
-    {"chain_cached", true, false},
-    {"chain_from_file", true, true},
-    {"scan_cached", false, false},
-    {"scan_from_file", false, true},
-};
-
 // Every entry of the table describes page j of the file.
 void erwarte_tabelle(DVI_DOC* doc, const PageDvi& d, const std::string& wie) {
     SCOPED_TRACE(wie);

@@ -33,19 +33,6 @@ char* text_kopie(const char* s) {
     return p;
 }
 
-struct Weg {
-    const char* name;
-    bool postamble;
-    bool less_mem;
-};
-
-const Weg WEGE[] = {
-    {"chain_cached", true, false},
-    {"chain_from_file", true, true},
-    {"scan_cached", false, false},
-    {"scan_from_file", false, true},
-};
-
 TEST(PageLoader, ShowsAPage) {
     for (const Weg& w : WEGE) {
         TestDoc t;

@@ -13,6 +13,7 @@
 #include "core/runtime.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
+#include "tests/support/captured_boxes.h"
 
 namespace {
 
@@ -46,18 +47,8 @@ const char* const INITIAL_LINES =
     "#N 1011,1,00,,00,,00,,00,\n"
     "#I 100300,0300,1111\n";
 
-class ParamFileTest : public ::testing::Test {
+class ParamFileTest : public MitBoxenTest {
   protected:
-    void SetUp() override {
-        settings_reset();
-        plat_capture_boxes(1, 0);
-        plat_clear_captured();
-    }
-    void TearDown() override {
-        plat_capture_boxes(0, 0);
-        plat_clear_captured();
-        settings_reset();
-    }
     int16_t read_text(const std::string& text) { return read_parameter_datei(write_text(text).c_str()); }
 };
 

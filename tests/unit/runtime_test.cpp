@@ -11,6 +11,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "tests/support/dvi_writer.h"
+#include "tests/support/captured_boxes.h"
 
 namespace {
 
@@ -28,21 +29,17 @@ std::string file_contents(const std::string& name) {
     return out;
 }
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public MitBoxenTest {
   protected:
     void SetUp() override {
-        settings_reset();
-        plat_capture_boxes(1, 0);
-        plat_clear_captured();
+        MitBoxenTest::SetUp();
         doc.reset(new DVI_DOC());
         std::memset(info, 0, sizeof info);
         doc->info = info;
     }
     void TearDown() override {
         if (doc->ph != 0) Fclose(doc->ph);
-        plat_capture_boxes(0, 0);
-        plat_clear_captured();
-        settings_reset();
+        MitBoxenTest::TearDown();
     }
     void open_protocol() {
         doc->ph = Fcreate(tmp("test.prt").c_str(), 0);

@@ -9,21 +9,11 @@
 #include "core/dvi_doc.h"
 #include "platform/platform.h"
 #include "render/units.h"
+#include "tests/support/captured_boxes.h"
 
 namespace {
 
-class UnitsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        settings_reset();
-        plat_capture_boxes(1, 0);
-        plat_clear_captured();
-    }
-    void TearDown() override {
-        plat_capture_boxes(0, 0);
-        plat_clear_captured();
-    }
-};
+using UnitsTest = MitBoxenTest;
 
 TEST_F(UnitsTest, ReadPixel) {
     const struct {
