@@ -1,6 +1,7 @@
 // Rendering speed, printed, never asserted: pages of text in cmr10 read by
 // the interpreter into page bitmaps, and their display buffers at the zoom
-// steps 1, 2 and 4.
+// steps 1, 2 and 4. A program of its own, not a test:
+//   build/native/bench/bw_bench_render   (needs the build's fixtures)
 #include <gtest/gtest.h>
 
 #include <chrono>
