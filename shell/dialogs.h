@@ -27,5 +27,8 @@ constexpr UINT WK_FRAGE = WM_USER + 2;    // 1026: the selected label
 constexpr UINT WK_RESET = WM_USER + 3;    // 1027: no labels, no selection
 constexpr UINT WK_ANHAENGEN = WM_USER + 4;  // 1028: append label lParam
 
+// True while the strip's notification is being delivered.
+bool wk_meldet();
+
 // Reads control `id` of `hdlg` into a buffer of `groesse` bytes.
 void lies_feld(HWND hdlg, int id, char* ziel, int groesse);

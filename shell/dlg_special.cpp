@@ -9,6 +9,7 @@
 namespace {
 
 uint16_t version;  // chosen so far
+bool geklickt;     // a version button was clicked
 
 constexpr int ERSTER_KNOPF = 7301, LETZTER_KNOPF = 7304;
 
@@ -45,6 +46,7 @@ void markiere(HWND hdlg, int knopf) {
 
 void anfang(HWND hdlg) {
     version = static_cast<uint16_t>(VERSION);
+    geklickt = false;
     markiere(hdlg, version_knopf(VERSION));
     for (const U16_FELD& f : U16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(*f.setting));
     for (const S16_FELD& f : S16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(static_cast<int32_t>(*f.setting)));
@@ -63,8 +65,9 @@ void uebernimm(HWND hdlg) {
         lies_feld(hdlg, f.id, text, sizeof text);
         feld_zu_s16(text, f.setting);
     }
-    // A version outside 1..4 stays unless a button was clicked.
-    VERSION = version;
+    // A version outside 1..4 stays unless a button was clicked, even one
+    // that 16 bits cannot hold.
+    if (geklickt) VERSION = version;
     SKAL_EMTEX = IsDlgButtonChecked(hdlg, 7305) == BST_CHECKED ? 1 : 0;
 }
 
@@ -79,6 +82,7 @@ INT_PTR CALLBACK SpecialDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
     if (wParam >= ERSTER_KNOPF && wParam <= LETZTER_KNOPF) {
         markiere(hdlg, static_cast<int>(wParam));
         version = static_cast<uint16_t>(wParam - 7300);
+        geklickt = true;
         return TRUE;
     }
     if (wParam == IDOK) {

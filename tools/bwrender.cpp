@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "config/param_file.h"
 #include "core/dispatcher.h"
 #include "core/document.h"
@@ -136,6 +140,12 @@ int einstellungen_lesen(const RENDER_OPTIONS& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Each page takes and returns a bitmap and a display buffer of about a
+    // megabyte: keep that memory mapped, or every page pays for fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {

@@ -1,0 +1,80 @@
+// The page dialog: a TeX page number, or with the box ticked a physical
+// index counted from 0.
+#include <cstdio>
+
+#include "core/dvi_doc.h"
+#include "core/pages.h"
+#include "core/runtime.h"
+#include "shell/dialog_fields.h"
+#include "shell/dialogs.h"
+#include "shell/dlg_intern.h"
+#include "shell/shell.h"
+
+namespace {
+
+DVI_DOC* doc;
+// False when a reader was running as the dialog opened (it may have been
+// opened from a yield): the request is then refused, as read_page would
+// refuse it, and clearing `reading` would break that reader's guard.
+bool frei;
+
+constexpr int32_t KEINE_SEITE = -2147483647 - 1;
+
+void anfang(HWND hdlg, DVI_DOC* d) {
+    doc = d;
+    int32_t nr = 0;
+    if (doc->seiten && doc->dseite >= 0 && doc->dseite < doc->limit_seiten && doc->seiten[doc->dseite])
+        nr = doc->seiten[doc->dseite]->nr;
+    char text[16];
+    snprintf(text, sizeof text, "%ld", static_cast<long>(nr));
+    SetDlgItemTextA(hdlg, 7001, text);
+}
+
+void gehe(HWND hdlg) {
+    char text[64];
+    lies_feld(hdlg, 7001, text, sizeof text);
+    int32_t n;
+    if (!text_zu_int(text, &n) || !frei) return;
+    if (IsDlgButtonChecked(hdlg, 7002) != BST_CHECKED) {
+        n = goto_page(doc, n);
+        if (n == KEINE_SEITE) {
+            Warning(3215);
+            return;
+        }
+    }
+    doc->status.reading = 0;
+    int16_t r = n != doc->dseite ? read_page(doc, n) : 0;
+    doc->status.reading = 0;
+    // The reading was abandoned: the window closes with its document, as
+    // after any page command.
+    if (r != 0) doc->close_pending = 1;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK GotoDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        anfang(hdlg, reinterpret_cast<DVI_DOC*>(lParam));
+        return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    if (wParam == IDOK) {
+        gehe(hdlg);
+        EndDialog(hdlg, 0);
+        return TRUE;
+    }
+    if (wParam == IDCANCEL) {
+        EndDialog(hdlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void gehe_zu_dialog(HINSTANCE inst, HWND fenster, DVI_DOC* d) {
+    frei = !d->status.reading && !ist_belegt(fenster);
+    // A close meanwhile waits until the dialog is done with the record.
+    belegt_anfang(fenster);
+    DialogBoxParamA(inst, MAKEINTRESOURCEA(7000), fenster, GotoDialog, reinterpret_cast<LPARAM>(d));
+    belegt_ende(fenster);
+    erledige_wartende();
+}

@@ -1,0 +1,29 @@
+// Printing the displayed page of a document window (command 2130).
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+struct DVI_DOC;
+
+// Draws the displayed page at (0, 0) of a printer device context on
+// which a document and a page were started: one device pixel per page
+// pixel, the zoom step of the window restored afterwards. Prints nothing
+// without a page record or display buffer.
+void PrintDocPage(HDC hdc, DVI_DOC* doc);
+// The same with a result: 1 drawn, 0 nothing to print, -1 the device
+// refused the picture.
+int16_t drucke_seitenbild(HDC hdc, DVI_DOC* doc);
+
+// One print job on the printer device context `hdc` (not yet started):
+// `anzahl` sheets of the displayed page, the job named by doc->titel.
+// 1 printed; 0 nothing to print, -1 the printer failed: the job is
+// withdrawn and a protocol line says why.
+int16_t drucke_job(HDC hdc, DVI_DOC* doc, int anzahl);
+
+// Command 2130 of the window `hwnd` showing `doc`: the print dialog on
+// PDlg, then one job named by the document's title with the page.
+// 1 printed, 0 nothing printed (cancelled, nothing to print, the
+// document busy), -1 the printer failed. The document may be gone
+// afterwards (a close that waited for the dialog).
+int16_t drucke_aktuelle_seite(HWND hwnd, DVI_DOC* doc);

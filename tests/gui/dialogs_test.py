@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""The previewer's dialogs driven under Wine as a user would: keys and
+clicks through bwgui.py's session, effects read back from the window
+titles and from parameter files written with "Einstellungen sichern ...".
+
+    dialogs_test.py --exe blattwerk.exe --work DIR
+                    [--unittest dialogs_window_test.exe] CASE
+
+DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
+means skipped.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bwgui  # noqa: E402
+from bwgui import Fehler, Sitzung, lauf, pruefe, seite  # noqa: E402
+
+# "#F" with user level DAU (position 13), so that warnings show a box, and
+# page numbers as TeX numbers (position 18 = 0) or as positions (1).
+F_TEX = "#F 310000010120000000010800000"
+F_PHYS = "#F 310000010120000100010800000"
+
+# Pages 10, 11 and 12 in TeX's numbering, at positions 0, 1 and 2.
+SEITEN_TEX = r"\pageno=10 Erste \eject Zweite \eject Dritte \bye" + "\n"
+
+
+def taste_in(s, fenster, *keys):
+    lauf(["xdotool", "windowfocus", "--sync", fenster], env=s.env)
+    for k in keys:
+        lauf(["xdotool", "key", k], env=s.env)
+        time.sleep(0.3)
+
+
+def tippe(s, text):
+    lauf(["xdotool", "type", "--delay", "40", text], env=s.env)
+    time.sleep(0.3)
+
+
+def dialog(s, titel):
+    return s.warte_fenster("^" + re.escape(titel) + "$", 15)
+
+
+def weg(s, titel, sekunden=10):
+    ende = time.time() + sekunden
+    while time.time() < ende:
+        if not s.fenster("^" + re.escape(titel) + "$"):
+            return True
+        time.sleep(0.3)
+    return False
+
+
+def schliesse_mit(s, titel, *keys):
+    dlg = dialog(s, titel)
+    taste_in(s, dlg, *keys)
+    pruefe(weg(s, titel), "the dialog %r stays open" % titel)
+
+
+def menue_optionen(s, *keys):
+    s.taste("alt+o", *keys)
+
+
+def sichern(s, name):
+    """"Einstellungen sichern ..." into the case directory; the file's lines."""
+    menue_optionen(s, *["Down"] * 5, "Return")
+    dlg = dialog(s, "CNF-Datei sichern")
+    pfad = os.path.join(s.dir, name)
+    taste_in(s, dlg, "End", "shift+Home")
+    tippe(s, s.winpfad(pfad))
+    taste_in(s, dlg, "Return")
+    ende = time.time() + 10
+    while time.time() < ende and not os.path.exists(pfad):
+        time.sleep(0.3)
+    pruefe(os.path.exists(pfad), "nothing was saved to " + name)
+    time.sleep(0.5)
+    with open(pfad, "rb") as f:
+        return f.read().decode("cp1252").split("\r\n")
+
+
+def zeilen_nach_art(zeilen):
+    return {z[:2]: z[3:] for z in zeilen if z.startswith("#")}
+
+
+def starte(s, a, f_zeile, *dateien):
+    s.cnf(extra=f_zeile + "\r\n")
+    s.starte(a.exe, *dateien)
+
+
+def seiten_dvi(s):
+    with open(os.path.join(s.dir, "seiten.tex"), "w") as f:
+        f.write(SEITEN_TEX)
+    r = lauf(["tex", "-interaction=batchmode", "seiten.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex failed on seiten.tex")
+    return os.path.join("faelle", os.path.basename(s.dir), "seiten.dvi")
+
+
+GEHE = "Gehe zur (logischen) Seite"
+
+
+def gehe_zu(s, *keys):
+    s.taste("g")
+    dlg = dialog(s, GEHE)
+    taste_in(s, dlg, *keys)
+    pruefe(weg(s, GEHE), "the page dialog stays open")
+
+
+def fall_gehe_zu(s, a):
+    """TeX page numbers, physical indices, unknown and malformed numbers."""
+    starte(s, a, F_TEX, seiten_dvi(s))
+    s.warte_titel(seite(10))
+    gehe_zu(s, "1", "2", "Return")  # the field starts selected: typing replaces it
+    s.warte_titel(seite(12))
+    # Ticked: an index counted from 0.
+    gehe_zu(s, "1", "Tab", "space", "Return")
+    s.warte_titel(seite(11))
+    gehe_zu(s, "0", "Tab", "space", "Return")
+    s.warte_titel(seite(10))
+    # Page 99 does not exist: message 3215, the page stays.
+    s.taste("g")
+    taste_in(s, dialog(s, GEHE), "9", "9", "Return")
+    box = s.warte_fenster("^Blattwerk$", 15)
+    taste_in(s, box, "Return")
+    pruefe(weg(s, "Blattwerk"), "the message box stays open")
+    pruefe(weg(s, GEHE), "the page dialog stays open after an unknown page")
+    s.warte_titel(seite(10))
+    # Not a number, an index past the end, and "Abbruch": nothing happens.
+    gehe_zu(s, "x", "Return")
+    gehe_zu(s, "7", "Tab", "space", "Return")
+    gehe_zu(s, "1", "1", "Escape")
+    time.sleep(1)
+    pruefe(re.search(seite(10), s.titel()), "the page changed: %r" % s.titel())
+    pruefe(not s.fenster("^Blattwerk$"), "a message box came up")
+
+
+def fall_gehe_zu_position(s, a):
+    """With numbers taken as positions, the number shown at the start (the
+    current page's TeX number) names the page at that position."""
+    starte(s, a, F_PHYS, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    gehe_zu(s, "Return")
+    s.warte_titel(seite(2))
+    gehe_zu(s, "Return")
+    s.warte_titel(seite(3))
+    # Position 3 does not exist.
+    s.taste("g")
+    taste_in(s, dialog(s, GEHE), "Return")
+    box = s.warte_fenster("^Blattwerk$", 15)
+    taste_in(s, box, "Return")
+    s.warte_titel(seite(3))
+
+
+# ---------------------------------------------------------------- layout strip
+
+def strip_lage(s, dlg):
+    """Screen position of the layout dialog's tab strip: its left edge, the
+    row of the tabs' top line and the width, found by the four white runs
+    of that line."""
+    out = lauf(["xdotool", "getwindowgeometry", "--shell", dlg], env=s.env).stdout.decode()
+    w = dict(z.split("=", 1) for z in out.split())
+    x0, y0, bw, bh = int(w["X"]), int(w["Y"]), int(w["WIDTH"]), int(w["HEIGHT"])
+    _, b = s.bild("layout", crop=(bw, min(bh, 120), x0, y0))
+    for y in range(b.h):
+        laeufe = [m.span() for m in re.finditer(b"\xff{20,}", b.rows[y])]
+        if len(laeufe) == 4:
+            links = laeufe[0][0] - 5
+            breite = laeufe[3][1] + 5 - links
+            return x0 + links, y0 + y, breite, b, y, laeufe
+    raise Fehler("the tab strip is not found in the layout dialog")
+
+
+def klicke_tab(s, dlg, i):
+    x, y, breite, _, _, _ = strip_lage(s, dlg)
+    s.klick(x + (2 * i + 1) * breite // 8, y + 5)
+
+
+def offen_unter(s, dlg):
+    """Index of the tab under which the strip's bottom row is left open."""
+    x, y, breite, b, zeile, laeufe = strip_lage(s, dlg)
+    links = laeufe[0][0] - 5
+    for yy in range(zeile + 1, min(b.h, zeile + 40)):
+        innen = [b.rows[yy][links + i * breite // 4 + 8:links + (i + 1) * breite // 4 - 8] for i in range(4)]
+        weiss = [r.count(255) for r in innen]
+        offen = [i for i in range(4) if weiss[i] == 0]
+        if len(offen) == 1 and all(weiss[i] == len(innen[i]) for i in range(4) if i != offen[0]):
+            return offen[0]
+    return None
+
+
+LAYOUT = "Mehrseitenlayout definieren"
+RAENDER = "Ränder einstellen"
+PFADE = "Pfade, TeX-Version & Specials"
+
+
+def aendere_raender(s, ende):
+    menue_optionen(s, "r")
+    dlg = dialog(s, RAENDER)
+    taste_in(s, dlg)
+    tippe(s, "5mm\t6mm\t2cm\t3cm")
+    taste_in(s, dlg, ende)
+    pruefe(weg(s, RAENDER), "the margins dialog stays open")
+
+
+def aendere_pfade(s, ende):
+    menue_optionen(s, "t")
+    dlg = dialog(s, PFADE)
+    taste_in(s, dlg, "Tab")  # past Pfad 1 to Pfad 2
+    tippe(s, "C:\\weitere\\fonts\tein_sehr_langer_drucker\t-5\t70000\t\t1200")
+    taste_in(s, dlg, "alt+k", "alt+b")
+    taste_in(s, dlg, "shift+Tab")  # back from the check box to EM_Y, then EM_X
+    taste_in(s, dlg, "shift+Tab")
+    tippe(s, "150")
+    taste_in(s, dlg, ende)
+    pruefe(weg(s, PFADE), "the paths dialog stays open")
+
+
+def aendere_layout(s, ende):
+    menue_optionen(s, "m")
+    dlg = dialog(s, LAYOUT)
+    time.sleep(0.5)
+    pruefe(offen_unter(s, dlg) == 0, "the strip does not show the first tab selected")
+    taste_in(s, dlg, "space", "Tab", "Tab")  # "Seite Aktiv" ticked, on to "Linker Rand"
+    tippe(s, "1cm\t2cm")
+    klicke_tab(s, dlg, 2)
+    pruefe(offen_unter(s, dlg) == 2, "the strip does not show the third tab selected")
+    taste_in(s, dlg, "shift+Tab")
+    tippe(s, "7cm\t4cm")
+    klicke_tab(s, dlg, 2)  # the selected tab: nothing changes
+    taste_in(s, dlg, ende)
+    pruefe(weg(s, LAYOUT), "the layout dialog stays open")
+
+
+def erwartet(basis):
+    """The saved lines expected after the changes above."""
+    z = zeilen_nach_art(basis)
+    z["#Q"] = "C:\\weitere\\fonts"
+    a = z["#A"].split(",")
+    a[0], a[1], a[2] = "65531", "4464", "ein_sehr_langer"
+    z["#A"] = ",".join(a)
+    z["#Z"] = "1200"
+    z["#F"] = "1" + z["#F"][1:]
+    r = z["#R"].split(",")
+    r[0], r[1] = "2cm", "3cm"
+    z["#R"] = ",".join(r)
+    l = z["#L"].split(",")
+    l[2], l[3] = "5mm", "6mm"
+    z["#L"] = ",".join(l)
+    i = z["#I"]
+    z["#I"] = i[0] + ("0" if i[1] == "1" else "1") + "0150" + i[6:]
+    n = z["#N"].split(",")
+    pruefe(n[2][0] == "0" and n[6][:2] == "00", "the layout slots do not start empty: %r" % z["#N"])
+    n[0] = n[0][0] + "1" + n[0][2:]
+    n[2], n[3] = "1" + n[2][1] + "1cm", "2cm"
+    n[6], n[7] = "00" + "7cm", "4cm"
+    z["#N"] = ",".join(n)
+    return z
+
+
+def fall_einstellungen(s, a):
+    """Margins, paths and layout changed and saved."""
+    starte(s, a, F_TEX, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    basis = sichern(s, "basis.cnf")
+    aendere_raender(s, "Return")
+    aendere_pfade(s, "Return")
+    aendere_layout(s, "Return")  # Return after a tab change still means "Anwenden"
+    neu = zeilen_nach_art(sichern(s, "neu.cnf"))
+    soll = erwartet(basis)
+    for art in sorted(soll):
+        pruefe(neu.get(art) == soll[art], "line %s is %r, expected %r" % (art, neu.get(art), soll[art]))
+    pruefe(sorted(neu) == sorted(soll), "line kinds differ: %r" % sorted(neu))
+    # The open document keeps its page; the layout acts on documents opened later.
+    pruefe(re.search(seite(1), s.titel()), "the document changed: %r" % s.titel())
+
+
+def fall_abbruch(s, a):
+    """The same changes ended with "Abbruch" (Escape) leave no trace."""
+    starte(s, a, F_TEX, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    basis = sichern(s, "basis.cnf")
+    aendere_raender(s, "Escape")
+    aendere_pfade(s, "Escape")
+    aendere_layout(s, "Escape")
+    nachher = sichern(s, "nachher.cnf")
+    pruefe(nachher == basis, "Abbruch changed the settings:\n%s\n%s" % ("\n".join(basis), "\n".join(nachher)))
+
+
+def fall_fensterlos(s, a):
+    """The dialogs and the strip driven by messages (dialogs_window_test.exe)."""
+    if not a.unittest:
+        return bwgui.SKIP
+    r = subprocess.run(["wine", s.winpfad(a.unittest)], cwd=s.dir, env=s.env, timeout=170)
+    pruefe(r.returncode == 0, "dialogs_window_test failed")
+
+
+FAELLE = {
+    "gehe_zu": fall_gehe_zu,
+    "gehe_zu_position": fall_gehe_zu_position,
+    "einstellungen": fall_einstellungen,
+    "abbruch": fall_abbruch,
+    "fensterlos": fall_fensterlos,
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--exe", required=True)
+    p.add_argument("--work", required=True)
+    p.add_argument("--unittest")
+    p.add_argument("fall", choices=sorted(FAELLE))
+    a = p.parse_args()
+    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex"):
+        if not shutil.which(tool):
+            print("missing tool: " + tool)
+            return bwgui.SKIP
+    if not os.path.isdir(os.path.join(a.work, "wineprefix")):
+        print("no work directory; run bwgui.py setup first")
+        return bwgui.SKIP
+    try:
+        with Sitzung(a.work, "dialog_" + a.fall) as s:
+            r = FAELLE[a.fall](s, a)
+        return r or 0
+    except Fehler as e:
+        print("FAILED %s: %s" % (a.fall, e))
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

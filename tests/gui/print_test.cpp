@@ -1,0 +1,297 @@
+// Printing the displayed page, in a frame that is never shown: the page
+// drawn on a memory device context that records the pixels, and, when
+// print_test.py has started a printer queue (BW_DRUCKER), a job on that
+// printer directly and through the print dialog. Runs under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/param_file.h"
+#include "config/settings.h"
+#include "core/dvi_doc.h"
+#include "platform/platform.h"
+#include "render/display_buffer.h"
+#include "resources/ids.h"
+#include "shell/printing.h"
+#include "shell/shell.h"
+
+namespace {
+
+const uint32_t ROT = 0x00FF0000u;  // never drawn: marks what was left alone
+const uint32_t WEISS = 0x00FFFFFFu;
+
+// A memory device context over a top-down 32-bit DIB section, filled red.
+struct SpeicherDc {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ alt = nullptr;
+    uint32_t* pixel = nullptr;
+    int w, h;
+    SpeicherDc(int w_, int h_) : w(w_), h(h_) {
+        BITMAPINFO bi;
+        std::memset(&bi, 0, sizeof bi);
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        dc = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixel = static_cast<uint32_t*>(bits);
+        if (pixel)
+            for (int i = 0; i < w * h; ++i) pixel[i] = ROT;
+        alt = SelectObject(dc, bmp);
+    }
+    ~SpeicherDc() {
+        SelectObject(dc, alt);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    uint32_t at(int x, int y) const { return pixel[y * w + x] & 0xFFFFFFu; }
+};
+
+bool tinte(const SEITE* s, int32_t x, int32_t y) {
+    return (s->bitmap[y * 2 * s->wweite + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Pixels of the page region that are not the page bitmap (ink black,
+// paper white), and pixels outside it that were touched.
+struct Vergleich {
+    int falsch = 0, ausserhalb = 0, schwarz = 0;
+};
+Vergleich vergleiche(const SpeicherDc& d, const SEITE* s) {
+    Vergleich v;
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+            uint32_t p = d.at(x, y);
+            if (x >= s->weite || y >= s->hoehe) {
+                v.ausserhalb += p != ROT;
+                continue;
+            }
+            v.falsch += p != (tinte(s, x, y) ? 0u : WEISS);
+            v.schwarz += p == 0;
+        }
+    return v;
+}
+
+// A document with one page of w x h pixels whose bitmap has a pattern
+// with ink in every row and column.
+struct MusterDoc {
+    DVI_DOC doc{};
+    SEITE seite{};
+    SEITE* tabelle[1] = {&seite};
+    MHANDLE hdl = 0;
+    MusterDoc(int32_t w, int32_t h, uint32_t zoom) {
+        seite.weite = w;
+        seite.hoehe = h;
+        seite.wweite = (w + 15) / 16;
+        int32_t b = 2 * seite.wweite;
+        hdl = plat_global_alloc(static_cast<uint32_t>(b * h));
+        seite.bitmap = static_cast<uint8_t*>(plat_global_lock(hdl));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if ((x * 7 + y * 3) % 11 == 0 || x == y || y == h - 1) seite.bitmap[y * b + x / 8] |= 0x80 >> (x % 8);
+        doc.seiten = tabelle;
+        doc.limit_seiten = 1;
+        doc.page_in_display = KEINE_ANZEIGE;
+        doc.status.hfaktor = doc.status.vfaktor = zoom;
+        copy_to_display_buffer(&doc);
+    }
+    ~MusterDoc() {
+        free_display_buffer(&doc);
+        plat_global_unlock(hdl);
+        plat_global_free(hdl);
+    }
+    std::vector<uint8_t> puffer() const {
+        DISPLAY_FORMAT f = display_format(doc.status.vfaktor, seite.weite, seite.hoehe);
+        return doc.display ? std::vector<uint8_t>(doc.display, doc.display + f.weite * f.zeilen_block)
+                           : std::vector<uint8_t>();
+    }
+};
+
+// One printer pixel per page pixel from every zoom step, the window's
+// buffer as before afterwards. 80 x 37: rows padded, odd height.
+TEST(PrintPage, MemoryDcGetsThePagePixelForPixel) {
+    for (uint32_t f = 1; f <= 8; ++f) {
+        SCOPED_TRACE("zoom step " + std::to_string(f));
+        MusterDoc m(80, 37, f);
+        std::vector<uint8_t> vorher = m.puffer();
+        ASSERT_FALSE(vorher.empty());
+        SpeicherDc d(100, 50);
+        ASSERT_NE(d.pixel, nullptr);
+        PrintDocPage(d.dc, &m.doc);
+        GdiFlush();
+        Vergleich v = vergleiche(d, &m.seite);
+        EXPECT_EQ(v.falsch, 0);
+        EXPECT_EQ(v.ausserhalb, 0);
+        EXPECT_GT(v.schwarz, 80);
+        EXPECT_EQ(m.doc.status.vfaktor, f);
+        EXPECT_EQ(m.doc.status.hfaktor, f);
+        EXPECT_EQ(m.puffer(), vorher);
+    }
+}
+
+// Without the pieces the picture is made of nothing is drawn.
+TEST(PrintPage, NothingToPrintDrawsNothing) {
+    struct Fall {
+        const char* name;
+        uint32_t zoom;
+        void (*verderbe)(MusterDoc&);
+    } faelle[] = {
+        {"no_display_buffer", 1, [](MusterDoc& m) { free_display_buffer(&m.doc); }},
+        {"no_page_record", 2, [](MusterDoc& m) { m.tabelle[0] = nullptr; }},
+        {"page_index_beyond", 1, [](MusterDoc& m) { m.doc.dseite = 1; }},
+        {"reduced_without_bitmap", 4, [](MusterDoc& m) { m.seite.bitmap = nullptr; }},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        MusterDoc m(64, 20, c.zoom);
+        uint8_t* bitmap = m.seite.bitmap;
+        c.verderbe(m);
+        SpeicherDc d(64, 20);
+        EXPECT_EQ(drucke_seitenbild(d.dc, &m.doc), 0);
+        PrintDocPage(d.dc, &m.doc);
+        GdiFlush();
+        int beruehrt = 0;
+        for (int i = 0; i < d.w * d.h; ++i) beruehrt += (d.pixel[i] & 0xFFFFFFu) != ROT;
+        EXPECT_EQ(beruehrt, 0);
+        EXPECT_EQ(m.doc.status.vfaktor, c.zoom);
+        m.seite.bitmap = bitmap;
+    }
+    SpeicherDc d(8, 8);
+    PrintDocPage(d.dc, nullptr);
+}
+
+// ---------------------------------------------------------------- printer
+
+const char* drucker() { return std::getenv("BW_DRUCKER"); }
+
+class Printer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        hInst = GetModuleHandleA(nullptr);
+        registriere_klassen(hInst);
+        hMenuDVI = LoadMenuA(hInst, "MenuDVI");
+        hMenuDVIWindow = GetSubMenu(hMenuDVI, 3);
+        CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                        nullptr, hMenuDVI, hInst, nullptr);
+        HWND info = CreateDialogParamA(hInst, "InfoZeile", frame_hwnd(), InfoDlgProc, 0);
+        hwndInfo = reinterpret_cast<uintptr_t>(info);
+        RECT r;
+        GetClientRect(frame_hwnd(), &r);
+        SendMessageA(frame_hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+        // As at start-up: the default printer, no dialog.
+        std::memset(&PDlg, 0, sizeof PDlg);
+        PDlg.lStructSize = sizeof PDlg;
+        PDlg.Flags = PD_RETURNDEFAULT;
+        PrintDlgA(&PDlg);
+    }
+
+    void SetUp() override {
+        settings_reset();
+        if (!drucker()) GTEST_SKIP() << "no printer queue (BW_DRUCKER)";
+        const char* work = std::getenv("BW_GUI_WORK");
+        if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+        // The fonts and resolution of the sample, as at start-up.
+        ASSERT_EQ(read_parameter_datei("dvi.cnf"), 1);
+        USER = EX;
+        oeffne_befehl((std::string(work) + "\\beispiel.dvi").c_str());
+        hwnd = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+        doc = hwnd ? doc_of(hwnd) : nullptr;
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->display, nullptr);
+        plat_set_info_text("");
+    }
+
+    void TearDown() override { close_all_docs(); }
+
+    // Zoom step 3, as the window's command makes it.
+    void verkleinere_auf_3() {
+        SendMessageA(hwnd, WM_COMMAND, CM_KLEINER, 0);
+        SendMessageA(hwnd, WM_COMMAND, CM_KLEINER, 0);
+        ASSERT_EQ(doc->status.vfaktor, 3u);
+    }
+
+    HWND hwnd = nullptr;
+    DVI_DOC* doc = nullptr;
+};
+
+// A job straight on the printer from zoom step 3; print_test.py compares
+// what arrives with bwrender's page.
+TEST_F(Printer, JobOnThePrinterFromZoomStep3) {
+    verkleinere_auf_3();
+    std::vector<uint8_t> fenster(doc->display, doc->display + doc->display_weite);
+    HDC hdc = CreateDCA("WINSPOOL", drucker(), nullptr, nullptr);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 300);
+    EXPECT_EQ(drucke_job(hdc, doc, 1), 1);
+    DeleteDC(hdc);
+    EXPECT_EQ(doc->status.vfaktor, 3u);
+    EXPECT_EQ(doc->status.hfaktor, 3u);
+    EXPECT_EQ(std::vector<uint8_t>(doc->display, doc->display + doc->display_weite), fenster);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+}
+
+// The print dialog answered by a timer: the button `knopf` of the first
+// dialog of this thread.
+UINT_PTR knopf_id;
+BOOL CALLBACK finde_dialog(HWND w, LPARAM l) {
+    char klasse[16];
+    GetClassNameA(w, klasse, sizeof klasse);
+    if (std::strcmp(klasse, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(l) = w;
+    return FALSE;
+}
+void CALLBACK druecke(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dlg = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), finde_dialog, reinterpret_cast<LPARAM>(&dlg));
+    if (dlg) PostMessageA(dlg, WM_COMMAND, knopf_id, 0);
+}
+
+int16_t mit_dialog(HWND hwnd, DVI_DOC* doc, UINT_PTR knopf) {
+    knopf_id = knopf;
+    UINT_PTR t = SetTimer(nullptr, 0, 500, druecke);
+    int16_t r = drucke_aktuelle_seite(hwnd, doc);
+    KillTimer(nullptr, t);
+    return r;
+}
+
+TEST_F(Printer, DialogCancelledPrintsNothing) {
+    EXPECT_EQ(mit_dialog(hwnd, doc, IDCANCEL), 0);
+    EXPECT_EQ(PDlg.hDC, nullptr);
+    EXPECT_STRNE(plat_info_text(), "Schicke Daten an den Drucker");
+}
+
+TEST_F(Printer, DialogConfirmedPrintsTheDisplayedPage) {
+    EXPECT_EQ(mit_dialog(hwnd, doc, IDOK), 1);
+    EXPECT_EQ(PDlg.hDC, nullptr);  // deleted, not left behind
+    EXPECT_NE(PDlg.hDevNames, nullptr);  // the printer chosen is kept
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+    EXPECT_EQ(doc->status.vfaktor, 1u);
+}
+
+// A reduced picture whose page bitmap was released cannot be printed:
+// said before any dialog.
+TEST_F(Printer, PageThatCannotBePrintedIsReportedWithoutDialog) {
+    verkleinere_auf_3();
+    SEITE* s = doc->seiten[doc->dseite];
+    uint8_t* bitmap = s->bitmap;
+    s->bitmap = nullptr;
+    EXPECT_EQ(mit_dialog(hwnd, doc, IDOK), 0);
+    EXPECT_STREQ(plat_info_text(), "Die Seite kann nicht gedruckt werden!");
+    s->bitmap = bitmap;
+}
+
+// A document being read is not printed; neither dialog nor job.
+TEST_F(Printer, BusyDocumentIsNotPrinted) {
+    doc->status.reading = 1;
+    EXPECT_EQ(mit_dialog(hwnd, doc, IDOK), 0);
+    doc->status.reading = 0;
+}
+
+}  // namespace
