@@ -8,22 +8,25 @@
 // would lie outside the image.
 void copy_to_bitmap(uint8_t* dest, int32_t x, int32_t width, int32_t y, int32_t w, int32_t h,
                     const uint8_t* src) {
+    if (w <= 0 || h <= 0) return;
     const int64_t R = 2 * (int64_t)width;
     uint8_t* p = dest + R * y + x / 8;
     const int s = x % 8;
-    for (int32_t zeile = 0; zeile < h; ++zeile) {
-        uint8_t* q = p;
-        for (int32_t n = w; n > 0; n -= 8) {
-            if (s == 0) {
-                *q++ |= *src++;
-            } else {
-                *q++ |= (uint8_t)(*src >> s);
-                // Pixels of this source byte that spill into the next byte.
-                if ((n < 8 ? n : 8) > 8 - s) *q |= (uint8_t)(*src << (8 - s));
-                src++;
-            }
+    const int32_t n = (w + 7) / 8;  // source bytes per row
+    // Only the last source byte of a row may end before the next page
+    // byte; all others spill into it whenever the glyph is shifted.
+    const bool letzter_ueber = s > 0 && w - 8 * (n - 1) > 8 - s;
+    for (int32_t zeile = 0; zeile < h; ++zeile, p += R, src += n) {
+        if (s == 0) {
+            for (int32_t j = 0; j < n; ++j) p[j] |= src[j];
+            continue;
         }
-        p += R;
+        uint8_t uebertrag = 0;  // pixels of the previous source byte for p[j]
+        for (int32_t j = 0; j < n; ++j) {
+            p[j] |= (uint8_t)((src[j] >> s) | uebertrag);
+            uebertrag = (uint8_t)(src[j] << (8 - s));
+        }
+        if (letzter_ueber) p[n] |= uebertrag;
     }
 }
 

@@ -25,7 +25,8 @@ bool voll(const DVI_DOC* doc, const SEITE* s) {
 
 // What copy_to_display_buffer needs to build anything at all.
 bool baubar(const SEITE* s) {
-    return s->bitmap && s->weite > 0 && s->hoehe > 0 && static_cast<int64_t>(s->weite) <= 16 * static_cast<int64_t>(s->wweite);
+    return s->bitmap && s->weite > 0 && s->hoehe > 0 &&
+           static_cast<int64_t>(s->weite) <= 16 * static_cast<int64_t>(s->wweite);
 }
 
 void beschreibe(const DVI_DOC* doc, const SEITE* s, DRUCK_PUFFER* p) {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "resources/dialog_ids.h"
+
 namespace {
 
 // Digits to the end of the text, accumulated without overflow.
@@ -76,7 +78,7 @@ void kopiere_gekuerzt(char* ziel, size_t groesse, const char* quelle) {
     ziel[n] = 0;
 }
 
-int version_knopf(int32_t version) { return version >= 1 && version <= 4 ? 7300 + version : 0; }
+int version_knopf(int32_t version) { return version >= 1 && version <= 4 ? IDC_KRANICH - 1 + version : 0; }
 
 void slot_label(char label[32], int n) {
     kopiere_gekuerzt(label, 32, "Seite +0");

@@ -1,5 +1,7 @@
 // The dialog commands of the frame and the document window.
 #include "core/dvi_doc.h"
+#include "resources/dialog_ids.h"
+#include "resources/ids.h"
 #include "shell/dialogs.h"
 #include "shell/dlg_intern.h"
 #include "shell/shell.h"
@@ -14,11 +16,11 @@ int dialog_befehl(HWND owner, int befehl, DVI_DOC* doc) {
     HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
     registriere_wechselknopf(inst);
     switch (befehl) {
-    case 2118: DialogBoxParamA(inst, "AboutDialog", owner, StdDialog, 0); return 1;
-    case 2120: DialogBoxParamA(inst, "RandDialog", owner, RandDialog, 0); return 1;
-    case 2122: DialogBoxParamA(inst, MAKEINTRESOURCEA(7300), owner, SpecialDialog, 0); return 1;
-    case 2123: DialogBoxParamA(inst, "LayoutSetup", owner, LayoutSetup, 0); return 1;
-    case 2115:
+    case CM_INFO: DialogBoxParamA(inst, "AboutDialog", owner, StdDialog, 0); return 1;
+    case CM_RAENDER: DialogBoxParamA(inst, "RandDialog", owner, RandDialog, 0); return 1;
+    case CM_TEX_VERSION: DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_TEX_VERSION), owner, SpecialDialog, 0); return 1;
+    case CM_LAYOUT: DialogBoxParamA(inst, "LayoutSetup", owner, LayoutSetup, 0); return 1;
+    case CM_GEHE_ZU:
         if (doc) gehe_zu_dialog(inst, owner, doc);
         return 1;
     }

@@ -5,6 +5,8 @@
 #include "core/dvi_doc.h"
 #include "core/pages.h"
 #include "core/runtime.h"
+#include "resources/dialog_ids.h"
+#include "resources/ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
 #include "shell/dlg_intern.h"
@@ -18,8 +20,6 @@ DVI_DOC* doc;
 // refuse it, and clearing `reading` would break that reader's guard.
 bool frei;
 
-constexpr int32_t KEINE_SEITE = -2147483647 - 1;
-
 void anfang(HWND hdlg, DVI_DOC* d) {
     doc = d;
     int32_t nr = 0;
@@ -27,15 +27,15 @@ void anfang(HWND hdlg, DVI_DOC* d) {
         nr = doc->seiten[doc->dseite]->nr;
     char text[16];
     snprintf(text, sizeof text, "%ld", static_cast<long>(nr));
-    SetDlgItemTextA(hdlg, 7001, text);
+    SetDlgItemTextA(hdlg, IDC_SEITE, text);
 }
 
 void gehe(HWND hdlg) {
     char text[64];
-    lies_feld(hdlg, 7001, text, sizeof text);
+    lies_feld(hdlg, IDC_SEITE, text, sizeof text);
     int32_t n;
     if (!text_zu_int(text, &n) || !frei) return;
-    if (IsDlgButtonChecked(hdlg, 7002) != BST_CHECKED) {
+    if (IsDlgButtonChecked(hdlg, IDC_PHYSIKALISCH) != BST_CHECKED) {
         n = goto_page(doc, n);
         if (n == KEINE_SEITE) {
             Warning(3215);
@@ -74,7 +74,7 @@ void gehe_zu_dialog(HINSTANCE inst, HWND fenster, DVI_DOC* d) {
     frei = !d->status.reading && !ist_belegt(fenster);
     // A close meanwhile waits until the dialog is done with the record.
     belegt_anfang(fenster);
-    DialogBoxParamA(inst, MAKEINTRESOURCEA(7000), fenster, GotoDialog, reinterpret_cast<LPARAM>(d));
+    DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_GEHE_ZU), fenster, GotoDialog, reinterpret_cast<LPARAM>(d));
     belegt_ende(fenster);
     erledige_wartende();
 }

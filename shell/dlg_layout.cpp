@@ -2,14 +2,15 @@
 // and the global options. Only "Anwenden" stores, and switches the layout
 // on; "Abschalten" only switches it off.
 #include "config/settings.h"
+#include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
 
 namespace {
 
-constexpr int STRIP = 65530;
-constexpr int GRUPPE = 16, AKTIV = 10, HINTEN = 14, LINKS = 11, OBEN = 12;
-constexpr int TITEL = 13, MODULO = 17, BLAETTERN = 18, ABSCHALTEN = 19;
+constexpr int STRIP = IDC_STRIP, GRUPPE = IDC_SLOT_GRUPPE;
+constexpr int AKTIV = IDC_LAY_ON, HINTEN = IDC_LAY_BACK, LINKS = IDC_LAY_X, OBEN = IDC_LAY_Y;
+constexpr int TITEL = IDC_TITEL_ON, MODULO = IDC_MODULO, BLAETTERN = IDC_BLAETTERN, ABSCHALTEN = IDC_ABSCHALTEN;
 
 // The slots being edited.
 int32_t lLAY_ON[4], lLAY_BACK[4];

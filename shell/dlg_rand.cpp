@@ -1,7 +1,7 @@
 // The margins dialog: four dimension texts, stored as typed (a document
 // reads them when it opens).
 #include "config/settings.h"
-#include "shell/dialog_fields.h"
+#include "resources/dialog_ids.h"
 #include "shell/dialogs.h"
 
 namespace {
@@ -11,7 +11,8 @@ struct RAND_FELD {
     char* setting;  // text[8]
 };
 
-const RAND_FELD RAND_FELDER[] = {{10, D_RAND_L}, {11, D_RAND_O}, {12, RAND_L}, {13, RAND_O}};
+const RAND_FELD RAND_FELDER[] = {
+    {IDC_D_RAND_L, D_RAND_L}, {IDC_D_RAND_O, D_RAND_O}, {IDC_RAND_L, RAND_L}, {IDC_RAND_O, RAND_O}};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/settings.h"
+#include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
 
@@ -11,26 +12,27 @@ namespace {
 uint16_t version;  // chosen so far
 bool geklickt;     // a version button was clicked
 
-constexpr int ERSTER_KNOPF = 7301, LETZTER_KNOPF = 7304;
+constexpr int ERSTER_KNOPF = IDC_KRANICH, LETZTER_KNOPF = IDC_UNIX;
 
 struct TEXT_FELD {
     int id;
     char* setting;
     int groesse;
 };
-const TEXT_FELD TEXTE[] = {{7306, FONTPATH1, 128}, {7307, FONTPATH2, 128}, {7312, TREIBER_NAME, 16}};
+const TEXT_FELD TEXTE[] = {
+    {IDC_FONTPATH1, FONTPATH1, 128}, {IDC_FONTPATH2, FONTPATH2, 128}, {IDC_TREIBER, TREIBER_NAME, 16}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {
     int id;
     int32_t* setting;
 };
-const U16_FELD U16_FELDER[] = {{7308, &H_DPI}, {7309, &V_DPI}, {7314, &MAG}};
+const U16_FELD U16_FELDER[] = {{IDC_H_DPI, &H_DPI}, {IDC_V_DPI, &V_DPI}, {IDC_MAG, &MAG}};
 struct S16_FELD {
     int id;
     int16_t* setting;
 };
-const S16_FELD S16_FELDER[] = {{7310, &EM_X}, {7311, &EM_Y}, {7313, &TOLERANZ}};
+const S16_FELD S16_FELDER[] = {{IDC_EM_X, &EM_X}, {IDC_EM_Y, &EM_Y}, {IDC_TOLERANZ, &TOLERANZ}};
 
 // Shown as the unsigned decimal numbers the dialog manager writes.
 void zeige_zahl(HWND hdlg, int id, uint32_t n) {
@@ -51,7 +53,7 @@ void anfang(HWND hdlg) {
     for (const U16_FELD& f : U16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(*f.setting));
     for (const S16_FELD& f : S16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(static_cast<int32_t>(*f.setting)));
     for (const TEXT_FELD& f : TEXTE) SetDlgItemTextA(hdlg, f.id, f.setting);
-    CheckDlgButton(hdlg, 7305, SKAL_EMTEX ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hdlg, IDC_SKAL_EMTEX, SKAL_EMTEX ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void uebernimm(HWND hdlg) {
@@ -68,7 +70,7 @@ void uebernimm(HWND hdlg) {
     // A version outside 1..4 stays unless a button was clicked, even one
     // that 16 bits cannot hold.
     if (geklickt) VERSION = version;
-    SKAL_EMTEX = IsDlgButtonChecked(hdlg, 7305) == BST_CHECKED ? 1 : 0;
+    SKAL_EMTEX = IsDlgButtonChecked(hdlg, IDC_SKAL_EMTEX) == BST_CHECKED ? 1 : 0;
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ INT_PTR CALLBACK SpecialDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
     if (message != WM_COMMAND) return FALSE;
     if (wParam >= ERSTER_KNOPF && wParam <= LETZTER_KNOPF) {
         markiere(hdlg, static_cast<int>(wParam));
-        version = static_cast<uint16_t>(wParam - 7300);
+        version = static_cast<uint16_t>(wParam - (IDC_KRANICH - 1));
         geklickt = true;
         return TRUE;
     }

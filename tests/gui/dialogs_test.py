@@ -21,10 +21,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
 from bwgui import Fehler, Sitzung, lauf, pruefe, seite  # noqa: E402
 
-# "#F" with user level DAU (position 13), so that warnings show a box, and
-# page numbers as TeX numbers (position 18 = 0) or as positions (1).
-F_TEX = "#F 310000010120000000010800000"
-F_PHYS = "#F 310000010120000100010800000"
+# "#F" as bwgui.py writes it, with user level DAU (position 13), so that
+# warnings show a box, and page numbers as TeX numbers (position 18 = 0)
+# or as positions (1).
+F_PHYS = "#F 31000001012400100108000000"
+F_TEX = F_PHYS[:3 + 17] + "0" + F_PHYS[3 + 18:]
 
 # Pages 10, 11 and 12 in TeX's numbering, at positions 0, 1 and 2.
 SEITEN_TEX = r"\pageno=10 Erste \eject Zweite \eject Dritte \bye" + "\n"
@@ -79,7 +80,7 @@ def sichern(s, name):
     pruefe(os.path.exists(pfad), "nothing was saved to " + name)
     time.sleep(0.5)
     with open(pfad, "rb") as f:
-        return f.read().decode("cp1252").split("\r\n")
+        return [z.rstrip("\r") for z in f.read().decode("cp1252").split("\n")]
 
 
 def zeilen_nach_art(zeilen):
@@ -113,6 +114,10 @@ def fall_gehe_zu(s, a):
     """TeX page numbers, physical indices, unknown and malformed numbers."""
     starte(s, a, F_TEX, seiten_dvi(s))
     s.warte_titel(seite(10))
+    # The number shown is the current page's: confirmed, nothing moves.
+    gehe_zu(s, "Return")
+    time.sleep(1)
+    pruefe(re.search(seite(10), s.titel()), "confirming the shown number moved: %r" % s.titel())
     gehe_zu(s, "1", "2", "Return")  # the field starts selected: typing replaces it
     s.warte_titel(seite(12))
     # Ticked: an index counted from 0.

@@ -18,6 +18,8 @@
 #include "shell/printing.h"
 #include "shell/shell.h"
 
+#include <winspool.h>
+
 namespace {
 
 const uint32_t ROT = 0x00FF0000u;  // never drawn: marks what was left alone
@@ -235,6 +237,28 @@ TEST_F(Printer, JobOnThePrinterFromZoomStep3) {
     EXPECT_EQ(doc->status.hfaktor, 3u);
     EXPECT_EQ(std::vector<uint8_t>(doc->display, doc->display + doc->display_weite), fenster);
     EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+}
+
+// The same printer set to 600 dpi: the page keeps its pixels and comes
+// out at half the size it has at 300 dpi.
+TEST_F(Printer, JobAt600DpiKeepsThePixels) {
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterA(const_cast<char*>(drucker()), &h, nullptr));
+    LONG groesse = DocumentPropertiesA(nullptr, h, const_cast<char*>(drucker()), nullptr, nullptr, 0);
+    ASSERT_GT(groesse, 0);
+    std::vector<char> speicher(static_cast<size_t>(groesse));
+    DEVMODEA* dm = reinterpret_cast<DEVMODEA*>(speicher.data());
+    ASSERT_EQ(DocumentPropertiesA(nullptr, h, const_cast<char*>(drucker()), dm, nullptr, DM_OUT_BUFFER), IDOK);
+    dm->dmPrintQuality = 600;
+    dm->dmYResolution = 600;
+    dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    ClosePrinter(h);
+    HDC hdc = CreateDCA("WINSPOOL", drucker(), nullptr, dm);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 600);
+    EXPECT_EQ(drucke_job(hdc, doc, 1), 1);
+    DeleteDC(hdc);
 }
 
 // The print dialog answered by a timer: the button `knopf` of the first

@@ -244,7 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         KopieFall{"aligned", 8, 0, 9, 2, {0xFF, 0x80, 0x81, 0x00},
                   {0, 0xFF, 0x80, 0, 0, 0x81, 0x00, 0, 0, 0, 0, 0x01}},
         KopieFall{"shifted", 3, 1, 8, 1, {0xFF}, {0, 0, 0, 0, 0x1F, 0xE0, 0, 0, 0, 0, 0, 0x01}},
-        KopieFall{"shifted_wide", 28, 2, 4, 1, {0xF0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F}}),
+        KopieFall{"shifted_wide", 28, 2, 4, 1, {0xF0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F}},
+        // Two source bytes a row: each page byte takes pixels from two of
+        // them, and the last one spills because its 4 pixels pass bit 7.
+        KopieFall{"shifted_carry", 5, 0, 12, 2, {0xFF, 0xF0, 0xA5, 0x50},
+                  {0x07, 0xFF, 0x80, 0, 0x05, 0x2A, 0x80, 0, 0, 0, 0, 0x01}},
+        // 11 pixels ending in the last column: nothing beyond the image.
+        KopieFall{"shifted_carry_last_column", 21, 2, 11, 1, {0xFF, 0xE0},
+                  {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x07, 0xFF}}),
     [](const ::testing::TestParamInfo<KopieFall>& i) { return std::string(i.param.name); });
 
 // ---- The character table (needs the platform's heap) ----

@@ -248,6 +248,7 @@ TEST(PrintBuffer, PagesOfATeXDocument) {
     std::string dvi = fixture("dvi/plain_fonts.dvi");
     std::string baum = fixture("trees/emtex");
     if (!gibt_es(dvi)) GTEST_SKIP() << "no fixture " << dvi;
+    if (!gibt_es(baum + "/cx/300dpi/cmr10.pk")) GTEST_SKIP() << "no font tree " << baum;
     TestDoc t;
     PROTOKOLL_DATEI = 0;
     VERSION = EM_TEX;

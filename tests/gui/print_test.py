@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Printing the displayed page on a real printer queue.
+
+    print_test.py --work DIR --printtest print_test.exe [--bwrender bwrender.exe]
+                  [--exe blattwerk.exe]
+
+DIR is the work directory of bwgui.py (its case "setup" made the sample
+document and its fonts). This script starts a CUPS daemon of its own (a
+private configuration in a temporary directory, a PostScript printer of
+300 dpi whose jobs go into a file), a Wine prefix that sees that queue,
+and runs print_test.exe: the page drawn on a memory device context, a job
+sent straight to the printer from zoom step 3, one at 600 dpi (the same
+pixels, half the size), and the print dialog cancelled and confirmed
+(LAEUFE); with --exe also the viewer's own print button and dialog. Each job that arrives is rasterised with
+Ghostscript at the printer's resolution and must equal bwrender's page
+bitmap of the same page pixel for pixel, at the top-left corner, with
+nothing else on the sheet. Every process started here is ended here, by
+its process id (Wine by "wineserver -k" of its own prefix). Exit code 77:
+skipped (a tool is missing, or no queue could be started; the memory
+device context part has then run on its own).
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bwgui  # noqa: E402
+
+SKIP = 77
+DRUCKER = "BwDrucker"
+# Runs of print_test.exe on the queue: the tests, what the sheet is called,
+# the printer's resolution, and the jobs they send. Cancelled, unprintable
+# and busy print nothing: the dialog run sends one job only.
+LAEUFE = [
+    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, 1),
+    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, 1),
+    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, 1),
+]
+PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
+DRUCKDIALOG = "^(Drucken|Print)$"  # the system's print dialog, by Wine's language
+
+
+class Fehler(Exception):
+    pass
+
+
+def pruefe(bedingung, text):
+    if not bedingung:
+        raise Fehler(text)
+
+
+def lauf(args, **kw):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
+
+
+class Warteschlange:
+    """A CUPS daemon with a private configuration and one queue whose jobs
+    are written to the file `ausgabe`."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="bwdruck")
+        self.sock = os.path.join(self.dir, "cups.sock")
+        self.ausgabe = os.path.join(self.dir, "out", "druck.ps")
+        self.env = dict(os.environ, CUPS_SERVER=self.sock)
+        self.cupsd = None
+
+    def __enter__(self):
+        for d in ("spool", "cache", "state", "tmp", "log", "out"):
+            os.makedirs(os.path.join(self.dir, d))
+        os.chmod(os.path.join(self.dir, "out"), 0o1777)
+        os.chmod(os.path.join(self.dir, "tmp"), 0o1777)
+        with open(os.path.join(self.dir, "cupsd.conf"), "w") as f:
+            f.write("Listen %s\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                    "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n" % self.sock)
+        with open(os.path.join(self.dir, "cups-files.conf"), "w") as f:
+            f.write("ServerRoot {0}\nRequestRoot {0}/spool\nCacheDir {0}/cache\nStateDir {0}/state\n"
+                    "TempDir {0}/tmp\nAccessLog {0}/log/access_log\nErrorLog {0}/log/error_log\n"
+                    "PageLog {0}/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n".format(self.dir))
+        self.cupsd = subprocess.Popen(["cupsd", "-f", "-c", os.path.join(self.dir, "cupsd.conf"),
+                                       "-s", os.path.join(self.dir, "cups-files.conf")],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ende = time.time() + 15
+        while time.time() < ende and not os.path.exists(self.sock) and self.cupsd.poll() is None:
+            time.sleep(0.2)
+        return self
+
+    def bereit(self):
+        """Sets up the queue; False when the daemon did not come up."""
+        if self.cupsd.poll() is not None or not os.path.exists(self.sock):
+            return False
+        r = lauf(["lpadmin", "-p", DRUCKER, "-E", "-v", "file://" + self.ausgabe, "-P", PPD], env=self.env)
+        if r.returncode != 0:
+            print("lpadmin: " + r.stderr.decode(errors="replace").strip())
+            return False
+        lauf(["lpadmin", "-d", DRUCKER], env=self.env)
+        return True
+
+    def fertige_jobs(self):
+        r = lauf(["lpstat", "-W", "completed", "-o", DRUCKER], env=self.env)
+        return len([z for z in r.stdout.decode(errors="replace").splitlines() if z.strip()])
+
+    def warte_auf_jobs(self, anzahl, sekunden=30):
+        ende = time.time() + sekunden
+        while time.time() < ende:
+            if self.fertige_jobs() >= anzahl and lauf(["lpstat", "-o", DRUCKER], env=self.env).stdout.strip() == b"":
+                return True
+            time.sleep(0.3)
+        return False
+
+    def __exit__(self, *exc):
+        if self.cupsd and self.cupsd.poll() is None:
+            self.cupsd.terminate()
+            try:
+                self.cupsd.wait(10)
+            except subprocess.TimeoutExpired:
+                self.cupsd.kill()
+                self.cupsd.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+
+def lies_pbm(pfad):
+    """width, height, rows of bits (bytes) of a raw PBM file."""
+    with open(pfad, "rb") as f:
+        data = f.read()
+    m = re.match(rb"P4\s+(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s", data)
+    pruefe(m, pfad + " is not a raw PBM file")
+    w, h = int(m.group(1)), int(m.group(2))
+    zeile = (w + 7) // 8
+    bits = data[m.end():]
+    pruefe(len(bits) >= zeile * h, pfad + " is cut short")
+    return w, h, [bits[y * zeile:(y + 1) * zeile] for y in range(h)]
+
+
+def zaehle(zeile):
+    return bin(int.from_bytes(zeile, "big")).count("1")
+
+
+def bits(zeile, anfang, anzahl):
+    """Pixels anfang ... anfang + anzahl - 1 of a PBM row as an integer."""
+    rest = len(zeile) * 8 - anfang - anzahl
+    return (int.from_bytes(zeile, "big") >> rest) & ((1 << anzahl) - 1)
+
+
+def abweichung(blatt, seite, rw, rh, dx, dy):
+    """Pixels of the page that differ on the sheet with the page at (dx, dy)."""
+    return sum(bin(bits(blatt[y + dy], dx, rw) ^ bits(seite[y], 0, rw)).count("1") for y in range(rh))
+
+
+def referenz(s, a, dvi):
+    """bwrender's page 1 of dvi at the sample's resolution, as PBM."""
+    prog = a.bwrender or os.path.join(bwgui.REPO, "build", "native", "tools", "bwrender")
+    pruefe(os.path.exists(prog), "no bwrender at " + prog)
+    wine = prog.lower().endswith(".exe")
+    pfad = (lambda p: s.winpfad(p)) if wine else (lambda p: p)
+    ort = os.path.join(s.dir, "ref")
+    os.makedirs(ort, exist_ok=True)
+    with open(os.path.join(ort, "dvi.cnf"), "w") as f:
+        f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
+                % (pfad(os.path.join(s.work, "fonts")), bwgui.DPI, bwgui.DPI))
+    out = os.path.join(ort, "ref%d.pbm")
+    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1", "--", pfad(dvi)]
+    r = lauf(args, cwd=ort, env=s.env)
+    pruefe(r.returncode == 0 and os.path.exists(out % 1), "bwrender wrote no page")
+    return lies_pbm(out % 1)
+
+
+def pruefe_blatt(q, s, ref, name, dpi):
+    """The job that arrived, at the printer's resolution, against the page."""
+    pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
+    ps = os.path.join(s.dir, name + ".ps")
+    shutil.copy(q.ausgabe, ps)
+    with open(ps, "rb") as f:
+        kopf = f.read(4096).decode("latin-1")
+    titel = re.search(r"^%%Title: (.*)$", kopf, re.M)
+    pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel.group(1), re.I),
+           name + ": the job is not named by the document's title: %r" % (titel and titel.group(1)))
+    pbm = os.path.join(s.dir, name + ".pbm")
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0, name + ": Ghostscript failed: " + r.stderr.decode(errors="replace"))
+    bw, bh, blatt = lies_pbm(pbm)
+    rw, rh, seite = ref
+    pruefe(bw >= rw and bh >= rh, name + ": the sheet (%dx%d) is smaller than the page (%dx%d)" % (bw, bh, rw, rh))
+    # The driver puts the top-left corner on the device pixel grid of the
+    # paper's size, which need not be a whole number of pixels: the page
+    # may start up to one pixel further right or down.
+    orte = [(dx, dy) for dy in (0, 1) for dx in (0, 1)]
+    falsch = {o: abweichung(blatt, seite, rw, rh, *o) for o in orte}
+    ort = min(orte, key=lambda o: falsch[o])
+    tinte = sum(zaehle(z) for z in blatt)
+    draussen = tinte - sum(zaehle(z) for z in seite)
+    print("%s: page %dx%d at (%d, %d) of a sheet of %dx%d printer pixels (%.2f x %.2f in), %d pixels differ, "
+          "%d ink pixels beside the page" % (name, rw, rh, ort[0], ort[1], bw, bh, rw / dpi, rh / dpi, falsch[ort],
+                                             draussen))
+    pruefe(falsch[ort] == 0, name + ": %d pixels of the page differ from bwrender" % falsch[ort])
+    pruefe(draussen == 0, name + ": %d ink pixels beside the page" % draussen)
+    os.remove(q.ausgabe)
+
+
+def programm(q, s, a, ref):
+    """The viewer itself: the toolbar's print button, the print dialog
+    confirmed with Return, one job with the displayed page."""
+    vorher = q.fertige_jobs()
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(bwgui.seite(1))
+    s.klicke_knopf(bwgui.DRUCKEN)
+    dlg = s.warte_fenster(DRUCKDIALOG)
+    lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+    lauf(["xdotool", "key", "Return"], env=s.env)
+    pruefe(q.warte_auf_jobs(vorher + 1), "program: no job after the print dialog")
+    time.sleep(1)
+    pruefe(q.fertige_jobs() == vorher + 1, "program: more than one job")
+    pruefe_blatt(q, s, ref, "programm", 300)
+    pruefe(b"Schicke Daten an den Drucker" in s.datei("beispiel.prt"),
+           "program: the protocol lacks 'Schicke Daten an den Drucker'")
+    s.taste("alt+x")
+    pruefe(s.warte_ende(), "program: Alt+X did not end the program")
+
+
+def lauf_test(s, a, filter, drucker):
+    env = dict(s.env, BW_GUI_WORK=s.winpfad(s.work))
+    if drucker:
+        env["BW_DRUCKER"] = DRUCKER
+    r = subprocess.run(["wine", s.winpfad(a.printtest), "--gtest_filter=" + filter], cwd=s.dir, env=env,
+                       timeout=150)
+    pruefe(r.returncode == 0, "print_test failed (%s)" % filter)
+
+
+def drucken(a):
+    work = a.work
+    dvi = os.path.join(work, "beispiel.dvi")
+    if not os.path.exists(dvi):
+        print("no sample in %s: run bwgui.py setup first" % work)
+        return SKIP
+    prefix = os.path.join(work, "druck-prefix")
+    with Warteschlange() as q, bwgui.Sitzung(work, "drucken") as s:
+        # A prefix of its own: Wine takes the CUPS queues into the prefix it runs in.
+        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        queue = q.bereit()
+        if not os.path.isdir(prefix):
+            lauf(["wineboot", "-i"], env=s.env)
+        s.cnf()
+        if not queue:
+            print("no printer queue could be started: the memory device context only")
+            lauf_test(s, a, "PrintPage.*", False)
+            return SKIP
+        ref = referenz(s, a, dvi)
+        lauf_test(s, a, "PrintPage.*", False)
+        for tests, name, dpi, jobs in LAEUFE:
+            vorher = q.fertige_jobs()
+            lauf_test(s, a, tests, True)
+            pruefe(q.warte_auf_jobs(vorher + jobs), name + ": the job did not complete")
+            time.sleep(1)
+            pruefe(q.fertige_jobs() == vorher + jobs, name + ": more jobs than %d" % jobs)
+            pruefe_blatt(q, s, ref, name, dpi)
+        if a.exe:
+            programm(q, s, a, ref)
+    return 0
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--work", required=True)
+    p.add_argument("--printtest", required=True)
+    p.add_argument("--bwrender")
+    p.add_argument("--exe")
+    a = p.parse_args()
+    for tool in ("Xvfb", "wine", "winepath", "cupsd", "lpadmin", "lpstat", "gs", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            print("missing tool: " + tool)
+            return SKIP
+    if not os.path.exists(PPD):
+        print("missing printer description " + PPD)
+        return SKIP
+    try:
+        return drucken(a)
+    except (Fehler, bwgui.Fehler) as e:
+        print("FAILED drucken: %s" % e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
