@@ -1,5 +1,6 @@
-// The window classes of the frame, the document windows and the info
-// line's picture buttons.
+// The window classes of the frame, the document windows, the info line's
+// picture buttons and the tab strip of the layout dialog.
+#include "shell/dialogs.h"
 #include "shell/shell.h"
 
 void registriere_klassen(HINSTANCE inst) {
@@ -23,4 +24,5 @@ void registriere_klassen(HINSTANCE inst) {
     RegisterClassA(&wc);
 
     register_bitmap_button(inst);
+    registriere_wechselknopf(inst);
 }

@@ -35,6 +35,9 @@ void gehe(HWND hdlg) {
     lies_feld(hdlg, IDC_SEITE, text, sizeof text);
     int32_t n;
     if (!text_zu_int(text, &n) || !frei) return;
+    // One request per dialog: an OK that arrives while this one searches
+    // or reads (both yield to the dialog) must not start another.
+    frei = false;
     if (IsDlgButtonChecked(hdlg, IDC_PHYSIKALISCH) != BST_CHECKED) {
         n = goto_page(doc, n);
         if (n == KEINE_SEITE) {

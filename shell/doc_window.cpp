@@ -10,6 +10,8 @@
 #include "platform/display.h"
 #include "render/display_buffer.h"
 #include "resources/ids.h"
+#include "shell/dialogs.h"
+#include "shell/printing.h"
 #include "shell/shell.h"
 
 namespace {
@@ -112,8 +114,11 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_SCHLIESSEN:
         schliesse_fenster(hwnd);
         return 0;
-    case CM_GEHE_ZU:        // the go-to dialog comes with the dialogs
-    case CM_SEITE_DRUCKEN:  // printing comes later
+    case CM_GEHE_ZU:
+        dialog_befehl(hwnd, CM_GEHE_ZU, doc);
+        return 0;
+    case CM_SEITE_DRUCKEN:
+        drucke_aktuelle_seite(hwnd, doc);
         return 0;
     }
     return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);

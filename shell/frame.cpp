@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "core/runtime.h"
 #include "resources/ids.h"
+#include "shell/dialogs.h"
 #include "shell/shell.h"
 
 namespace {
@@ -125,10 +126,10 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_SYMBOLE: SendMessageA(client_hwnd(), WM_MDIICONARRANGE, 0, 0); return true;
     case CM_BEENDEN:
     case CM_BEENDEN2: beenden(); return true;
-    case CM_INFO:         // the dialogs come later
+    case CM_INFO:
     case CM_RAENDER:
     case CM_TEX_VERSION:
-    case CM_LAYOUT: return false;
+    case CM_LAYOUT: dialog_befehl(hwnd, id, nullptr); return true;
     case CM_DRUCKER_SETUP: drucker_einrichten(hwnd); return false;
     case CM_OEFFNEN: dvi_oeffnen(hwnd); return false;
     case CM_CNF_SICHERN: cnf_sichern(hwnd); return false;

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "core/document.h"
+#include "core/dvi_doc.h"
+#include "platform/display.h"
+#include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/shell.h"
 
@@ -34,11 +38,11 @@ void CALLBACK im_dialog(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // Runs the dialog of command `befehl` with `a` acting inside it.
-void fuehre(int befehl, std::function<void(HWND)> a) {
+void fuehre(int befehl, std::function<void(HWND)> a, DVI_DOC* doc = nullptr, HWND fenster = nullptr) {
     aktion = std::move(a);
     aktion_lief = false;
     UINT_PTR uhr = SetTimer(nullptr, 0, 30, im_dialog);
-    EXPECT_EQ(dialog_befehl(besitzer, befehl, nullptr), 1);
+    EXPECT_EQ(dialog_befehl(fenster ? fenster : besitzer, befehl, doc), 1);
     KillTimer(nullptr, uhr);
     EXPECT_TRUE(aktion_lief) << "the dialog of " << befehl << " did not come up";
 }
@@ -176,6 +180,87 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
         });
         EXPECT_EQ(VERSION, f.nachher) << f.name;
         EXPECT_EQ(SKAL_EMTEX, f.knopf == IDOK ? 1 : 0) << f.name;
+    }
+}
+
+// The page dialog on a document of three pages (TeX numbers 10 to 12) in
+// a document window of a frame that is never shown. None of these cases
+// reads a page, so the pages need no file.
+class Seitendialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        hInst = GetModuleHandleA(nullptr);
+        registriere_klassen(hInst);
+        hMenuDVI = LoadMenuA(hInst, "MenuDVI");
+        hMenuDVIWindow = GetSubMenu(hMenuDVI, 3);
+        CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                        nullptr, hMenuDVI, hInst, nullptr);
+    }
+    void SetUp() override {
+        settings_reset();
+        USER = EX;  // no message boxes
+        ASSERT_NE(client_hwnd(), nullptr);
+        doc = neues_doc();
+        ASSERT_NE(doc, nullptr);
+        init_treiber(doc);
+        doc->seiten = static_cast<SEITE**>(plat_alloc(sizeof(SEITE*) * 3));
+        doc->limit_seiten = 3;
+        for (int i = 0; i < 3; ++i) {
+            doc->seiten[i] = static_cast<SEITE*>(plat_alloc(sizeof(SEITE)));
+            std::memset(doc->seiten[i], 0, sizeof(SEITE));
+            doc->seiten[i]->nr = 10 + i;
+        }
+        doc->dseite = 1;
+        ASSERT_NE(plat_create_doc_window(doc, "C:\\texte\\seiten.dvi"), 0u);
+        fenster = reinterpret_cast<HWND>(doc->wh);
+    }
+    void TearDown() override {
+        doc->status.reading = 0;
+        close_all_docs();
+    }
+    DVI_DOC* doc = nullptr;
+    HWND fenster = nullptr;
+};
+
+TEST_F(Seitendialog, ShowsTheCurrentTexNumber) {
+    fuehre(
+        2115, [](HWND dlg) {
+            EXPECT_EQ(text(dlg, 7001), "11");
+            EXPECT_FALSE(an(dlg, 7002));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 9)));
+        },
+        doc, fenster);
+}
+
+TEST_F(Seitendialog, RequestsThatReadNothing) {
+    struct Fall {
+        const char* name;
+        const char* eingabe;
+        bool physikalisch;
+        int knopf;
+        bool lesend;  // a reader runs as the dialog opens
+    };
+    const Fall faelle[] = {
+        {"not a number", "elf", false, IDOK, false},
+        {"the current index", "1", true, IDOK, false},
+        {"Abbruch", "0", true, IDCANCEL, false},
+        // A dialog opened from a reader's yield leaves that reader's guard.
+        {"while reading, by index", "2", true, IDOK, true},
+        {"while reading, by number", "12", false, IDOK, true},
+    };
+    for (const Fall& f : faelle) {
+        doc->status.reading = f.lesend ? 1 : 0;
+        fuehre(
+            2115,
+            [&](HWND dlg) {
+                setze(dlg, 7001, f.eingabe);
+                CheckDlgButton(dlg, 7002, f.physikalisch ? BST_CHECKED : BST_UNCHECKED);
+                klicke(dlg, f.knopf);
+            },
+            doc, fenster);
+        EXPECT_EQ(doc->dseite, 1) << f.name;
+        EXPECT_EQ(doc->status.reading, f.lesend ? 1u : 0u) << f.name;
+        EXPECT_TRUE(IsWindow(fenster)) << f.name;
     }
 }
 

@@ -169,6 +169,21 @@ TEST(PrintPage, NothingToPrintDrawsNothing) {
     PrintDocPage(d.dc, nullptr);
 }
 
+// A device context that is no printer refuses the job: withdrawn, with
+// a protocol line, and the page's buffer as before.
+TEST(PrintPage, JobRefusedByTheDeviceIsReported) {
+    MusterDoc m(64, 20, 3);
+    char zeile[512] = {};  // the info line's buffer, larger than any line
+    m.doc.info = zeile;
+    std::vector<uint8_t> vorher = m.puffer();
+    SpeicherDc d(64, 20);
+    plat_set_info_text("");
+    EXPECT_EQ(drucke_job(d.dc, &m.doc, 1), -1);
+    EXPECT_STREQ(plat_info_text(), "Der Drucker meldet einen Fehler!");
+    EXPECT_EQ(m.doc.status.vfaktor, 3u);
+    EXPECT_EQ(m.puffer(), vorher);
+}
+
 // ---------------------------------------------------------------- printer
 
 const char* drucker() { return std::getenv("BW_DRUCKER"); }
@@ -240,7 +255,8 @@ TEST_F(Printer, JobOnThePrinterFromZoomStep3) {
 }
 
 // The same printer set to 600 dpi: the page keeps its pixels and comes
-// out at half the size it has at 300 dpi.
+// out at half the size it has at 300 dpi. Two sheets, as for two copies
+// that the driver cannot make itself.
 TEST_F(Printer, JobAt600DpiKeepsThePixels) {
     HANDLE h = nullptr;
     ASSERT_TRUE(OpenPrinterA(const_cast<char*>(drucker()), &h, nullptr));
@@ -257,7 +273,7 @@ TEST_F(Printer, JobAt600DpiKeepsThePixels) {
     ASSERT_NE(hdc, nullptr);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 600);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 600);
-    EXPECT_EQ(drucke_job(hdc, doc, 1), 1);
+    EXPECT_EQ(drucke_job(hdc, doc, 2), 1);
     DeleteDC(hdc);
 }
 

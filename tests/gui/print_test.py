@@ -33,12 +33,12 @@ import bwgui  # noqa: E402
 
 SKIP = 77
 DRUCKER = "BwDrucker"
-# Runs of print_test.exe on the queue: the tests, what the sheet is called,
-# the printer's resolution, and the jobs they send. Cancelled, unprintable
-# and busy print nothing: the dialog run sends one job only.
+# Runs of print_test.exe on the queue: the tests, what the job is called,
+# the printer's resolution, the sheets of the job. Each run sends one job:
+# cancelled, unprintable and busy print nothing.
 LAEUFE = [
     ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, 1),
-    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, 1),
+    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, 2),
     ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, 1),
 ]
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
@@ -171,7 +171,7 @@ def referenz(s, a, dvi):
     return lies_pbm(out % 1)
 
 
-def pruefe_blatt(q, s, ref, name, dpi):
+def pruefe_blatt(q, s, ref, name, dpi, blaetter=1):
     """The job that arrived, at the printer's resolution, against the page."""
     pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
     ps = os.path.join(s.dir, name + ".ps")
@@ -181,8 +181,12 @@ def pruefe_blatt(q, s, ref, name, dpi):
     titel = re.search(r"^%%Title: (.*)$", kopf, re.M)
     pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel.group(1), re.I),
            name + ": the job is not named by the document's title: %r" % (titel and titel.group(1)))
+    with open(ps, "rb") as f:
+        seiten = re.findall(rb"^%%Pages: (\d+)", f.read(), re.M)
+    pruefe(seiten and int(seiten[-1]) == blaetter,
+           name + ": %s sheets in the job, expected %d" % (seiten and seiten[-1].decode(), blaetter))
     pbm = os.path.join(s.dir, name + ".pbm")
-    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-dLastPage=1", "-r%d" % dpi,
               "-sOutputFile=" + pbm, ps])
     pruefe(r.returncode == 0, name + ": Ghostscript failed: " + r.stderr.decode(errors="replace"))
     bw, bh, blatt = lies_pbm(pbm)
@@ -253,13 +257,13 @@ def drucken(a):
             return SKIP
         ref = referenz(s, a, dvi)
         lauf_test(s, a, "PrintPage.*", False)
-        for tests, name, dpi, jobs in LAEUFE:
+        for tests, name, dpi, blaetter in LAEUFE:
             vorher = q.fertige_jobs()
             lauf_test(s, a, tests, True)
-            pruefe(q.warte_auf_jobs(vorher + jobs), name + ": the job did not complete")
+            pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
             time.sleep(1)
-            pruefe(q.fertige_jobs() == vorher + jobs, name + ": more jobs than %d" % jobs)
-            pruefe_blatt(q, s, ref, name, dpi)
+            pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
+            pruefe_blatt(q, s, ref, name, dpi, blaetter)
         if a.exe:
             programm(q, s, a, ref)
     return 0

@@ -198,7 +198,9 @@ TEST_F(ShellWindow, ZoomStepsStopAt1And8) {
         EXPECT_EQ(doc->status.hfaktor, f.nachher);
         EXPECT_EQ(doc->status.vfaktor, f.nachher);
         // A command at a limit rebuilds nothing.
-        if (f.vorher == f.nachher) EXPECT_EQ(doc->page_in_display, 0);
+        if (f.vorher == f.nachher) {
+            EXPECT_EQ(doc->page_in_display, 0);
+        }
     }
 }
 
@@ -231,7 +233,9 @@ TEST_F(ShellWindow, ScrollBarsAppearOnlyWhenThePageDoesNotFit) {
         SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
         EXPECT_EQ(hat_balken(w, WS_HSCROLL), f.waagrecht);
         EXPECT_EQ(hat_balken(w, WS_VSCROLL), f.senkrecht);
-        if (!f.senkrecht) EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+        if (!f.senkrecht) {
+            EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/param_file.h"
@@ -136,7 +137,7 @@ struct NumberSetting {
 };
 
 #define BW_NUM(x) {#x, [] { return int32_t(x); }, [](int32_t v) { x = decltype(x)(v); }}
-#define BW_NUM_I(x, i) {#x "[" #i "]", [] { return int32_t(x[i]); }, [](int32_t v) { x[i] = decltype(x[0])(v); }}
+#define BW_NUM_I(x, i) {#x "[" #i "]", [] { return int32_t(x[i]); }, [](int32_t v) { x[i] = std::remove_reference_t<decltype(x[0])>(v); }}
 
 // Every number and flag that the file carries.
 std::vector<NumberSetting> number_settings() {

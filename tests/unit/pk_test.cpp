@@ -54,7 +54,7 @@ struct Dekodierer {
         font.len = (int32_t)img.size();
         doc->a_font = &font;
         doc->info = info;
-        PK_KOPF k;
+        PK_KOPF k{};
         EXPECT_EQ(pk_kopf_lesen(img.data(), (int64_t)img.size(), (int64_t)f, &k), 1);
         z = ZCHN{};
         z.nr = (int32_t)k.cc;
