@@ -102,7 +102,12 @@ const SEITE* displayed_page(const DVI_DOC* doc) {
 
 void copy_to_display_buffer(DVI_DOC* doc) {
     const SEITE* s = displayed_page(doc);
-    if (!s || !s->bitmap) return;
+    if (!s || !s->bitmap) {
+        // An old buffer would be taken for this page at this zoom step,
+        // in a format it does not have.
+        if (doc) free_display_buffer(doc);
+        return;
+    }
     doc->page_in_display = doc->dseite;
     free_display_buffer(doc);
 

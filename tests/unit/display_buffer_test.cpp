@@ -262,6 +262,23 @@ TEST(DisplayBuffer, NothingWithoutPageOrBitmap) {
     p.seite.bitmap = bitmap;
 }
 
+// A page whose bitmap reclamation took keeps no buffer of another zoom
+// step, which painting would read in the new step's format.
+TEST(DisplayBuffer, ReleasedBitmapLeavesNoStaleBuffer) {
+    Page p(std::vector<std::string>(32, std::string(32, '#')), 4);
+    DVI_DOC* doc = p.doc.get();
+    size_t ohne = plat_memory_in_use();
+    copy_to_display_buffer(doc);
+    ASSERT_NE(doc->display, nullptr);
+    uint8_t* bitmap = p.seite.bitmap;
+    p.seite.bitmap = nullptr;
+    doc->status.hfaktor = doc->status.vfaktor = 1;
+    copy_to_display_buffer(doc);
+    EXPECT_EQ(doc->display, nullptr);
+    EXPECT_EQ(plat_memory_in_use(), ohne);
+    p.seite.bitmap = bitmap;
+}
+
 TEST(DisplayBuffer, FailedAllocationLeavesNoBuffer) {
     Page p(std::vector<std::string>(200, std::string(640, '#')), 1);
     copy_to_display_buffer(p.doc.get());
