@@ -14,6 +14,7 @@ struct DVI_DOC;
 extern HINSTANCE hInst;
 extern HMENU hMenuDVI;
 extern HMENU hMenuDVIWindow;  // the "Fenster" popup, extended by the MDI client
+const int FENSTER_POPUP = 3;  // the position of "&Fenster" in MenuDVI
 extern PRINTDLGA PDlg;        // printer set-up, kept between uses
 
 // Set when "Beenden" had to wait for a document being read; the frame

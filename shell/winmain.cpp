@@ -14,7 +14,6 @@
 
 namespace {
 
-const int FENSTER_POPUP = 3;  // "&Fenster"
 
 // The default printer's set-up, without a dialog.
 void default_printer() {

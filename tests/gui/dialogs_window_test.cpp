@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/shell.h"
+#include "tests/gui/test_frame.h"
 
 namespace {
 
@@ -189,12 +190,7 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
 class Seitendialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        hInst = GetModuleHandleA(nullptr);
-        registriere_klassen(hInst);
-        hMenuDVI = LoadMenuA(hInst, "MenuDVI");
-        hMenuDVIWindow = GetSubMenu(hMenuDVI, 3);
-        CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                        nullptr, hMenuDVI, hInst, nullptr);
+        testrahmen_anlegen(false);
     }
     void SetUp() override {
         settings_reset();

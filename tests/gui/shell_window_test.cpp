@@ -20,23 +20,14 @@
 #include "platform/platform.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
+#include "tests/gui/test_frame.h"
 
 namespace {
 
 class ShellWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        hInst = GetModuleHandleA(nullptr);
-        registriere_klassen(hInst);
-        hMenuDVI = LoadMenuA(hInst, "MenuDVI");
-        hMenuDVIWindow = GetSubMenu(hMenuDVI, 3);
-        CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                        nullptr, hMenuDVI, hInst, nullptr);
-        HWND info = CreateDialogParamA(hInst, "InfoZeile", frame_hwnd(), InfoDlgProc, 0);
-        hwndInfo = reinterpret_cast<uintptr_t>(info);
-        RECT r;
-        GetClientRect(frame_hwnd(), &r);
-        SendMessageA(frame_hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+        testrahmen_anlegen(true);
     }
 
     void SetUp() override {

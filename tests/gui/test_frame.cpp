@@ -1,0 +1,18 @@
+#include "tests/gui/test_frame.h"
+
+#include "shell/shell.h"
+
+void testrahmen_anlegen(bool mit_infozeile) {
+    hInst = GetModuleHandleA(nullptr);
+    registriere_klassen(hInst);
+    hMenuDVI = LoadMenuA(hInst, "MenuDVI");
+    hMenuDVIWindow = GetSubMenu(hMenuDVI, FENSTER_POPUP);
+    CreateWindowExA(0, "FrameDVI", "Blattwerk 0.2", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                    nullptr, hMenuDVI, hInst, nullptr);
+    if (!mit_infozeile) return;
+    HWND info = CreateDialogParamA(hInst, "InfoZeile", frame_hwnd(), InfoDlgProc, 0);
+    hwndInfo = reinterpret_cast<uintptr_t>(info);
+    RECT r;
+    GetClientRect(frame_hwnd(), &r);
+    SendMessageA(frame_hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+}
