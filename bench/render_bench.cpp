@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
+#include "core/settings.h"
+#include "engine/interpreter.h"
 #include "render/display_buffer.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/render_doc.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "config/param_file.h"
-#include "config/settings.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 
 namespace {
 

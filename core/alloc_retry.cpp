@@ -3,9 +3,12 @@
 #include "core/alloc_retry.h"
 
 #include "core/runtime.h"
-#include "fonts/reclaim.h"
+
+int32_t MEMORY_FREE;
 
 namespace {
+
+RECLAIM_HOOK reclaim_hook = nullptr;
 
 // Reclamation is over when it says so twice (MEMORY_FREE set after the
 // call; its second such call reports 3214 itself), or when two calls in a
@@ -35,11 +38,14 @@ T retry(DVI_DOC* doc, size_t bytes, int32_t hint, F versuch) {
 
 }  // namespace
 
+void set_reclaim_hook(RECLAIM_HOOK hook) { reclaim_hook = hook; }
+
 int reclaim_for(DVI_DOC* doc, size_t bytes, int32_t hint) {
     int32_t left = hint;
     if (bytes > (size_t)left) left = bytes > (size_t)INT32_MAX ? INT32_MAX : (int32_t)bytes;
+    if (!reclaim_hook) return 0;
     size_t vorher = plat_memory_in_use();
-    find_free_mem(doc, left);
+    reclaim_hook(doc, left);
     return plat_memory_in_use() < vorher ? 1 : 0;
 }
 

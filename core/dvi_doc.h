@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fonts/fnts.h"
+#include "core/fnts.h"
 #include "platform/platform.h"
 
 // "No such page" as a result; "complete the table" as a request.

@@ -1,6 +1,6 @@
 // Message boxes by string-table number, filtered by the user level.
-#include "config/settings.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 
 namespace {
 

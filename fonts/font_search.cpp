@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "fonts/flib.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"

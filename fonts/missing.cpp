@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 
 FHANDLE miss;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/dvi_doc.h"
+#include "core/pixel.h"
 #include "core/runtime.h"
 #include "fonts/pk_font.h"
 #include "fonts/pk_format.h"
-#include "render/bitmap.h"
 
 // Decoder state: one glyph is decoded at a time.
 static const uint8_t* decode_ptr;    // last raster byte consumed

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dispatcher.h"
 #include "core/dvi_doc.h"
+#include "engine/dispatcher.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/param_file.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
 

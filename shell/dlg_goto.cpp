@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/dvi_doc.h"
-#include "core/pages.h"
 #include "core/runtime.h"
+#include "engine/pages.h"
 #include "resources/dialog_ids.h"
 #include "resources/ids.h"
 #include "shell/dialog_fields.h"

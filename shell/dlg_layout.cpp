@@ -1,7 +1,7 @@
 // The layout dialog: four slots edited one at a time under the tab strip,
 // and the global options. Only "Anwenden" stores, and switches the layout
 // on; "Abschalten" only switches it off.
-#include "config/settings.h"
+#include "core/settings.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"

@@ -1,6 +1,6 @@
 // The margins dialog: four dimension texts, stored as typed (a document
 // reads them when it opens).
-#include "config/settings.h"
+#include "core/settings.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialogs.h"
 

@@ -2,7 +2,7 @@
 // graphics resolution. Numbers pass through 16 bits on their way in.
 #include <cstdio>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/dvi_doc.h"
-#include "core/document.h"
-#include "core/pages.h"
 #include "core/runtime.h"
+#include "engine/document.h"
+#include "engine/pages.h"
 #include "platform/display.h"
 #include "render/display_buffer.h"
 #include "resources/ids.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "config/param_file.h"
-#include "config/settings.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "resources/ids.h"
 #include "shell/dialogs.h"
 #include "shell/shell.h"

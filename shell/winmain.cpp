@@ -6,8 +6,9 @@
 #include <string>
 
 #include "config/param_file.h"
-#include "config/settings.h"
-#include "core/dispatcher.h"
+#include "core/settings.h"
+#include "engine/dispatcher.h"
+#include "engine/reclaim.h"
 #include "platform/display.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
@@ -54,6 +55,7 @@ void lege_aus(HWND frame) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine, int nCmdShow) {
     hInst = hInstance;
+    init_reclaim();
     if (!hPrevInstance) {
         registriere_klassen(hInstance);
         default_printer();

@@ -10,16 +10,17 @@
 #endif
 
 #include "config/param_file.h"
-#include "core/dispatcher.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/pages.h"
 #include "core/runtime.h"
-#include "platform/display_headless.h"
+#include "engine/dispatcher.h"
+#include "engine/document.h"
+#include "engine/page_bitmap.h"
+#include "engine/pages.h"
+#include "engine/reclaim.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "tools/display_headless.h"
 #include "tools/out_pattern.h"
 #include "tools/page_image.h"
 #include "tools/page_list.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
+    init_reclaim();
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
+#include "engine/document.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"

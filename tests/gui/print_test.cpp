@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/param_file.h"
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "resources/ids.h"

@@ -12,10 +12,10 @@
 
 #include <shlobj.h>
 
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/pages.h"
+#include "core/settings.h"
+#include "engine/document.h"
+#include "engine/pages.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"

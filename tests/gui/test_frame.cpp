@@ -1,9 +1,11 @@
 #include "tests/gui/test_frame.h"
 
+#include "engine/reclaim.h"
 #include "shell/shell.h"
 
 void testrahmen_anlegen(bool mit_infozeile) {
     hInst = GetModuleHandleA(nullptr);
+    init_reclaim();
     registriere_klassen(hInst);
     hMenuDVI = LoadMenuA(hInst, "MenuDVI");
     hMenuDVIWindow = GetSubMenu(hMenuDVI, FENSTER_POPUP);

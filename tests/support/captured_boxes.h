@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 class MitBoxenTest : public ::testing::Test {

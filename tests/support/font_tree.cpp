@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"

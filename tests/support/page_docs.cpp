@@ -1,7 +1,7 @@
 #include "tests/support/page_docs.h"
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "tests/support/dvi_writer.h"
 
 int32_t PageDvi::letzte_ende() const {

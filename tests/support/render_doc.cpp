@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
+#include "core/fnts.h"
 #include "core/runtime.h"
-#include "fonts/fnts.h"
+#include "engine/reclaim.h"
 #include "fonts/pk_format.h"
-#include "fonts/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "config/paths.h"
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
+#include "core/settings.h"
+#include "engine/document.h"
+#include "engine/open_doc.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"

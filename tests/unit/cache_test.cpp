@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/cache.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
+#include "engine/document.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"

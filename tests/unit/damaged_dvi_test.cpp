@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/open_doc.h"
+#include "core/settings.h"
+#include "engine/document.h"
+#include "engine/interpreter.h"
+#include "engine/open_doc.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "config/param_file.h"
-#include "config/settings.h"
-#include "core/dispatcher.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/dispatcher.h"
+#include "engine/document.h"
 #include "fonts/missing.h"
-#include "platform/display_headless.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
+#include "tools/display_headless.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
+#include "core/settings.h"
+#include "engine/document.h"
+#include "engine/open_doc.h"
+#include "engine/page_bitmap.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
+#include "core/settings.h"
+#include "engine/open_doc.h"
 #include "fonts/font_search.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"

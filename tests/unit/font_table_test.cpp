@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "fonts/font_table.h"
 #include "fonts/pk_font.h"
 #include "platform/platform.h"

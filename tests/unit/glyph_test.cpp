@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "fonts/fnts.h"
+#include "core/fnts.h"
+#include "core/pixel.h"
+#include "core/settings.h"
+#include "engine/placement.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 #include "tests/support/render_doc.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/interpreter_intern.h"
+#include "core/settings.h"
+#include "engine/interpreter.h"
+#include "engine/interpreter_intern.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter_intern.h"
+#include "core/settings.h"
+#include "engine/interpreter_intern.h"
 #include "platform/platform.h"
 #include "tests/support/test_doc.h"
 

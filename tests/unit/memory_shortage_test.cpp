@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/pages.h"
-#include "fonts/fnts.h"
-#include "fonts/reclaim.h"
+#include "core/fnts.h"
+#include "core/settings.h"
+#include "engine/interpreter.h"
+#include "engine/pages.h"
+#include "engine/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/render_doc.h"

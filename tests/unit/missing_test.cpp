@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"

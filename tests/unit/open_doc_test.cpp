@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
-#include "fonts/fnts.h"
-#include "platform/display_headless.h"
+#include "core/fnts.h"
+#include "core/settings.h"
+#include "engine/open_doc.h"
 #include "render/units.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"
+#include "tools/display_headless.h"
 
 namespace {
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
-#include "fonts/fnts.h"
-#include "fonts/reclaim.h"
+#include "core/fnts.h"
+#include "core/settings.h"
+#include "engine/page_bitmap.h"
+#include "engine/placement.h"
+#include "engine/reclaim.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 #include "tests/support/render_doc.h"
 
 namespace {

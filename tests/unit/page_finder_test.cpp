@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/pages.h"
-#include "fonts/fnts.h"
+#include "core/fnts.h"
+#include "core/settings.h"
+#include "engine/pages.h"
 #include "fonts/font_table.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"

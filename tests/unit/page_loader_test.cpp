@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/pages.h"
-#include "platform/display_headless.h"
+#include "core/settings.h"
+#include "engine/pages.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
+#include "tools/display_headless.h"
 
 namespace {
 

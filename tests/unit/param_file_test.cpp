@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "config/param_file.h"
-#include "config/settings.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "tests/support/dvi_writer.h"
 #include "tests/support/captured_boxes.h"
+#include "tests/support/dvi_writer.h"
 
 namespace {
 

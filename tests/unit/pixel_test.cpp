@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/dvi_doc.h"
-#include "render/bitmap.h"
+#include "core/pixel.h"
 
 namespace {
 

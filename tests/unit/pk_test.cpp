@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "fonts/font_table.h"
 #include "fonts/pk_font.h"
 #include "fonts/pk_format.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
-#include "core/pages.h"
+#include "core/settings.h"
+#include "engine/pages.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/print_buffer.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
-#include "fonts/fnts.h"
+#include "core/fnts.h"
+#include "core/settings.h"
+#include "engine/reclaim.h"
 #include "fonts/font_table.h"
-#include "fonts/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/render_doc.h"

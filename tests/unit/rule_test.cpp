@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "engine/placement.h"
 #include "render/bitmap.h"
 #include "tests/support/render_doc.h"
 

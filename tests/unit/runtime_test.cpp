@@ -7,11 +7,11 @@
 #include <string>
 
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
-#include "tests/support/dvi_writer.h"
+#include "core/settings.h"
 #include "tests/support/captured_boxes.h"
+#include "tests/support/dvi_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
+#include "core/settings.h"
 
 TEST(Settings, InitialValues) {
     EXPECT_EQ(H_DPI, 101);

@@ -5,8 +5,8 @@
 #include <climits>
 #include <memory>
 
-#include "config/settings.h"
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "render/units.h"
 #include "tests/support/captured_boxes.h"

@@ -3,15 +3,16 @@
 // and font definitions.
 #include <cstdio>
 
-#include "config/settings.h"
 #include "core/alloc_retry.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/interpreter_intern.h"
+#include "core/pixel.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/interpreter.h"
+#include "engine/interpreter_intern.h"
+#include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
-#include "render/bitmap.h"
 #include "render/units.h"
 
 namespace {

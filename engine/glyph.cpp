@@ -4,12 +4,13 @@
 
 #include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
+#include "core/pixel.h"
 #include "core/runtime.h"
+#include "engine/interpreter.h"
+#include "engine/placement.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 
 namespace {
 

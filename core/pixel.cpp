@@ -1,6 +1,6 @@
 // DVI distances to device pixels: rounded to the nearest pixel, halves away
 // from zero, exact below max_mass and overflow-free beyond it.
-#include "render/bitmap.h"
+#include "core/pixel.h"
 
 #include "core/dvi_doc.h"
 

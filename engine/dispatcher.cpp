@@ -1,15 +1,15 @@
 // The command dispatcher: options in the manner of a command line change
 // the settings, and every file name opens a document in a window of its own.
-#include "core/dispatcher.h"
+#include "engine/dispatcher.h"
 
 #include <cstring>
 
 #include "config/param_file.h"
-#include "config/settings.h"
-#include "core/document.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/document.h"
+#include "engine/open_doc.h"
 #include "platform/display.h"
 
 namespace {

@@ -1,16 +1,15 @@
 // Memory reclamation: after a failed allocation, release something that
 // can be rebuilt later, in a fixed order of preference, as little as
 // possible per call.
-#include "fonts/reclaim.h"
+#include "engine/reclaim.h"
 
+#include "core/alloc_retry.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
-
-int32_t MEMORY_FREE;
 
 namespace {
 
@@ -132,3 +131,5 @@ void find_free_mem(DVI_DOC* doc, int32_t left) {
         return;
     }
 }
+
+void init_reclaim() { set_reclaim_hook(find_free_mem); }

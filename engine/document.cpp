@@ -1,13 +1,13 @@
 // The document record: making a new one, setting it up from the settings,
 // and releasing it with everything it owns.
-#include "core/document.h"
+#include "engine/document.h"
 
-#include "config/settings.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
-#include "render/bitmap.h"
 #include "render/display_buffer.h"
 #include "render/units.h"
 

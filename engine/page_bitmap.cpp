@@ -3,13 +3,14 @@
 // and the one way a page bitmap is released.
 #include <cstring>
 
-#include "config/settings.h"
 #include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
+#include "core/pixel.h"
 #include "core/runtime.h"
-#include "fonts/reclaim.h"
+#include "core/settings.h"
+#include "engine/page_bitmap.h"
+#include "engine/reclaim.h"
 #include "platform/platform.h"
-#include "render/bitmap.h"
 
 namespace {
 

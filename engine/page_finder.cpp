@@ -8,11 +8,11 @@
 #include "core/bytes.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
-#include "core/open_doc.h"
-#include "core/pages.h"
 #include "core/runtime.h"
+#include "engine/open_doc.h"
+#include "engine/page_bitmap.h"
+#include "engine/pages.h"
 #include "fonts/font_table.h"
-#include "render/bitmap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window operations for a document without a window: creating the
 // "window" binds the record as the document window would; everything
 // else only counts the call.
-#include "platform/display_headless.h"
+#include "tools/display_headless.h"
 
 #include <cstring>
 #include <vector>

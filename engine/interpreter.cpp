@@ -1,17 +1,18 @@
 // The DVI page interpreter: the command loop, movements with the drift
 // correction of the pixel position, and the register stack. Pages, the
 // postamble and font definitions are in interpreter_pages.cpp.
-#include "core/interpreter.h"
+#include "engine/interpreter.h"
 
 #include <cstdlib>
 
 #include "core/bytes.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter_intern.h"
+#include "core/pixel.h"
 #include "core/runtime.h"
+#include "engine/interpreter_intern.h"
+#include "engine/placement.h"
 #include "fonts/font_table.h"
-#include "render/bitmap.h"
 #include "render/special.h"
 
 namespace {

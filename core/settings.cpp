@@ -1,7 +1,7 @@
 // The settings and their initial values. Each value is written down once,
 // in the lists below: they define the variables (constant-initialised, so
 // the values hold before any other code runs) and drive settings_reset().
-#include "config/settings.h"
+#include "core/settings.h"
 
 #include <cstring>
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/pages.h"
 #include "core/runtime.h"
+#include "engine/interpreter.h"
+#include "engine/page_bitmap.h"
+#include "engine/pages.h"
 #include "platform/display.h"
-#include "render/bitmap.h"
 #include "render/display_buffer.h"
 
 namespace {

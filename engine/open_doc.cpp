@@ -1,19 +1,19 @@
 // Opening a document: search paths and protocol, the trailer and the
 // postamble, the whole-file cache, the page grid from the margins, the
 // page table and the start page.
-#include "core/open_doc.h"
+#include "engine/open_doc.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "config/paths.h"
-#include "config/settings.h"
 #include "core/alloc_retry.h"
 #include "core/bytes.h"
 #include "core/dvi_doc.h"
-#include "core/interpreter.h"
-#include "core/pages.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/interpreter.h"
+#include "engine/pages.h"
 #include "fonts/missing.h"
 #include "platform/display.h"
 #include "render/units.h"

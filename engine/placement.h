@@ -1,0 +1,10 @@
+// Characters and rules placed at the reference point: drawn into the strip
+// of the page bitmap held, and the reference point moved on when `add`.
+#pragma once
+#include <cstdint>
+
+struct DVI_DOC;
+struct SEITE;
+
+void put_box(DVI_DOC* doc, int32_t weite, int32_t hoehe, int16_t add, SEITE* seite);
+void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite);
