@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
         std::fputs(BWRENDER_USAGE, stderr);
         return 2;
     }
+    if (l.o.version) {
+        std::printf("bwrender %s\n", BW_VERSION);
+        return 0;
+    }
     if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
     plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
     protokoll_auf_stderr(1);

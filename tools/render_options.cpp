@@ -12,6 +12,7 @@
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--] COMMAND...\n"
+    "       bwrender --version\n"
     "  COMMAND   the viewer's command string: -options and DVI file names\n"
     "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
     "            %s the DVI file's base name; .pbm or .png\n"
@@ -19,7 +20,8 @@ const char* const BWRENDER_USAGE =
     "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
     "  --config  parameter file to read instead of dvi.cnf\n"
     "  --save-config  writes the settings in force as a parameter file\n"
-    "  --stats   prints a line of figures at the end\n";
+    "  --stats   prints a line of figures at the end\n"
+    "  --version prints the program's version\n";
 
 namespace {
 
@@ -83,7 +85,7 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         std::string f = check_out_pattern(o.out, o.dvi_files > 1);
         if (!f.empty()) return f;
     }
-    if (o.dvi_files == 0 && o.save_config.empty()) return "no DVI file given";
+    if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
     return "";
 }
 
@@ -102,6 +104,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         if (std::strncmp(a, "--", 2) != 0) break;
         if (std::strcmp(a, "--stats") == 0) {
             o.stats = true;
+        } else if (std::strcmp(a, "--version") == 0) {
+            o.version = true;
         } else if (take_value(a, "--out", argc, argv, i, o.out, fehler) ||
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||

@@ -11,6 +11,7 @@ struct RENDER_OPTIONS {
     std::string config;       // parameter file instead of dvi.cnf
     std::string save_config;  // parameter file to write
     bool stats = false;
+    bool version = false;     // --version: print the version, nothing else
     std::string command;      // the dispatcher's command string
     int dvi_files = 0;        // file-name tokens in the command
     std::vector<std::string> dvi_names;  // those tokens, in order
