@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native, sanitizer and Win32 builds
-# and runs every test.
+# and runs every test; makes the Windows release archive.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,5 +10,10 @@ for preset in native asan win32; do
   echo "== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
+  if [ "$preset" = win32 ]; then
+    # The release archive, build/win32/blattwerk-VERSION-win32.zip; the
+    # test gui_paket unpacks one made alike and runs its programs.
+    cmake --build --preset win32 --target package
+  fi
   ctest --preset "$preset"
 done
