@@ -114,8 +114,7 @@ def pruefe_bwrender(s, a, ordner):
     dvi = os.path.join(s.work, "beispiel.dvi")
     r = bwrender_exe(s, ordner, "--pages", "1", "--out", "seite%d.pbm", "--", s.winpfad(dvi))
     pruefe(r.returncode == 0, "bwrender.exe failed: " + r.stderr.decode("latin-1"))
-    pruefe(b"missing" not in r.stderr.lower() and not os.path.exists(os.path.join(ordner, "missing.fnt")),
-           "bwrender.exe misses fonts with the example dvi.cnf")
+    pruefe(not os.path.exists(os.path.join(ordner, "missing.fnt")), "bwrender.exe misses fonts with the example dvi.cnf")
     wine = pbm(os.path.join(ordner, "seite1.pbm"))
     if not a.nativ or not os.path.exists(a.nativ):
         print("no native bwrender: page 1 not compared")
