@@ -11,6 +11,7 @@
 #include "core/bytes.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/saturate.h"
 #include "core/settings.h"
 #include "engine/interpreter.h"
 #include "engine/pages.h"
@@ -173,21 +174,18 @@ int protokoll_name(const char* dvi, char* out) {
 }
 
 void seiten_geometrie(DVI_DOC* doc) {
-    doc->min_x = read_pixel(D_RAND_L, doc->h_dpi) - read_pixel(RAND_L, doc->h_dpi);
-    doc->min_y = read_pixel(D_RAND_O, doc->v_dpi) - read_pixel(RAND_O, doc->v_dpi);
+    // Sums of lengths in hundredths of a pixel, kept within 32 bits: a
+    // margin may be any length a setting can hold.
+    doc->min_x = auf32((int64_t)read_pixel(D_RAND_L, doc->h_dpi) - read_pixel(RAND_L, doc->h_dpi));
+    doc->min_y = auf32((int64_t)read_pixel(D_RAND_O, doc->v_dpi) - read_pixel(RAND_O, doc->v_dpi));
     doc->off_x = read_pixel(RAND_R, doc->h_dpi);
     doc->off_y = read_pixel(RAND_U, doc->v_dpi);
     doc->status.weite = BREITE_ON ? 1 : 0;
     doc->status.hoehe = HOEHE_ON ? 1 : 0;
-    // Sums of lengths in hundredths of a pixel, kept within 32 bits.
-    if (BREITE_ON) {
-        int64_t b = (int64_t)read_pixel(BREITE, doc->h_dpi) + doc->min_x + doc->off_x;
-        doc->max_x = h_pixel_sp(doc, b > INT32_MAX ? INT32_MAX : b < INT32_MIN ? INT32_MIN : (int32_t)b);
-    }
-    if (HOEHE_ON) {
-        int64_t h = (int64_t)read_pixel(HOEHE, doc->v_dpi) + doc->min_y + doc->off_y;
-        doc->max_y = v_pixel_sp(doc, h > INT32_MAX ? INT32_MAX : h < INT32_MIN ? INT32_MIN : (int32_t)h);
-    }
+    if (BREITE_ON)
+        doc->max_x = h_pixel_sp(doc, auf32((int64_t)read_pixel(BREITE, doc->h_dpi) + doc->min_x + doc->off_x));
+    if (HOEHE_ON)
+        doc->max_y = v_pixel_sp(doc, auf32((int64_t)read_pixel(HOEHE, doc->v_dpi) + doc->min_y + doc->off_y));
     doc->min_x = h_pixel_sp(doc, doc->min_x);
     doc->off_x = h_pixel_sp(doc, doc->off_x);
     doc->min_y = v_pixel_sp(doc, doc->min_y);

@@ -2,6 +2,7 @@
 // point, at least one pixel wide and high, clipped to the strip held.
 #include "core/dvi_doc.h"
 #include "core/pixel.h"
+#include "core/saturate.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
 #include "render/bitmap.h"
@@ -31,7 +32,7 @@ void put_box(DVI_DOC* doc, int32_t weite, int32_t hoehe, int16_t add, SEITE* sei
     // The rule stands where the reference point was before a set rule
     // moves it on by the rule's width.
     int32_t links = doc->i_cur_h;
-    if (add) move_h(doc, weite, d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : (int32_t)d);
+    if (add) move_h(doc, weite, auf32(d));
     if (!seite || !seite->bitmap) return;
     int64_t f = regel_pixel(hoehe, doc->fkt, doc->vfkt) + 1;
 

@@ -7,6 +7,7 @@
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/saturate.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ int64_t mal(int64_t a, int64_t b) {
     int64_t ba = b < 0 ? -b : b, aa = a < 0 ? -a : a;
     if (aa > INT64_GRENZE / ba) return ((a < 0) != (b < 0)) ? -INT64_GRENZE : INT64_GRENZE;
     return a * b;
-}
-
-int32_t auf32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
 }
 
 bool ziffer(char c) { return c >= '0' && c <= '9'; }

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make googletest libgtest-dev libpng-dev
+  clang libfuzzer-14-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   texlive-base texlive-binaries texlive-latex-base texlive-latex-recommended

@@ -7,6 +7,7 @@
 #include "core/fnts.h"
 #include "core/runtime.h"
 #include "engine/reclaim.h"
+#include "fonts/pk_font.h"
 #include "fonts/pk_format.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
@@ -153,6 +154,14 @@ fnts* RenderDoc::font_bytes(const std::vector<uint8_t>& bytes, const char* name)
     f->len = (int32_t)bytes.size();
     pk_tabelle_bauen(doc, f);
     f->status.geladen = 1;
+    return f;
+}
+
+fnts* RenderDoc::font_datei(const std::string& pfad, const char* name) {
+    fnts* f = neuer_eintrag(doc, name);
+    if (!f) return nullptr;
+    std::strncpy(f->datei, pfad.c_str(), sizeof f->datei - 1);
+    if (lese_font(doc, f) == 1) f->status.geladen = 1;
     return f;
 }
 

@@ -51,6 +51,8 @@ struct RenderDoc {
     fnts* font(const std::vector<ArtGlyph>& glyphen, const char* name = "artfont");
     // The same from the bytes of a PK file.
     fnts* font_bytes(const std::vector<uint8_t>& bytes, const char* name);
+    // The same read from a file by the font reader itself (lese_font).
+    fnts* font_datei(const std::string& pfad, const char* name);
     // A loaded font of `len` bytes of image and use score `count`.
     fnts* font_der_groesse(int32_t len, int32_t count, const char* name = "f");
     // Makes f the current font (a_font, aktuell).

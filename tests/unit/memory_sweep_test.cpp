@@ -1,0 +1,124 @@
+// Every small fixture document rendered under a memory budget stepped down
+// from ample to nothing, with the whole-file cache and without: each page
+// comes out as with unlimited memory, or as its top strip, or the shortage
+// is reported as "Zuwenig Speicher"; and whatever the budget, releasing the
+// document gives back all the memory it took.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "engine/document.h"
+#include "core/dvi_doc.h"
+#include "engine/open_doc.h"
+#include "engine/pages.h"
+#include "platform/platform.h"
+#include "tests/support/test_doc.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(BW_BINARY_DIR) + "/fixtures/" + name; }
+
+bool vorhanden(const std::string& pfad) { return !file_text(pfad).empty(); }
+
+struct Budget {
+    ~Budget() { plat_set_memory_budget(0); }
+};
+
+// The fixture fonts for a document record made next.
+void fixture_fonts(int32_t less_mem) {
+    VERSION = EM_TEX;
+    std::string baum = fixture("trees/emtex");
+    setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
+    setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+    LESS_MEM = less_mem;
+    USER = EX;
+}
+
+struct Seite {
+    std::vector<uint8_t> bits;
+    int16_t parts = 0;
+};
+
+// Opens the document and renders every page; the pages as rendered.
+std::vector<Seite> alle_seiten(TestDoc& t) {
+    std::vector<Seite> out;
+    if (open_doc(t.doc, 0) != 1 || !t.doc->seiten) return out;
+    goto_page(t.doc, KEINE_SEITE);
+    for (int32_t i = 0; t.doc->seiten && i < t.doc->limit_seiten && t.doc->seiten[i]; ++i) {
+        read_it(t.doc, i);
+        Seite s;
+        SEITE* r = t.doc->seiten ? t.doc->seiten[i] : nullptr;
+        if (r && r->bitmap) {
+            s.bits.assign(r->bitmap, r->bitmap + 2 * r->wweite * r->hoehe);
+            s.parts = r->parts;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The page whole, or the first rows of it when it was split into strips.
+bool wie_vorlage(const Seite& ist, const Seite& soll) {
+    if (ist.bits.empty() || ist.bits.size() > soll.bits.size()) return false;
+    if (ist.parts == 1 && ist.bits.size() != soll.bits.size()) return false;
+    return std::equal(ist.bits.begin(), ist.bits.end(), soll.bits.begin());
+}
+
+TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
+    int geprueft = 0;
+    bool streifen = false, mangel = false;
+    for (const char* name : {"plain_fonts", "magnified", "latex_article"}) {
+        std::string dvi = fixture(std::string("dvi/") + name + ".dvi");
+        if (!vorhanden(dvi)) continue;
+        for (int32_t less_mem : {0, 1}) {
+            std::vector<Seite> soll;
+            size_t reichlich;
+            {
+                TestDoc t;
+                fixture_fonts(less_mem);
+                size_t vorher = plat_memory_in_use();
+                t.record(dvi);
+                soll = alle_seiten(t);
+                reichlich = plat_memory_in_use() - vorher + 65536;
+            }
+            ASSERT_FALSE(soll.empty()) << name;
+            for (int schritt = 12; schritt >= 0; --schritt) {
+                size_t frei = reichlich * (size_t)schritt / 12;
+                std::string fall = std::string(name) + ", less_mem " + std::to_string(less_mem) + ", " +
+                                   std::to_string(frei) + " bytes";
+                TestDoc t;
+                fixture_fonts(less_mem);
+                Budget b;
+                size_t vorher = plat_memory_in_use();
+                plat_set_memory_budget(vorher + frei);
+                t.record(dvi);
+                std::vector<Seite> ist = alle_seiten(t);
+                std::vector<std::string> protokoll = t.release();
+                plat_set_memory_budget(0);
+                EXPECT_EQ(plat_memory_in_use(), vorher) << fall;
+                bool gemeldet = has_line(protokoll, "Zuwenig Speicher");
+                mangel = mangel || gemeldet;
+                if (schritt == 12) EXPECT_FALSE(gemeldet) << fall;
+                if (ist.size() != soll.size()) {
+                    EXPECT_TRUE(gemeldet) << fall << ": " << ist.size() << " pages of " << soll.size();
+                    continue;
+                }
+                for (size_t i = 0; i < ist.size(); ++i) {
+                    if (!wie_vorlage(ist[i], soll[i])) {
+                        EXPECT_TRUE(gemeldet) << fall << ": page " << i + 1;
+                    }
+                    if (ist[i].parts > 1 && wie_vorlage(ist[i], soll[i])) streifen = true;
+                }
+                geprueft++;
+            }
+        }
+    }
+    if (!geprueft) GTEST_SKIP() << "fixtures not built";
+    EXPECT_TRUE(mangel) << "no budget ran short";
+    EXPECT_TRUE(streifen) << "no budget split a page into strips";
+}
+
+}  // namespace
