@@ -32,7 +32,6 @@ struct VF_LESER {
     int pre;  // the preamble has been read: the scaling is known
     int32_t n, m;           // packets and local fonts read
     int32_t lokal_platz;    // entries allocated in vfonts
-    int32_t design;         // design size of the preamble
     int gemeldet;           // 3210 is reported once per reading
 };
 
@@ -58,7 +57,8 @@ void skalierung(fnts* f, int32_t at) {
     f->de_size = z;
 }
 
-// pre 247 i[1] k[1] x[k] cs[4] ds[4]
+// pre 247 i[1] k[1] x[k] cs[4] ds[4]. The sizes of the local fonts are
+// given in their own units, so ds is not needed.
 int preamble(VF_LESER* r) {
     if (!da(r, 2)) return defekt(r);
     int64_t k = r->img[r->pos + 1];
@@ -66,7 +66,6 @@ int preamble(VF_LESER* r) {
     if (!da(r, 8)) return defekt(r);
     fnts* f = r->fnt;
     int32_t cs = (int32_t)pk_zahl(r->img + r->pos, 4);
-    r->design = (int32_t)pk_zahl(r->img + r->pos + 4, 4);
     r->pos += 8;
     if (f->chk_sum != 0 && cs != f->chk_sum) WriteLN(r->doc, "Checksum falsch!");
     f->font_space = f->vf_at_size / 6;
@@ -93,19 +92,16 @@ int lokal_wachsen(VF_LESER* r) {
     return 1;
 }
 
-// The local font's size in DVI units: s is given for the virtual font at
-// its design size, so it is scaled by at size / design size.
-int32_t lokale_groesse(int32_t s, int32_t at, int32_t design) {
-    if (design <= 0) return s;
-    int64_t g = (int64_t)s * at / design;
-    return g > INT32_MAX ? INT32_MAX : g < INT32_MIN ? INT32_MIN : (int32_t)g;
-}
+// The local font's size in DVI units: s is a fraction of the virtual
+// font's size (2^20 = 1.0), d is given like the preamble's ds in 2^-20 pt.
+int32_t auf_int32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v; }
+
+int32_t lokale_groesse(int32_t s, int32_t at) { return auf_int32(((int64_t)s * at) >> 20); }
 
 // Magnification of a local font: the document's, times size / design size.
-int32_t lokale_vergroesserung(int32_t mag, int32_t groesse, int32_t d) {
-    if (d <= 0) return mag;
-    int64_t m = (int64_t)mag * groesse / d;
-    return m > INT32_MAX ? INT32_MAX : m < INT32_MIN ? INT32_MIN : (int32_t)m;
+int32_t lokale_vergroesserung(int32_t mag, int32_t groesse, int32_t design) {
+    if (design <= 0) return mag;
+    return auf_int32((int64_t)mag * groesse / design);
 }
 
 // fnt_def1..4 243-246 k[1..4] c[4] s[4] d[4] a[1] l[1] n[a+l]
@@ -127,13 +123,13 @@ int font_definition(VF_LESER* r, int kn) {
     if (!l) return 1;
     l->id = k;
     l->chk_sum = c;
-    l->at_size = lokale_groesse(s, r->fnt->vf_at_size, r->design);
-    l->de_size = d;
+    l->at_size = lokale_groesse(s, r->fnt->vf_at_size);
+    l->de_size = d / 16;
     l->nachgeladen = 0;
     size_t n = (size_t)nl < sizeof l->datei - 1 ? (size_t)nl : sizeof l->datei - 1;
     memcpy(l->datei, name, n);
     r->fnt->vfonts[r->m++] = l;
-    finde_font(r->doc, l, lokale_vergroesserung(r->doc->mag, l->at_size, d));
+    finde_font(r->doc, l, lokale_vergroesserung(r->doc->mag, l->at_size, l->de_size));
     return 1;
 }
 
@@ -201,7 +197,7 @@ int32_t vf_skaliert(const fnts* vf, int32_t betrag) {
         s = ((int64_t)u * z) >> (16 + b);
     }
     if (betrag < 0) s = -s;
-    return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : (int32_t)s;
+    return auf_int32(s);
 }
 
 const ZCHN* vf_paket(const fnts* vf, int32_t nr) {
@@ -245,7 +241,7 @@ void lese_vfont(DVI_DOC* doc, fnts* fnt) {
     fnt->ende = 0;
     fnt->zeichen = (ZCHN*)alloc_retry(doc, sizeof(ZCHN) * VF_PAKET_SCHRITT, FONT_FREI);
     if (fnt->zeichen) fnt->ende = VF_PAKET_SCHRITT;
-    VF_LESER r{doc, fnt, fnt->img, fnt->img ? fnt->len : 0, 0, 0, 0, 0, 0, 0, 0};
+    VF_LESER r{doc, fnt, fnt->img, fnt->img ? fnt->len : 0, 0, 0, 0, 0, 0, 0};
     while (fnt->zeichen && r.pos < r.len) {
         if (!befehl(&r)) break;
     }
