@@ -33,6 +33,7 @@ struct VF_LESER {
     int32_t n, m;           // packets and local fonts read
     int32_t lokal_platz;    // entries allocated in vfonts
     int gemeldet;           // 3210 is reported once per reading
+    int post;               // the reading ended at post
 };
 
 // The file ends inside a command, or a command claims more bytes than
@@ -177,7 +178,10 @@ int befehl(VF_LESER* r) {
     if (b <= VF_LANG) return packet(r, b);
     if (b < VF_PRE) return font_definition(r, b - VF_FNT_DEF1 + 1);
     if (b == VF_PRE) return preamble(r);
-    if (b == VF_POST) return 0;
+    if (b == VF_POST) {
+        r->post = 1;
+        return 0;
+    }
     // Nothing after an undefined command can be trusted.
     Warning(3243);
     return 0;
@@ -241,10 +245,11 @@ void lese_vfont(DVI_DOC* doc, fnts* fnt) {
     fnt->ende = 0;
     fnt->zeichen = (ZCHN*)alloc_retry(doc, sizeof(ZCHN) * VF_PAKET_SCHRITT, FONT_FREI);
     if (fnt->zeichen) fnt->ende = VF_PAKET_SCHRITT;
-    VF_LESER r{doc, fnt, fnt->img, fnt->img ? fnt->len : 0, 0, 0, 0, 0, 0, 0};
+    VF_LESER r{doc, fnt, fnt->img, fnt->img ? fnt->len : 0, 0, 0, 0, 0, 0, 0, 0};
     while (fnt->zeichen && r.pos < r.len) {
         if (!befehl(&r)) break;
     }
-    if (fnt->zeichen && !r.pre) defekt(&r);  // an empty file is no virtual font
+    // An empty file is no virtual font; one without post was cut short.
+    if (fnt->zeichen && (!r.pre || (r.pos >= r.len && !r.post))) defekt(&r);
     fnt->max_vfonts = r.m;
 }
