@@ -205,12 +205,12 @@ TEST(VirtualFont, CharacterNotInTheFontNeitherDrawsNorAdvances) {
 
 TEST(VirtualFont, LaterDefinitionOfALocalNumberWins) {
     VfDoc d("vf_zweimal");
-    datei_anlegen(d.ordner + "/300dpi/vfzwei.pk", pk_bytes({ArtGlyph{'A', 0, 7, {"##", "##", "##", "##", "##", "##", "##", "##"}}}));
+    datei_anlegen(d.ordner + "/300dpi/vfzwei.pk", pk_bytes({ArtGlyph{'A', 0, 5, {"##", "##", "##", "##", "##", "##"}}}));
     d.vf("vfeins", vf_bytes({{0, "vfart"}, {5, "vfart"}, {5, "vfzwei"}}, {{'X', EINS, {176, 'A'}}}));
     d.waehle("vfeins");
     d.an(40 * PT, 20 * PT);
     put_char(d.r.doc, 'X', 1, d.seite);
-    EXPECT_EQ(tinte(d.seite), 16);  // the 2 x 8 glyph of vfzwei
+    EXPECT_EQ(tinte(d.seite), 12);  // the 2 x 6 glyph of vfzwei
 }
 
 // A packet setting a character of a local font that is itself virtual
