@@ -146,4 +146,8 @@ struct DVI_DOC {
     // Set when the window asked to close while the document was being
     // read; the window closes once the reader has returned.
     uint8_t close_pending;
+    // Virtual characters being interpreted one inside the other, and the
+    // mark that ends them all once their nesting went too deep.
+    int16_t vf_tiefe;
+    uint8_t vf_abbruch;
 };

@@ -45,6 +45,12 @@ struct fnts {
     int32_t offset;      // offset in a library file
     fnts** vfonts;       // local fonts of a virtual font
     int32_t max_vfonts;
+    // Virtual font: the sizes of its definition, kept while at_size and
+    // de_size hold the width scaling, so that a new reading after a
+    // release scales from the same sizes. Valid when vf_groessen is set.
+    int32_t vf_at_size;
+    int32_t vf_de_size;
+    uint8_t vf_groessen;
 };
 
 // Font-library headers, as read.

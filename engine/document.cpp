@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
+#include "fonts/vfont.h"
 #include "render/display_buffer.h"
 #include "render/units.h"
 
@@ -95,11 +96,7 @@ void free_cache(DVI_DOC* doc) {
 void free_font_record(DVI_DOC* doc, fnts* f) {
     if (!f) return;
     font_free(doc, f);
-    if (f->vfonts) {
-        for (int32_t i = 0; i < f->max_vfonts; ++i) free_font_record(doc, f->vfonts[i]);
-        plat_free(f->vfonts);
-        f->vfonts = nullptr;
-    }
+    vf_lokale_freigeben(doc, f);
     plat_free(f);
 }
 

@@ -8,8 +8,8 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
+#include "engine/vf_char.h"
 #include "fonts/pk_font.h"
-#include "fonts/vfont.h"
 #include "platform/platform.h"
 
 namespace {

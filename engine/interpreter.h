@@ -13,3 +13,7 @@ void move_v(DVI_DOC* doc, int32_t v);
 bool umrechnung(DVI_DOC* doc, int32_t num, int32_t den);
 // A register stack of at least s sets (a deeper one is kept).
 void stack_anlegen(DVI_DOC* doc, uint32_t s);
+// A deeper nesting than the stack holds: `plus` more register sets, the
+// entries kept. max_ptr grows only with the stack, or the interpreter
+// would push past its end.
+void stack_vergroessern(DVI_DOC* doc, int32_t plus);

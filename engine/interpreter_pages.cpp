@@ -2,6 +2,7 @@
 // pass for an overrun page), the postamble with the conversion factors,
 // and font definitions.
 #include <cstdio>
+#include <cstring>
 
 #include "core/alloc_retry.h"
 #include "core/cache.h"
@@ -136,6 +137,21 @@ void stack_anlegen(DVI_DOC* doc, uint32_t s) {
     if (doc->stack) plat_free(doc->stack);
     doc->stack = (KOORD*)alloc_retry(doc, sizeof(KOORD) * s, 8000);
     doc->max_ptr = doc->stack ? (int16_t)s : 0;
+}
+
+void stack_vergroessern(DVI_DOC* doc, int32_t plus) {
+    const int32_t grenze = 32767;  // max_ptr is a short
+    int32_t alt = doc->max_ptr > 0 ? doc->max_ptr : 0;
+    int32_t n = alt + plus > grenze ? grenze : alt + plus;
+    if (n <= alt) return;
+    KOORD* neu = (KOORD*)alloc_retry(doc, sizeof(KOORD) * (size_t)n, 8000);
+    if (!neu) return;
+    if (doc->stack) {
+        memcpy(neu, doc->stack, sizeof(KOORD) * (size_t)alt);
+        plat_free(doc->stack);
+    }
+    doc->stack = neu;
+    doc->max_ptr = (int16_t)n;
 }
 
 void cache_freigeben(DVI_DOC* doc) {

@@ -9,6 +9,7 @@
 #include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "engine/interpreter.h"
 #include "engine/open_doc.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
@@ -24,8 +25,6 @@ const int32_t MIN_SEITE = BOP_LAENGE + 1;
 // pre i[1] num[4] den[4] mag[4] k[1]: the first page cannot start earlier.
 const int32_t PRE_LAENGE = 15;
 const int32_t TABELLE_PLUS = 50;
-const int32_t STACK_PLUS = 128;
-const int32_t STACK_GRENZE = 32767;  // max_ptr is a short
 // The chain list starts with room for 1000 pages and doubles as needed.
 const int32_t KETTE_ANFANG = 1000;
 
@@ -279,22 +278,6 @@ void unfertige_weg(SCAN* s) {
     s->neu_alt = false;
 }
 
-// A deeper nesting than the stack holds: 128 more register sets. max_ptr
-// grows only with the stack, or the interpreter would push past its end.
-void stack_vergroessern(DVI_DOC* doc) {
-    int32_t alt = doc->max_ptr > 0 ? doc->max_ptr : 0;
-    int32_t n = alt + STACK_PLUS > STACK_GRENZE ? STACK_GRENZE : alt + STACK_PLUS;
-    if (n <= alt) return;
-    KOORD* neu = (KOORD*)alloc_retry(doc, sizeof(KOORD) * (size_t)n, 8000);
-    if (!neu) return;
-    if (doc->stack) {
-        std::memcpy(neu, doc->stack, sizeof(KOORD) * (size_t)alt);
-        plat_free(doc->stack);
-    }
-    doc->stack = neu;
-    doc->max_ptr = (int16_t)n;
-}
-
 // bop: a new record for entry i, or a jump over pages already known.
 int scan_bop(SCAN* s) {
     DVI_DOC* doc = s->doc;
@@ -404,7 +387,7 @@ int scan_befehl(SCAN* s, int c) {
     case BOP: return scan_bop(s);
     case EOP: return scan_eop(s);
     case PUSH:
-        if (++s->tiefe > s->doc->max_ptr) stack_vergroessern(s->doc);
+        if (++s->tiefe > s->doc->max_ptr) stack_vergroessern(s->doc, 128);
         LetTheOtherDoSomething();
         return WEITER;
     case POP:

@@ -137,8 +137,9 @@ int16_t read_mags(DVI_DOC* doc, const char* s_pfad) {
 
 int16_t find_font_datei(DVI_DOC* doc, int32_t mag, int16_t toleranz, fnts* font) {
     font->status.vf = 0;
-    for (int i = 0; i < doc->no_of_flib && i < 16; ++i)
-        if (doc->flib[i] && find_m_flib(doc, font, mag, toleranz, (int16_t)i)) return 1;
+    // A directory that memory reclamation released is read again.
+    for (int16_t i = 0; i < doc->no_of_flib && i < FLIB_MAX; ++i)
+        if (flib_nachladen(doc, i) && find_m_flib(doc, font, mag, toleranz, i)) return 1;
 
     int32_t r, t;
     if (VERSION == KRANICH_TEX) {

@@ -40,6 +40,6 @@ reference_pages() {  # dvi folder [dvipng page options]
     local dvi=$1 ziel=$2
     shift 2
     mkdir -p "$ziel"
-    PKFONTS=$FIXTURES/pk: MKTEXPK=0 TEXMFVAR=$FIXTURES/texmf-var \
+    PKFONTS=$FIXTURES/pk: VFFONTS=$FIXTURES/vf: MKTEXPK=0 TEXMFVAR=$FIXTURES/texmf-var \
         dvipng --freetype0 -Q 1 -D 300 -T 8.5in,11in -O 1in,1in -q* "$@" -o "$ziel/ref%d.png" "$dvi" >/dev/null
 }

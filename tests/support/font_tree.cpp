@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"
+#include "fonts/vfont.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +88,7 @@ std::vector<std::string> FontDoc::protokoll() const {
 void FontDoc::fonts_freigeben() {
     for (int32_t i = 0; doc->fonts && i < doc->max_font; ++i) {
         font_free(doc, doc->fonts[i]);
+        vf_lokale_freigeben(doc, doc->fonts[i]);
         plat_free(doc->fonts[i]);
     }
     if (doc->fonts) plat_free(doc->fonts);

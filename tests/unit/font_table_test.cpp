@@ -388,16 +388,4 @@ INSTANTIATE_TEST_SUITE_P(
         KaputtFall{"only_specials", true, {240, 1, 'x', 246, 245}, FORMAT, 0}),
     [](const ::testing::TestParamInfo<KaputtFall>& i) { return std::string(i.param.name); });
 
-TEST(FontTableBroken, VirtualFontIsNotDrawn) {
-    Tabelle t("broken_vf");
-    datei_anlegen(t.pfad + "/aer10.vf", {247, 202, 0, 0, 0, 0, 0, 0, 0, 0, 0, 248});
-    fnts* f = t.definiere(1, "aer10");
-    ASSERT_TRUE(f->status.vf);
-    lade_font(t.doc(), 1);
-    EXPECT_TRUE(f->status.geladen);
-    EXPECT_EQ(f->start, f->ende);  // no character to draw
-    std::vector<std::string> prot = t.fd.protokoll();
-    EXPECT_TRUE(hat(prot, "Virtueller Font wird nicht gelesen: " + t.pfad + "\\aer10.vf"));
-}
-
 }  // namespace
