@@ -72,7 +72,8 @@ size_t plat_memory_in_use();
 int plat_load_string(int nr, char* buf, int size);
 enum { BOX_WARNING = 0, BOX_QUESTION_YES = 1, BOX_QUESTION_NO = 2 };
 enum { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
-// Shows a box captioned "Blattwerk"; returns the button pressed. Without
+// Shows a box captioned "Blattwerk", modal to the frame (hwndFrame) or,
+// before there is one, to the whole program; returns the button pressed. Without
 // a user (native build) the text goes to standard error and a question
 // gets its default answer; so does a box Win32 cannot show (no desktop).
 int plat_message_box(const char* text, int kind);

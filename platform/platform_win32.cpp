@@ -279,15 +279,32 @@ int plat_load_string(int nr, char* buf, int size) {
     return n;
 }
 
+namespace {
+
+// A box belongs to the frame, or to the dialog open in front of it, so
+// that nothing behind it takes a key, a click or a drop while it is shown.
+// Before the frame exists there is no owner: the box then holds every
+// window of the program (task-modal).
+HWND box_owner() {
+    HWND frame = reinterpret_cast<HWND>(hwndFrame);
+    if (frame == nullptr || !IsWindow(frame)) return nullptr;
+    HWND vorne = GetLastActivePopup(frame);
+    if (vorne != nullptr && vorne != frame && IsWindowVisible(vorne) && IsWindowEnabled(vorne)) return vorne;
+    return frame;
+}
+
+}  // namespace
+
 int plat_message_box(const char* text, int kind) {
     int answer;
     if (box_capture(text, kind, &answer)) return answer;
-    UINT flags = MB_SETFOREGROUND;
+    HWND owner = box_owner();
+    UINT flags = MB_SETFOREGROUND | (owner == nullptr ? MB_TASKMODAL : 0);
     if (kind == BOX_WARNING)
         flags |= MB_OK | MB_ICONEXCLAMATION;
     else
         flags |= MB_YESNO | MB_ICONQUESTION | (kind == BOX_QUESTION_NO ? MB_DEFBUTTON2 : MB_DEFBUTTON1);
-    int pressed = MessageBoxA(nullptr, text != nullptr ? text : "", "Blattwerk", flags);
+    int pressed = MessageBoxA(owner, text != nullptr ? text : "", "Blattwerk", flags);
     // A box that cannot be shown (no desktop: 0 or -1) answers like its
     // default button.
     if (kind == BOX_WARNING) return ANSWER_OK;

@@ -6,6 +6,6 @@
 #include <cstdint>
 
 extern uintptr_t hwndInfo;     // info-line dialog; its control 304 shows the status text
-extern uintptr_t hwndFrame;    // MDI frame, owner of the accelerator table
+extern uintptr_t hwndFrame;    // MDI frame, owner of the accelerator table and the boxes
 extern uintptr_t hwndClient;   // MDI client, for the system-menu accelerators
 extern uintptr_t hAccelFrame;  // accelerator table of the frame

@@ -107,7 +107,13 @@ void drucker_einrichten(HWND hwnd) {
     PrintDlgA(&PDlg);
 }
 
-void dateien_fallen(HDROP drop) {
+void dateien_fallen(HWND hwnd, HDROP drop) {
+    // A box or a dialog is open: it has the program's attention, and a
+    // drop now would open documents behind it.
+    if (!IsWindowEnabled(hwnd)) {
+        DragFinish(drop);
+        return;
+    }
     UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
         if (quit_pending) break;  // "Beenden" came while a file was read
@@ -159,7 +165,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (bei_command(hwnd, wParam, lParam)) return 0;
         break;
     case WM_DROPFILES:
-        dateien_fallen(reinterpret_cast<HDROP>(wParam));
+        dateien_fallen(hwnd, reinterpret_cast<HDROP>(wParam));
         break;
     case WM_CLOSE:
         // Through "Beenden", so that every document is freed first.

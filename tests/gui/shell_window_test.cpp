@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <shlobj.h>
-
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/document.h"
@@ -545,18 +543,8 @@ TEST_F(ShellWindow, DroppedFilesOpenInDropOrder) {
     if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
     USER = EX;  // no message boxes for the fonts this test does not set up
     std::vector<std::string> namen = {std::string(work) + "\\zweites.dvi", std::string(work) + "\\beispiel.dvi"};
-    size_t bytes = sizeof(DROPFILES) + 1;
-    for (const std::string& n : namen) bytes += n.size() + 1;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    HGLOBAL h = abwurf(namen);
     ASSERT_NE(h, nullptr);
-    DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(h));
-    df->pFiles = sizeof(DROPFILES);
-    char* p = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
-    for (const std::string& n : namen) {
-        std::memcpy(p, n.c_str(), n.size() + 1);
-        p += n.size() + 1;
-    }
-    GlobalUnlock(h);
     SendMessageA(frame_hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0);
 
     std::vector<std::pair<LONG, std::string>> offen;

@@ -1,5 +1,9 @@
 #include "tests/gui/test_frame.h"
 
+#include <shlobj.h>
+
+#include <cstring>
+
 #include "engine/reclaim.h"
 #include "shell/shell.h"
 
@@ -17,4 +21,20 @@ void testrahmen_anlegen(bool mit_infozeile) {
     RECT r;
     GetClientRect(frame_hwnd(), &r);
     SendMessageA(frame_hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+}
+
+HGLOBAL abwurf(const std::vector<std::string>& namen) {
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& n : namen) bytes += n.size() + 1;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (!h) return nullptr;
+    DROPFILES* df = static_cast<DROPFILES*>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    char* p = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
+    for (const std::string& n : namen) {
+        std::memcpy(p, n.c_str(), n.size() + 1);
+        p += n.size() + 1;
+    }
+    GlobalUnlock(h);
+    return h;
 }
