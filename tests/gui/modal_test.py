@@ -36,8 +36,61 @@ def fall_fensterlos(s, a):
     pruefe(r.returncode == 0, "boxes_window_test failed")
 
 
+def ohne_cmtt10(s):
+    """A font tree without cmtt10: opening beispiel.dvi asks "Es fehlen
+    Zeichensätze! Treiber abbrechen?" while the document is being read."""
+    fonts = os.path.join(s.dir, "fonts")
+    shutil.copytree(os.path.join(s.work, "fonts"), fonts)
+    os.remove(os.path.join(fonts, "cx", "101dpi", "cmtt10.pk"))
+    s.cnf(fonts=fonts)
+
+
+def warte_weg(s, muster, sekunden=10):
+    ende = time.time() + sekunden
+    while time.time() < ende and s.fenster(muster):
+        time.sleep(0.3)
+    return not s.fenster(muster)
+
+
+def fall_tasten(s, a):
+    ohne_cmtt10(s)
+    s.starte(a.exe, "zweites.dvi", "beispiel.dvi")
+    s.warte_fenster("^Blattwerk$")  # the question, while beispiel.dvi is read
+    vorher = s.titel()
+    x, y, _, _ = s.geometrie()
+    s.klick(x + 25, y + 32)  # "Datei" in the menu bar
+    s.klick(x + 200, y + 200)  # the page area of zweites.dvi
+    s.klicke_knopf(bwgui.VORIGE)
+    # Menu keys and accelerators; none of them answers the box.
+    s.taste("alt+h", "alt+f", "ctrl+u", "BackSpace", "greater", "ctrl+o", "alt+x")
+    pruefe(s.fenster("^Blattwerk$"), "a key or click sent to the frame answered the box")
+    pruefe(s.titel() == vorher, "the frame changed behind the box: %r, was %r" % (s.titel(), vorher))
+    # Answered by its mnemonic, not by Return: under Wine the first
+    # Return to a new dialog is lost and reaches the frame afterwards.
+    for _ in range(4):
+        if not s.fenster("^Blattwerk$"):
+            break
+        lauf(["xdotool", "windowfocus", "--sync", s.fenster("^Blattwerk$")[0]], env=s.env)
+        lauf(["xdotool", "key", "n"], env=s.env)
+        time.sleep(1)
+    pruefe(warte_weg(s, "^Blattwerk$"), "the box did not go")
+    s.warte_titel(seite(1) + r".*beispiel\.dvi")
+    time.sleep(2)
+    pruefe(s.fenster("^" + re.escape(FRAME)), "the program ended")
+    for dialog in ("^DVI-Datei laden$", "^Info "):
+        pruefe(not s.fenster(dialog), "a dialog opened from behind the box: " + dialog)
+    pruefe(b"Beende lesen..." not in s.datei("zweites.prt"), "zweites.dvi was closed behind the box")
+    pruefe(re.search(seite(1), s.titel()), "the page changed behind the box: %r" % s.titel())
+    # Exactly the two documents are open.
+    s.taste("ctrl+u")
+    s.warte_titel(r"zweites\.dvi")
+    s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+
+
 FAELLE = {
     "fensterlos": fall_fensterlos,
+    "tasten": fall_tasten,
 }
 
 
