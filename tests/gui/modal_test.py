@@ -88,8 +88,57 @@ def fall_tasten(s, a):
     s.warte_titel("^" + re.escape(FRAME) + "$")
 
 
+GRAU = 128  # the MDI client's background, the workspace colour
+SAAT = 12
+SCHRITTE = 20
+AKTIONEN = ["klick", "klick", "Return", "BackSpace", "greater", "less", "uebereinander", "nebeneinander",
+            "drucken", "maximieren"]
+
+
+def aktion(s, rnd, was):
+    x, y, w, h = s.geometrie()
+    if was == "uebereinander":
+        s.taste("alt+f", "Down", "Return")
+    elif was == "nebeneinander":
+        s.taste("alt+f", "n")
+    elif was == "drucken":  # the print dialog, or the box that there is no printer
+        s.taste("alt+d", "a")
+        time.sleep(1)
+        lauf(["xdotool", "key", "Escape"], env=s.env)
+        time.sleep(0.5)
+    elif was == "maximieren":  # a double click on a document window's caption
+        lauf(["xdotool", "mousemove", str(x + 150), str(y + 80), "click", "--repeat", "2", "--delay", "80", "1"],
+             env=s.env)
+        time.sleep(1)
+    elif was == "klick":
+        s.klick(x + rnd.randrange(10, w - 10), y + rnd.randrange(70, h - 10))
+    else:
+        s.taste(was)
+
+
+def fall_leer(s, a):
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
+    s.warte_titel(seite(1) + r".*zweites\.dvi")
+    rnd = random.Random(SAAT)
+    liste = [rnd.choice(AKTIONEN) for _ in range(SCHRITTE)]
+    print("actions: " + " ".join(liste))
+    for was in liste:
+        aktion(s, rnd, was)
+    for _ in range(2):
+        s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+    time.sleep(1)
+    x, y, w, h = s.geometrie()
+    pfad, b = s.bild("leer")
+    # Below the info line, inside the frame's borders.
+    falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+    pruefe(falsch == 0, "%d pixels of the empty client area are not its background (%s)" % (falsch, pfad))
+
+
 FAELLE = {
     "fensterlos": fall_fensterlos,
+    "leer": fall_leer,
     "tasten": fall_tasten,
 }
 
