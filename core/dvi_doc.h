@@ -75,6 +75,8 @@ struct EM_GRAPH {
     void* bmp;
     uintptr_t h_bmp;
     uintptr_t dc;  // drawing surface; 0 while the page has none
+    // The surface's pen position; (0, 0) when a page's surface is made.
+    int32_t stift_x, stift_y;
 };
 
 struct DVI_DOC {

@@ -14,6 +14,7 @@
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
+#include "render/emtex.h"
 #include "render/units.h"
 
 namespace {
@@ -184,6 +185,8 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
 
     doc->koord = KOORD{0, 0, 0, 0, 0, 0};
     doc->stack_ptr = 0;
+    // A page abandoned half-way leaves no drawing state to the next one.
+    emtex_seitenende(doc);
     doc->old_max_x = doc->max_x;
     doc->old_max_y = doc->max_y;
     doc->status.update = 0;
@@ -220,6 +223,7 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
 // every pass.
 int end_of_page(DVI_DOC* doc, LAUF* lauf) {
     if (!lauf->in_seite) return defekt(doc, lauf);
+    emtex_seitenende(doc);
     int r = ueberlauf(doc, lauf, doc->max_y, doc->off_y, &doc->old_max_y, doc->status.hoehe, 3233);
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);
     if (r != WEITER) return r;

@@ -11,6 +11,7 @@ PACKAGES=(
   texlive-base texlive-binaries texlive-latex-base texlive-latex-recommended
   texlive-fonts-recommended dvipng
   cups printer-driver-cups-pdf libcups2:i386 ghostscript
+  python3-pil netpbm
 )
 
 missing=()

@@ -1,0 +1,138 @@
+// An image file into the page bitmap: the format by the first byte, the
+// place at the reference point, clipped to the strip held and scaled when
+// the image's resolution differs from the page's.
+#include <cstring>
+
+#include "core/settings.h"
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+#include "platform/platform.h"
+#include "render/image.h"
+
+namespace {
+
+const int16_t MSG_OEFFNEN = 3248;
+
+// A rectangle of the page and the part of the image it shows.
+struct PLATZ {
+    int32_t x, y, weite, hoehe;  // on the page
+    int32_t xoff, yoff;          // first image pixel shown, in page pixels
+};
+
+// 8 pixels of a row from bit `pos` on; bits outside the row are clear.
+uint8_t acht_bits(const uint8_t* zeile, int64_t bytes, int64_t pos) {
+    int64_t b = pos >= 0 ? pos / 8 : (pos - 7) / 8;
+    int s = (int)(pos - 8 * b);
+    uint32_t hi = (b >= 0 && b < bytes) ? zeile[b] : 0;
+    uint32_t lo = (b + 1 >= 0 && b + 1 < bytes) ? zeile[b + 1] : 0;
+    return (uint8_t)(((hi << 8 | lo) << s) >> 8);
+}
+
+// n pixels of an image row from bit `ab` ORed into a page row at bit x,
+// a byte at a time; `invert` for images in which a clear bit is ink.
+void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_bytes, int32_t ab, int32_t n, bool invert) {
+    int32_t ende = x + n;
+    for (int32_t j = x / 8; 8 * j < ende; ++j) {
+        int32_t lo = 8 * j < x ? x - 8 * j : 0;
+        int32_t hi = 8 * j + 8 > ende ? ende - 8 * j : 8;
+        uint8_t maske = (uint8_t)((0xFF >> lo) & (0xFF << (8 - hi)));
+        uint8_t v = acht_bits(quelle, q_bytes, (int64_t)ab + 8 * j - x);
+        if (invert) v = (uint8_t)~v;
+        ziel[j] |= (uint8_t)(v & maske);
+    }
+}
+
+void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert) {
+    size_t zeile = 2 * (size_t)s->wweite;
+    for (int32_t r = 0; r < p.hoehe; ++r) {
+        const uint8_t* q = img->fd_addr + (size_t)(p.yoff + r) * bild_zeile(img);
+        zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, invert);
+    }
+}
+
+// Each page pixel takes the image pixel that falls on it.
+void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
+    int32_t* spalte = (int32_t*)plat_alloc(sizeof(int32_t) * (size_t)p.weite);
+    if (!spalte) return;
+    for (int32_t c = 0; c < p.weite; ++c) spalte[c] = (int32_t)((int64_t)(p.xoff + c) * h_img / h_dpi);
+    size_t zeile = 2 * (size_t)s->wweite;
+    for (int32_t r = 0; r < p.hoehe; ++r) {
+        int64_t qr = (int64_t)(p.yoff + r) * v_img / v_dpi;
+        const uint8_t* q = img->fd_addr + (size_t)qr * bild_zeile(img);
+        uint8_t* z = s->bitmap + (size_t)(p.y + r) * zeile;
+        for (int32_t c = 0; c < p.weite; ++c) {
+            int32_t qc = spalte[c];
+            bool bit = (q[qc / 8] & (0x80 >> (qc % 8))) != 0;
+            if (bit != invert) z[(p.x + c) / 8] |= (uint8_t)(0x80 >> ((p.x + c) % 8));
+        }
+    }
+    plat_free(spalte);
+}
+
+// Steps 5 to 7 of the placement: false when nothing of the image is on
+// the strip (or its resolution is unusable).
+bool platz_finden(DVI_DOC* doc, SEITE* s, const MFDB* img, int32_t h_img, int32_t v_img, int16_t hochsetzen, PLATZ* p) {
+    if (h_img <= 0 || v_img <= 0 || doc->h_dpi <= 0 || doc->v_dpi <= 0) return false;
+    int64_t x = (int64_t)doc->i_cur_h - s->x, y = (int64_t)doc->i_cur_v - s->y;
+    int64_t w = (int64_t)img->fd_w * doc->h_dpi / h_img;
+    int64_t h = (int64_t)img->fd_h * doc->v_dpi / v_img;
+    if (hochsetzen) y -= h;
+    int64_t sw = 16 * (int64_t)s->wweite;
+    if (y + h < 0 || y > s->hoehe || x + w < 0 || x > sw) return false;
+    if (x + w > sw) w = sw - x;
+    if (y + h > s->hoehe) h = s->hoehe - y;
+    int64_t xoff = 0, yoff = 0;
+    if (x < 0) {
+        xoff = -x;
+        w -= xoff;
+        x = 0;
+    }
+    if (y < 0) {
+        yoff = -y;
+        h -= yoff;
+        y = 0;
+    }
+    if (w <= 0 || h <= 0) return false;
+    *p = PLATZ{(int32_t)x, (int32_t)y, (int32_t)w, (int32_t)h, (int32_t)xoff, (int32_t)yoff};
+    return true;
+}
+
+}  // namespace
+
+int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen) {
+    FHANDLE fh = Fopen(name, 0);
+    if (fh == INVALID_FHANDLE) {
+        Warning(MSG_OEFFNEN);
+        Message(doc, "Fehler beim Öffnen von Bitmapdatei: ");
+        WriteLN(doc, name);
+        return 0;
+    }
+    Message(doc, "Lese Bitmapdatei: ");
+    WriteLN(doc, name);
+    uint8_t erstes = 0;
+    if (Fread(fh, 1, &erstes) != 1) erstes = 0;
+    MFDB img;
+    std::memset(&img, 0, sizeof img);
+    int32_t h_img = 0, v_img = 0;
+    bool invert = true;
+    int r;
+    if (erstes == 0x0A || erstes == 0xCD) {
+        r = read_pcx_img(doc, fh, &img, scaled, &h_img, &v_img);
+    } else if (erstes == 'B') {
+        r = read_bm_img(doc, fh, &img, scaled, &h_img, &v_img);
+    } else {
+        invert = false;
+        r = read_img_img(doc, fh, &img, scaled, &h_img, &v_img);
+    }
+    if (r == 0) return 0;
+    PLATZ p;
+    if (dseite && dseite->bitmap && img.fd_addr && SHOW_IMG &&
+        platz_finden(doc, dseite, &img, h_img, v_img, hochsetzen, &p)) {
+        if (h_img == doc->h_dpi && v_img == doc->v_dpi)
+            unskaliert(dseite, &img, p, invert);
+        else
+            skaliert(dseite, &img, p, invert, h_img, v_img, doc->h_dpi, doc->v_dpi);
+    }
+    bild_frei(&img);
+    return 1;
+}
