@@ -11,6 +11,7 @@
 #include "render/em_line.h"
 
 #include "core/dvi_doc.h"
+#include "render/bitmap.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ void spanne(const FLAECHE& f, int64_t y, int64_t x0, int64_t x1) {
     if (y < 0 || y >= f.hoehe) return;
     if (x0 < 0) x0 = 0;
     if (x1 > f.xmax) x1 = f.xmax;
-    uint8_t* z = f.bits + y * f.zeile;
-    for (int64_t j = x0 / 8; 8 * j <= x1; ++j) {
-        int lo = 8 * j < x0 ? (int)(x0 - 8 * j) : 0;
-        int hi = 8 * j + 7 > x1 ? (int)(x1 - 8 * j) : 7;
-        z[j] |= (uint8_t)((0xFF >> lo) & (0xFF << (7 - hi)));
-    }
+    if (x1 >= x0) box_to_bitmap(f.bits, (int32_t)f.zeile, (int32_t)x0, (int32_t)y, (int32_t)(x1 - x0 + 1), 1);
 }
 
 // One pixel per step along the major axis, rounded to the nearest pixel

@@ -91,7 +91,7 @@ Art muster_art(int32_t w, int32_t h) {
 
 std::vector<uint8_t> pcx_datei(const Art& art, const PcxOptionen& o) {
     int32_t w = breite(art), h = (int32_t)art.size();
-    size_t bytewidth = (size_t)(w + 15) / 16 * 2;
+    size_t bytewidth = (size_t)(w + 15) / 16 * 2 + o.mehr_bytes;
     std::vector<uint8_t> v{o.id, 5, 1, o.bps};
     le16(v, 0);
     le16(v, 0);
@@ -107,7 +107,8 @@ std::vector<uint8_t> pcx_datei(const Art& art, const PcxOptionen& o) {
     v.resize(128, 0);
     std::vector<uint8_t> alle;
     for (const std::string& z : art) {
-        std::vector<uint8_t> b = reihe(z, bytewidth, false);  // a clear bit is ink
+        std::vector<uint8_t> b = reihe(z, bytewidth - o.mehr_bytes, false);  // a clear bit is ink
+        b.resize(bytewidth, 0x00);  // bytes a reader must drop: ink if it did not
         if (o.runs_over_rows)
             alle.insert(alle.end(), b.begin(), b.end());
         else

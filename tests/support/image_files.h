@@ -16,6 +16,7 @@ Art muster_art(int32_t w, int32_t h);
 
 struct PcxOptionen {
     bool runs_over_rows = false;  // runs of equal bytes go on into the next row
+    uint16_t mehr_bytes = 0;      // encoded rows longer than the image's, by zero bytes
     uint8_t id = 0x0A;
     uint8_t bps = 1, planes = 1;
 };

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/dvi_doc.h"
 #include "render/em_line.h"
 #include "render/emtex.h"

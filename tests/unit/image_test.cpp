@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/dvi_doc.h"
 #include "platform/platform.h"
 #include "render/image.h"
@@ -54,8 +54,9 @@ TEST(Bild, PlacedClippedAndScaled) {
     BmpOptionen von_oben, eins_tinte;
     von_oben.von_oben = true;
     eins_tinte.eins_ist_tinte = true;
-    PcxOptionen ueber;
+    PcxOptionen ueber, lang;
     ueber.runs_over_rows = true;
+    lang.mehr_bytes = 3;
     ImgOptionen glatt;
     glatt.muster = glatt.wiederholen = false;
     const struct {
@@ -68,6 +69,7 @@ TEST(Bild, PlacedClippedAndScaled) {
     } cases[] = {
         {"PCX at an odd x", pcx_datei(art), [] {}, 13, 5, 1000, 0, gelegt(art, 13, 5)},
         {"PCX, runs over row ends", pcx_datei(art, ueber), [] {}, 13, 5, 1000, 0, gelegt(art, 13, 5)},
+        {"PCX, encoded rows longer than the image's", pcx_datei(art, lang), [] {}, 13, 5, 1000, 0, gelegt(art, 13, 5)},
         {"PCX with first byte CD", [&] { PcxOptionen o; o.id = 0xCD; return pcx_datei(art, o); }(), [] {}, 8, 0, 1000, 0,
          gelegt(art, 8, 0)},
         {"IMG with pattern and line repeats", img_datei(art), [] {}, 3, 7, 1000, 0, gelegt(art, 3, 7)},

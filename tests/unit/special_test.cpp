@@ -10,7 +10,7 @@
 #include <string>
 
 #include "config/paths.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/dvi_doc.h"
 #include "render/special.h"
 #include "tests/support/dvi_writer.h"
