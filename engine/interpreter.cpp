@@ -194,7 +194,7 @@ int befehl_ausfuehren(DVI_DOC* doc, LAUF* lauf) {
 }
 
 int16_t lese_datei(DVI_DOC* doc, int16_t layout_nummer, int32_t seite_nr, int32_t start_pos, int32_t seiten_laenge) {
-    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr, false, false, 0, 0};
+    LAUF lauf = {layout_nummer, seite_nr, start_pos, seiten_laenge, false, nullptr, false, false, 0, 0, EM_GRAPH()};
     int r = lese_lauf(doc, &lauf);
     cache_freigeben(doc);
     return (int16_t)r;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/dvi_doc.h"
+
 struct DVI_DOC;
 struct SEITE;
 
@@ -19,6 +21,9 @@ struct LAUF {
     bool in_post;   // after a post command
     int32_t unbekannt;  // unknown command bytes met in this run
     int32_t ohne_font;  // characters without a font and undefined fonts selected
+    // The emTeX graphics state as the page found it: a second pass starts
+    // from it again, so that it draws what the first pass drew.
+    EM_GRAPH emtex_anfang;
 };
 
 // Command results: WEITER goes on with the next command, any other value

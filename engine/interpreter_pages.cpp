@@ -187,6 +187,10 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
     doc->stack_ptr = 0;
     // A page abandoned half-way leaves no drawing state to the next one.
     emtex_seitenende(doc);
+    if (lauf->zweiter)
+        doc->emtex = lauf->emtex_anfang;
+    else
+        lauf->emtex_anfang = doc->emtex;
     doc->old_max_x = doc->max_x;
     doc->old_max_y = doc->max_y;
     doc->status.update = 0;

@@ -71,7 +71,7 @@ struct Schritte {
     Schritte(TestDoc& t_, int32_t bop, int32_t len) : t(t_) {
         t.doc->seite = 0;
         fill_cache(t.doc, bop, len);
-        lauf = LAUF{-1, 0, bop, len, false, nullptr, false, false, 0, 0};
+        lauf = LAUF{-1, 0, bop, len, false, nullptr, false, false, 0, 0, EM_GRAPH()};
     }
     int schritt() { return befehl_ausfuehren(t.doc, &lauf); }
 };

@@ -157,7 +157,7 @@ TEST_P(TexFiles, RegistersAsDvitypeListsThem) {
         int32_t ende = i + 1 < l.seiten.size() ? l.seiten[i + 1] : l.postamble;
         t.doc->seite = (int32_t)i;
         fill_cache(t.doc, bop, ende - bop);
-        LAUF lauf{-1, (int32_t)i, bop, ende - bop, false, nullptr, false, false, 0, 0};
+        LAUF lauf{-1, (int32_t)i, bop, ende - bop, false, nullptr, false, false, 0, 0, EM_GRAPH()};
         int r = WEITER;
         while (r == WEITER) {
             int32_t offset = (int32_t)(t.doc->cp - t.doc->cache) + t.doc->fpos;
