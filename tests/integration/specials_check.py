@@ -122,8 +122,9 @@ for zeile in out.splitlines():
 (ax, ay), (bx, by), (p1x, p1y), (p2x, p2y), (cx, cy), (dx_, dy_), (ex, ey), (fx, fy) = pos
 
 
-# A one-pixel line in one row from x0 (or the page's edge) up to x1,
-# without x1 itself.
+# A one-pixel line in one row from x0 up to x1, without x1 itself. The
+# page is read twice: the second pass must not draw it with the width
+# that the first pass set later.
 def duenn(name, x0, y0, x1):
     reihe = max(range(y0 - 1, y0 + 2), key=lambda y: sum(ink(x, y) for x in range(x0 - 2, x1 + 3)))
     gesetzt = [x for x in range(x0 - 2, x1 + 3) if ink(x, reihe)]
@@ -137,7 +138,6 @@ def duenn(name, x0, y0, x1):
 
 
 duenn("thin line", ax, ay, bx)
-duenn("thin line cut at the left edge", ex, ey, fx)
 
 
 # A wide line: ink within 3 pixels of the axis, paper beyond 6 (width 8,
@@ -151,7 +151,7 @@ def abstand(x, y, ax, ay, bx, by):
 def breit(name, ax, ay, bx, by):
     falsch = 0
     for y in range(min(ay, by) - 12, max(ay, by) + 12):
-        for x in range(min(ax, bx) - 12, min(max(ax, bx) + 12, PW)):
+        for x in range(max(min(ax, bx) - 12, 0), min(max(ax, bx) + 12, PW)):
             d = abstand(x + 0.5, y + 0.5, ax, ay, bx, by)
             if (d < 3 and not ink(x, y)) or (d > 6 and ink(x, y)):
                 falsch += 1
@@ -163,5 +163,6 @@ def breit(name, ax, ay, bx, by):
 
 breit("wide line between points", p1x, p1y, p2x, p2y)
 breit("wide line of the page read again", cx, cy, dx_, dy_)
+breit("wide line cut at the left edge", ex, ey, fx, fy)
 
 sys.exit(1 if fehler else 0)
