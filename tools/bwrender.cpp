@@ -66,6 +66,7 @@ int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
         gut = write_png_bits(name.c_str(), s);
     } else {
         ANZEIGE_BILD bild = {};
+        copy_to_display_buffer(doc);
         gut = display_bild(doc, &bild) == 1 && write_png_grey(name.c_str(), bild);
         anzeige_bild_frei(&bild);
     }
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
     init_reclaim();
+    ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {
