@@ -41,6 +41,7 @@ several documents|4|--out %s-%d.png -- $T $DVI/plain_fonts.dvi $DVI/magnified.dv
 a file that is not there among others|2|--out %s-%d.pbm -- $T $WORK/none.dvi $DVI/magnified.dvi
 grey images of zoom step 3|2|--zoom 3 --pages 1-3 --out g%d.png -- $T $DVI/plain_fonts.dvi
 render only|3|-- $T $DVI/latex_article.dvi
+virtual fonts|2|--out %s-%d.png -- $T $DVI/vf_own.dvi $DVI/vf_ae.dvi
 more workers than pages|16|--out p%d.pbm -- $T $DVI/magnified.dvi
 one per core|0|--pages 995-1006 --out p%d.png -- $T $DVI/pages1200.dvi
 a cut file|3|--out p%d.png -- $T $WORK/long_cut.dvi
