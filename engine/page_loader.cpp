@@ -99,6 +99,8 @@ void titel_setzen(DVI_DOC* doc, const SEITE* s) {
 
 }  // namespace
 
+int16_t ohne_anzeige = 0;
+
 int16_t read_it(DVI_DOC* doc, int32_t seite) {
     SEITE* s = eintrag(doc, seite);
     if (!s) return 0;
@@ -138,7 +140,11 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     doc->dseite = seite;
     titel_setzen(doc, s);
     plat_recompute_scrollbars(doc);
-    copy_to_display_buffer(doc);
+    if (ohne_anzeige) {
+        free_display_buffer(doc);
+    } else {
+        copy_to_display_buffer(doc);
+    }
     plat_invalidate(doc);
     plat_set_window_text(doc, doc->titel);
     mouse_form(ARROW_CURSOR);

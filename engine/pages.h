@@ -15,3 +15,7 @@ int16_t read_it(DVI_DOC* doc, int32_t seite);
 // Shows physical page `seite` in the document's window, rendering it when
 // it has no bitmap: 1 reading abandoned, 0 otherwise.
 int16_t read_page(DVI_DOC* doc, int32_t seite);
+// Set by a program without a window that writes page bitmaps itself:
+// read_page then only drops the old display buffer, and the program
+// builds one (copy_to_display_buffer) when it needs the reduced image.
+extern int16_t ohne_anzeige;

@@ -21,6 +21,7 @@
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
 #include "tools/display_headless.h"
+#include "tools/jobs.h"
 #include "tools/out_pattern.h"
 #include "tools/page_image.h"
 #include "tools/page_list.h"
@@ -66,6 +67,7 @@ int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
         gut = write_png_bits(name.c_str(), s);
     } else {
         ANZEIGE_BILD bild = {};
+        copy_to_display_buffer(doc);
         gut = display_bild(doc, &bild) == 1 && write_png_grey(name.c_str(), bild);
         anzeige_bild_frei(&bild);
     }
@@ -125,8 +127,27 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
         l.status = 1;
         return;
     }
-    for (int32_t nr : page_numbers(l.seiten, anzahl))
-        if (!rendere_seite(l, doc, nr, anzahl)) l.status = 1;
+    std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
+    JOBS j;
+    jobs_teilen(j, jobs_zahl(l.o.jobs), nummern);
+    jobs_fremde_frei(j, nummern, doc);
+    LAUF vorher = l;
+    for (size_t i = 0; i < nummern.size(); i++) {
+        if (!jobs_meine(j, i)) continue;
+        if (!rendere_seite(l, doc, nummern[i], anzahl)) l.status = 1;
+        jobs_fertig(j, i);
+    }
+    // A worker ends in jobs_schluss; the parent adds up every share.
+    JOB_ZAHLEN z;
+    z.seiten = l.gerendert - vorher.gerendert;
+    z.render_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(l.render - vorher.render).count();
+    z.schreiben_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(l.schreiben - vorher.schreiben).count();
+    z.status = l.status;
+    jobs_schluss(j, z);
+    l.gerendert = vorher.gerendert + z.seiten;
+    l.render = vorher.render + std::chrono::nanoseconds(z.render_ns);
+    l.schreiben = vorher.schreiben + std::chrono::nanoseconds(z.schreiben_ns);
+    l.status = z.status;
 }
 
 int einstellungen_lesen(const RENDER_OPTIONS& o) {
@@ -148,6 +169,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
     init_reclaim();
+    ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {

@@ -18,22 +18,38 @@ namespace {
 // coder passes over a word at a time. One block with codes made for the
 // page; literals and runs (matches at distance 1) only.
 struct BITS_AUS {
-    std::vector<uint8_t> daten;
+    std::vector<uint8_t> daten;  // the first `n` bytes are written
+    size_t n = 0;
     uint64_t vorrat = 0;  // bits not yet written, lowest first
     int anzahl = 0;
 
-    // n <= 32; whole 32-bit words leave the store at once.
-    void setze(uint32_t bits, int n) {
+    // Room for k more bytes.
+    void platz(size_t k) {
+        if (daten.size() - n < k) daten.resize(std::max(2 * daten.size(), n + k));
+    }
+    // n <= 32; whole 32-bit words leave the store at once. The caller has
+    // made room (platz) for them.
+    void setze_frei(uint32_t bits, int k) {
         vorrat |= (uint64_t)bits << anzahl;
-        anzahl += n;
+        anzahl += k;
         if (anzahl >= 32) {
-            for (int i = 0; i < 4; i++) daten.push_back((uint8_t)(vorrat >> (8 * i)));
+            uint8_t* d = daten.data() + n;
+            d[0] = (uint8_t)vorrat;
+            d[1] = (uint8_t)(vorrat >> 8);
+            d[2] = (uint8_t)(vorrat >> 16);
+            d[3] = (uint8_t)(vorrat >> 24);
+            n += 4;
             vorrat >>= 32;
             anzahl -= 32;
         }
     }
+    void setze(uint32_t bits, int k) {
+        platz(4);
+        setze_frei(bits, k);
+    }
     void byte_ende() {
-        for (; anzahl > 0; anzahl -= 8, vorrat >>= 8) daten.push_back((uint8_t)vorrat);
+        platz(8);
+        for (; anzahl > 0; anzahl -= 8, vorrat >>= 8) daten[n++] = (uint8_t)vorrat;
         anzahl = 0;
     }
 };
@@ -125,18 +141,27 @@ void codes_von(const uint8_t* laenge, int n, uint32_t* code) {
 const uint32_t ADLER_MOD = 65521;
 
 struct RLE_KODIERER {
-    std::vector<uint16_t> zeichen;  // 0..255 a literal, 256 + l a run of length l
+    // 0..255 a literal, 256 + l a run of length l; the first `zn` are used.
+    std::vector<uint16_t> zeichen;
+    size_t zn = 0;
     int vorher = -1;                // the last byte, or -1 at the start
     uint64_t lauf = 0;              // repetitions of it not yet recorded
     uint32_t s1 = 1, s2 = 0;
 
+    // Room for k more symbols.
+    void platz(size_t k) {
+        if (zeichen.size() - zn < k) zeichen.resize(std::max(2 * zeichen.size(), zn + k));
+    }
+
     void lauf_schreiben() {
+        platz((size_t)(lauf / 258) + 3);
+        uint16_t* z = zeichen.data();
         while (lauf >= 3) {
             uint32_t l = lauf < 258 ? (uint32_t)lauf : 258;
-            zeichen.push_back((uint16_t)(256 + l));
+            z[zn++] = (uint16_t)(256 + l);
             lauf -= l;
         }
-        for (; lauf > 0; lauf--) zeichen.push_back((uint16_t)vorher);
+        for (; lauf > 0; lauf--) z[zn++] = (uint16_t)vorher;
     }
 
     // The checksum over n copies of byte v in one step: s2 grows by
@@ -144,9 +169,13 @@ struct RLE_KODIERER {
     // it stays even, so that halving it gives the triangle number modulo
     // ADLER_MOD.
     void adler_lauf(uint32_t v, uint64_t n) {
+        uint64_t m = n % ADLER_MOD;
+        if (v == 0) {  // the blank stretches: s1 stays
+            s2 = (uint32_t)((s2 + m * s1) % ADLER_MOD);
+            return;
+        }
         uint64_t a = n % (2 * ADLER_MOD), b = (n + 1) % (2 * ADLER_MOD);
         uint64_t dreieck = a * b / 2 % ADLER_MOD;
-        uint64_t m = n % ADLER_MOD;
         s2 = (uint32_t)((s2 + m * s1 + v * dreieck) % ADLER_MOD);
         s1 = (uint32_t)((s1 + m * v) % ADLER_MOD);
     }
@@ -172,15 +201,27 @@ struct RLE_KODIERER {
                 adler_lauf((uint32_t)vorher, k);
                 lauf += k;
                 i += k;
-                continue;
+                if (i == n) break;
             }
-            lauf_schreiben();
-            vorher = p[i++];
-            zeichen.push_back((uint16_t)vorher);
-            s1 += (uint32_t)vorher;
-            if (s1 >= ADLER_MOD) s1 -= ADLER_MOD;
-            s2 += s1;
-            if (s2 >= ADLER_MOD) s2 -= ADLER_MOD;
+            if (lauf > 0) lauf_schreiben();
+            // Literals up to the next byte that repeats its predecessor.
+            platz(n - i);
+            uint16_t* z = zeichen.data() + zn;
+            size_t start = i;
+            uint32_t a = s1, b = s2;
+            int v = vorher;
+            do {
+                v = p[i++];
+                *z++ = (uint16_t)v;
+                a += (uint32_t)v;
+                if (a >= ADLER_MOD) a -= ADLER_MOD;
+                b += a;
+                if (b >= ADLER_MOD) b -= ADLER_MOD;
+            } while (i < n && p[i] != v);
+            zn += i - start;
+            s1 = a;
+            s2 = b;
+            vorher = v;
         }
     }
 
@@ -192,12 +233,14 @@ struct RLE_KODIERER {
     }
     void block(BITS_AUS& aus, bool letzter) {
         lauf_schreiben();
-        zeichen.push_back(ENDE);
+        platz(1);
+        zeichen[zn++] = ENDE;
         aus.setze(letzter ? 1 : 0, 1);
         aus.setze(2, 2);  // codes of its own
         const uint8_t* li = lauf_index();
         uint32_t haeufig[LIT_SYMBOLE] = {};
-        for (uint16_t z : zeichen) haeufig[z <= ENDE ? z : 257 + li[z - 256]]++;
+        const uint16_t* zs = zeichen.data();
+        for (size_t i = 0; i < zn; i++) haeufig[zs[i] <= ENDE ? zs[i] : 257 + li[zs[i] - 256]]++;
         uint8_t laenge[LIT_SYMBOLE];
         uint32_t code[LIT_SYMBOLE] = {};
         code_laengen(haeufig, LIT_SYMBOLE, MAX_BITS, laenge);
@@ -216,8 +259,10 @@ struct RLE_KODIERER {
             stueck[256 + l] = code[s] | (uint32_t)(l - lauf_basis[i]) << laenge[s];
             stueck_laenge[256 + l] = laenge[s] + lauf_extra[i] + 1;
         }
-        for (uint16_t z : zeichen) aus.setze(stueck[z], stueck_laenge[z]);
-        zeichen.clear();
+        // At most 21 bits a symbol: three bytes each, and a word to spare.
+        aus.platz(3 * zn + 8);
+        for (size_t i = 0; i < zn; i++) aus.setze_frei(stueck[zs[i]], stueck_laenge[zs[i]]);
+        zn = 0;
         if (!letzter) return;
         aus.byte_ende();
         uint32_t adler = (s2 << 16) | s1;
@@ -299,8 +344,8 @@ void chunk(std::vector<uint8_t>& datei, const char* typ, const uint8_t* inhalt, 
 
 // Whole bytes of the stream so far as one IDAT chunk.
 void idat(std::vector<uint8_t>& datei, BITS_AUS& aus) {
-    chunk(datei, "IDAT", aus.daten.data(), aus.daten.size());
-    aus.daten.clear();
+    chunk(datei, "IDAT", aus.daten.data(), aus.n);
+    aus.n = 0;
 }
 
 int schreibe(std::FILE* f, std::vector<uint8_t>& datei) {
@@ -326,9 +371,9 @@ int bits_datei(const char* name, int32_t breite, int32_t hoehe, const uint8_t* d
     chunk(datei, "PLTE", farben, sizeof farben);
 
     RLE_KODIERER k;
-    k.zeichen.reserve((size_t)1 << 17);
+    k.zeichen.resize((size_t)1 << 17);
     BITS_AUS aus;
-    aus.daten.reserve((size_t)1 << 16);
+    aus.daten.resize((size_t)1 << 16);
     RLE_KODIERER::anfang(aus);
     const uint8_t filter = 0;
     size_t zeile = ((size_t)breite + 7) / 8;
@@ -336,7 +381,7 @@ int bits_datei(const char* name, int32_t breite, int32_t hoehe, const uint8_t* d
     for (int32_t y = 0; y < hoehe && gut; y++) {
         k.bytes(&filter, 1);
         k.bytes(daten + (size_t)y * schritt, zeile);
-        if (k.zeichen.size() >= BLOCK_ZEICHEN && y + 1 < hoehe) {
+        if (k.zn >= BLOCK_ZEICHEN && y + 1 < hoehe) {
             k.block(aus, false);
             idat(datei, aus);
             gut = schreibe(f, datei);

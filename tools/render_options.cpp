@@ -11,7 +11,7 @@
 
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
-    "                [--save-config FILE] [--stats] [--] COMMAND...\n"
+    "                [--save-config FILE] [--stats] [--jobs N] [--] COMMAND...\n"
     "       bwrender --version\n"
     "  COMMAND   the viewer's command string: -options and DVI file names\n"
     "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
@@ -21,6 +21,7 @@ const char* const BWRENDER_USAGE =
     "  --config  parameter file to read instead of dvi.cnf\n"
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
+    "  --jobs    renders in N processes, 0: one per core (default 1)\n"
     "  --version prints the program's version\n";
 
 namespace {
@@ -69,8 +70,18 @@ int count_tokens(RENDER_OPTIONS& o) {
     return n;
 }
 
-std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::string& zoom_text) {
+const long MAX_JOBS = 256;
+
+std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::string& zoom_text,
+                  const std::string& jobs_text) {
     if (tokens > MAX_TOKENS) return "the command holds more than 30 options and file names";
+    if (!jobs_text.empty()) {
+        char* ende = nullptr;
+        long n = std::strtol(jobs_text.c_str(), &ende, 10);
+        if (*ende != 0 || !std::isdigit((unsigned char)jobs_text[0]) || n < 0 || n > MAX_JOBS)
+            return "--jobs takes a number of processes from 0 to 256";
+        o.jobs = (int)n;
+    }
     if (zoom_given) {
         char* ende = nullptr;
         long z = std::strtol(zoom_text.c_str(), &ende, 10);
@@ -92,7 +103,7 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
 }  // namespace
 
 std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
-    std::string fehler, zoom_text;
+    std::string fehler, zoom_text, jobs_text;
     bool zoom_given = false;
     int i = 1;
     for (; i < argc && fehler.empty(); i++) {
@@ -109,7 +120,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         } else if (take_value(a, "--out", argc, argv, i, o.out, fehler) ||
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
-                   take_value(a, "--save-config", argc, argv, i, o.save_config, fehler)) {
+                   take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
+                   take_value(a, "--jobs", argc, argv, i, jobs_text, fehler)) {
         } else if (take_value(a, "--zoom", argc, argv, i, zoom_text, fehler)) {
             zoom_given = true;
         } else {
@@ -122,5 +134,5 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         o.command += argv[i];
     }
     int tokens = count_tokens(o);
-    return check(o, tokens, zoom_given, zoom_text);
+    return check(o, tokens, zoom_given, zoom_text, jobs_text);
 }

@@ -10,6 +10,7 @@ struct RENDER_OPTIONS {
     int zoom = 0;             // 1 to 8; 0: the dispatcher's choice or 1
     std::string config;       // parameter file instead of dvi.cnf
     std::string save_config;  // parameter file to write
+    int jobs = 1;             // worker processes; 0: one per core
     bool stats = false;
     bool version = false;     // --version: print the version, nothing else
     std::string command;      // the dispatcher's command string

@@ -41,6 +41,9 @@ out_other_conversion|2|--out allows only %d, %s and %%|--out p%x%d.pbm $DVI/plai
 out_long_width|2|--out allows only|--out p%0123d.pbm $DVI/plain_fonts.dvi
 out_other_format|2|--out must end in .pbm or .png|--out p%d.jpg $DVI/plain_fonts.dvi
 out_several_files_need_name|2|--out needs %s for several DVI files|--out p%d.pbm $DVI/plain_fonts.dvi $DVI/magnified.dvi
+jobs_negative|2|--jobs takes a number of processes from 0 to 256|--jobs -1 $DVI/plain_fonts.dvi
+jobs_letters|2|--jobs takes a number of processes from 0 to 256|--jobs 2x $DVI/plain_fonts.dvi
+jobs_too_many|2|--jobs takes a number of processes from 0 to 256|--jobs=257 $DVI/plain_fonts.dvi
 config_missing|2|cannot read the parameter file|--config $WORK/none.cnf $DVI/plain_fonts.dvi
 not_a_dvi_file|1|Die ist keine DVI-Datei!|-- $T $WORK/notdvi.dvi
 empty_file|1||-- $T $WORK/empty.dvi
