@@ -1,4 +1,6 @@
-// Writing the parameter file: all thirteen line kinds, in a fixed order.
+// Writing the parameter file: all thirteen line kinds, in a fixed order,
+// then #K for the font maker when one is set (so that a file without one
+// is written as it always was).
 #include <cstdio>
 
 #include "config/param_file.h"
@@ -83,6 +85,7 @@ int16_t write_parameter_datei(const char* datei) {
     formatiert(fh, zeile_o);
     formatiert(fh, zeile_n);
     formatiert(fh, zeile_i);
+    if (FONT_MAKER[0]) text_zeile(fh, "#K ", FONT_MAKER);
     Fclose(fh);
     return 1;
 }

@@ -56,6 +56,7 @@
     X(FONTPATH2, 128, "")                             \
     X(TREIBER_NAME, 16, "")                           \
     X(MISSING, 128, "A:\\tex\\missing.fnt")           \
+    X(FONT_MAKER, 128, "")                            \
     X(GRAFIKEN, 128, ".")                             \
     X(RAND_L, 8, "1in")                               \
     X(RAND_O, 8, "1in")                               \

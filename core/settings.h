@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
-enum TEX_VERSIONS { KRANICH_TEX = 1, REIHER_TEX = 2, EM_TEX = 3, DIRECT_TEX = 4 };
+// TDS_TEX: font roots in the TeX directory structure of today's
+// distributions (fonts/pk/<mode>/.../name.<dpi>pk, fonts/vf/.../name.vf).
+enum TEX_VERSIONS { KRANICH_TEX = 1, REIHER_TEX = 2, EM_TEX = 3, DIRECT_TEX = 4, TDS_TEX = 5 };
 enum USER_TYP { DAU = 0, LUSER = 1, EX = 2 };
 
 extern char FONTPATH1[128];
@@ -18,6 +20,10 @@ extern int32_t VERSION;  // TEX_VERSIONS
 extern int16_t SCRDPI;
 extern int32_t SCRDPI_ON;
 extern char MISSING[128];
+// Command line that makes a missing font (empty: none is made), with the
+// placeholders %m mode, %b base resolution, %g magnification, %d
+// resolution, %n font name and %% for a percent sign.
+extern char FONT_MAKER[128];
 extern char GRAFIKEN[128];
 extern int32_t SHOW_IMG;
 extern int32_t SKAL_EMTEX;

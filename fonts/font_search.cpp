@@ -10,8 +10,10 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "fonts/flib.h"
+#include "fonts/font_maker.h"
 #include "fonts/font_table.h"
 #include "fonts/missing.h"
+#include "fonts/tds_search.h"
 #include "platform/platform.h"
 
 namespace {
@@ -110,10 +112,19 @@ int versuche_vf(const char* pfad, fnts* font) {
     return 1;
 }
 
+// The font under its own name at magnification m: PK data, else a
+// virtual font.
+int am_ort(DVI_DOC* doc, int32_t m, fnts* font) {
+    if (find_font_datei(doc, m, TOLERANZ, font)) return 1;
+    if (VERSION == TDS_TEX) return tds_vfont(doc, font);
+    return versuche_vf(doc->suchpfad1, font) || versuche_vf(doc->suchpfad2, font);
+}
+
 }  // namespace
 
 int16_t read_mags(DVI_DOC* doc, const char* s_pfad) {
-    if (!s_pfad || !s_pfad[0]) return 0;
+    // TDS roots have no size directories; their fonts are indexed apart.
+    if (!s_pfad || !s_pfad[0] || VERSION == TDS_TEX) return 0;
     int n = 0;
     while (n < GROESSEN && doc->groessen[n] > 0) n++;
     PLAT_DIRENT e;
@@ -141,6 +152,11 @@ int16_t find_font_datei(DVI_DOC* doc, int32_t mag, int16_t toleranz, fnts* font)
     for (int16_t i = 0; i < doc->no_of_flib && i < FLIB_MAX; ++i)
         if (flib_nachladen(doc, i) && find_m_flib(doc, font, mag, toleranz, i)) return 1;
 
+    if (VERSION == TDS_TEX) {
+        font->status.flib = 0;
+        font->offset = 0;
+        return tds_font_datei(doc, mag, toleranz, font);
+    }
     int32_t r, t;
     if (VERSION == KRANICH_TEX) {
         r = mag;
@@ -181,8 +197,10 @@ int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
     memcpy(font->name, font->datei, strnlen(font->datei, 9));
     font->size = (uint16_t)m;
 
-    if (find_font_datei(doc, m, TOLERANZ, font)) return 1;
-    if (versuche_vf(doc->suchpfad1, font) || versuche_vf(doc->suchpfad2, font)) return 1;
+    if (am_ort(doc, m, font)) return 1;
+    // Another program may have added fonts to the roots since they were read.
+    if (VERSION == TDS_TEX && tds_neu_lesen(doc) && am_ort(doc, m, font)) return 1;
+    if (mache_font(doc, font->datei, m) && am_ort(doc, m, font)) return 1;
 
     add_to_miss(doc, doc->datei, font->datei, m);
 

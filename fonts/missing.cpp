@@ -8,6 +8,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "fonts/font_maker.h"
 
 FHANDLE miss;
 
@@ -46,8 +47,25 @@ int oeffnen(const char* dvi) {
     return 1;
 }
 
-void eintrag_bauen(char* ziel, size_t groesse, const char* font, int32_t mag) {
-    if (VERSION == KRANICH_TEX)
+// A TDS entry is the command that makes the font. A name that may not be
+// passed to a program is written as a comment line, never as a command,
+// with its control characters replaced.
+void tds_eintrag(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
+    if (schlichter_fontname(font) && mktexpk_zeile(doc, font, mag, ziel, (int)groesse - 1)) {
+        strcat(ziel, "\r");
+        return;
+    }
+    char name[128];
+    snprintf(name, sizeof name, "%s", font);
+    for (char* p = name; *p; p++)
+        if ((unsigned char)*p < 32) *p = '?';
+    snprintf(ziel, groesse, "# %s in magnification %ld\r", name, (long)mag);
+}
+
+void eintrag_bauen(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
+    if (VERSION == TDS_TEX)
+        tds_eintrag(doc, ziel, groesse, font, mag);
+    else if (VERSION == KRANICH_TEX)
         snprintf(ziel, groesse, "res%ld.%.3s %s %.1ld.%.3ld\r", (long)H_DPI, TREIBER_NAME, font,
                  (long)(mag / 1000), (long)(mag % 1000));
     else
@@ -117,7 +135,7 @@ void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
         return;
     }
     char eintrag[256];
-    eintrag_bauen(eintrag, sizeof eintrag, font, mag);
+    eintrag_bauen(doc, eintrag, sizeof eintrag, font, mag);
     Fseek(0, miss, 0);
     int offen = 0;
     if (!schon_verzeichnet(eintrag, &offen)) {

@@ -101,5 +101,16 @@ int plat_yield();
 void plat_abandon_after(long count);
 long plat_yield_count();
 
+// Starts a program directly, never through a shell: argv[0] is looked up
+// in the PATH, the arguments reach it unchanged. Its standard input and
+// error are the null device; its standard output goes into out (at most
+// size - 1 bytes, zero-terminated) when out is given, else to the null
+// device. Waits at most max_ms milliseconds, then ends it (and the
+// processes it started). Result: PROG_OK when it ended with status 0,
+// PROG_FEHLER with another status, PROG_FEHLT when it could not be
+// started, PROG_ZEIT when it was ended after max_ms.
+enum { PROG_OK = 1, PROG_FEHLER = 0, PROG_FEHLT = -1, PROG_ZEIT = -2 };
+int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size);
+
 // Cursor by system id (32514 wait, 32512 arrow); returns the previous one.
 int plat_set_cursor(int id);

@@ -1,0 +1,115 @@
+// Starting a program on POSIX systems: fork and exec, no shell. The child
+// leads a process group of its own, so that a program that does not end
+// in time is ended together with the programs it started.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+int64_t jetzt_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// In the child: null device for what is not captured, then exec. An exec
+// that fails reports its errno through the close-on-exec pipe `meldung`.
+[[noreturn]] void kind(const char* const* argv, int meldung, int ausgabe) {
+    setpgid(0, 0);
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(ausgabe >= 0 ? ausgabe : null, 1);
+        dup2(null, 2);
+    }
+    execvp(argv[0], const_cast<char* const*>(argv));
+    int e = errno;
+    ssize_t n = write(meldung, &e, sizeof e);
+    (void)n;
+    _exit(127);
+}
+
+// Reads what the child writes, until it closes its end or time runs out.
+void lies_ausgabe(int fd, char* out, int size, int* fuell, int64_t ende) {
+    for (;;) {
+        int64_t rest = ende - jetzt_ms();
+        if (rest <= 0) return;
+        struct pollfd p = {fd, POLLIN, 0};
+        int r = poll(&p, 1, (int)(rest > 100 ? 100 : rest));
+        if (r < 0 && errno != EINTR) return;
+        if (r <= 0) continue;
+        char puffer[512];
+        ssize_t n = read(fd, puffer, sizeof puffer);
+        if (n <= 0) return;
+        int platz = size - 1 - *fuell;
+        int k = (int)n < platz ? (int)n : platz;
+        if (k > 0) {
+            std::memcpy(out + *fuell, puffer, (size_t)k);
+            *fuell += k;
+        }
+    }
+}
+
+// Waits for the child until `ende`; true when it ended, with its status.
+bool warte(pid_t pid, int64_t ende, int* status) {
+    for (;;) {
+        pid_t r = waitpid(pid, status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno != EINTR) return true;
+        if (jetzt_ms() >= ende) return false;
+        struct timespec t = {0, 5 * 1000 * 1000};
+        nanosleep(&t, nullptr);
+    }
+}
+
+}  // namespace
+
+int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size) {
+    if (out && size > 0) out[0] = 0;
+    if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
+    int meldung[2], ausgabe[2] = {-1, -1};
+    if (pipe2(meldung, O_CLOEXEC) != 0) return PROG_FEHLT;
+    if (out && size > 0 && pipe2(ausgabe, O_CLOEXEC) != 0) {
+        close(meldung[0]);
+        close(meldung[1]);
+        return PROG_FEHLT;
+    }
+    pid_t pid = fork();
+    if (pid == 0) kind(argv, meldung[1], ausgabe[1]);
+    close(meldung[1]);
+    if (ausgabe[1] >= 0) close(ausgabe[1]);
+    if (pid < 0) {
+        close(meldung[0]);
+        if (ausgabe[0] >= 0) close(ausgabe[0]);
+        return PROG_FEHLT;
+    }
+    setpgid(pid, pid);  // also here, so that the group exists before any kill
+    int fehler = 0;
+    ssize_t n = read(meldung[0], &fehler, sizeof fehler);
+    close(meldung[0]);
+    int64_t ende = jetzt_ms() + (max_ms > 0 ? max_ms : 0);
+    int fuell = 0;
+    if (ausgabe[0] >= 0) {
+        if (n <= 0) lies_ausgabe(ausgabe[0], out, size, &fuell, ende);
+        close(ausgabe[0]);
+        out[fuell] = 0;
+    }
+    int status = 0;
+    if (!warte(pid, ende, &status)) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return PROG_ZEIT;
+    }
+    if (n > 0) return PROG_FEHLT;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PROG_OK : PROG_FEHLER;
+}

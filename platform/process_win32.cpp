@@ -1,0 +1,132 @@
+// Starting a program on Windows: CreateProcess with the arguments quoted
+// as the C runtime splits them again, no command interpreter. A job object
+// holds the program and whatever it starts, so that a program that does
+// not end in time is ended with all of them.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+// One argument as CommandLineToArgvW and the C runtime read it back.
+void quote(std::string& cmd, const char* arg) {
+    if (!cmd.empty()) cmd += ' ';
+    if (arg[0] && !std::strpbrk(arg, " \t\"")) {
+        cmd += arg;
+        return;
+    }
+    cmd += '"';
+    size_t backslashes = 0;
+    for (const char* p = arg;; ++p) {
+        if (*p == '\\') {
+            backslashes++;
+            continue;
+        }
+        if (*p == 0) {
+            cmd.append(backslashes * 2, '\\');
+            break;
+        }
+        if (*p == '"') cmd.append(backslashes * 2 + 1, '\\');
+        else cmd.append(backslashes, '\\');
+        backslashes = 0;
+        cmd += *p;
+    }
+    cmd += '"';
+}
+
+HANDLE null_device() {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    return CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+void read_available(HANDLE pipe, char* out, int size, int* fill) {
+    DWORD avail = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+        char buf[512];
+        DWORD n = 0;
+        if (!ReadFile(pipe, buf, avail < sizeof buf ? avail : sizeof buf, &n, nullptr) || n == 0) return;
+        int room = size - 1 - *fill;
+        int k = (int)n < room ? (int)n : room;
+        if (k > 0) {
+            std::memcpy(out + *fill, buf, (size_t)k);
+            *fill += k;
+        }
+    }
+}
+
+}  // namespace
+
+int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size) {
+    if (out && size > 0) out[0] = 0;
+    if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
+    std::string cmd;
+    for (const char* const* a = argv; *a; ++a) quote(cmd, *a);
+
+    HANDLE nul = null_device();
+    HANDLE lesen = nullptr, schreiben = nullptr;
+    if (out && size > 0) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        if (!CreatePipe(&lesen, &schreiben, &sa, 0)) lesen = schreiben = nullptr;
+        if (lesen) SetHandleInformation(lesen, HANDLE_FLAG_INHERIT, 0);
+    }
+    STARTUPINFOA si;
+    std::memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul;
+    si.hStdOutput = schreiben ? schreiben : nul;
+    si.hStdError = nul;
+    PROCESS_INFORMATION pi;
+    std::memset(&pi, 0, sizeof pi);
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    BOOL ok = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                             nullptr, nullptr, &si, &pi);
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    if (schreiben) CloseHandle(schreiben);
+    if (!ok) {
+        if (lesen) CloseHandle(lesen);
+        if (job) CloseHandle(job);
+        return PROG_FEHLT;
+    }
+    if (job) AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+
+    DWORD start = GetTickCount();
+    DWORD limit = max_ms > 0 ? (DWORD)max_ms : 0;
+    int fill = 0;
+    bool ended = false;
+    for (;;) {
+        if (lesen) read_available(lesen, out, size, &fill);
+        DWORD used = GetTickCount() - start;
+        DWORD wait = used >= limit ? 0 : limit - used;
+        if (WaitForSingleObject(pi.hProcess, wait < 20 ? wait : 20) == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
+        if (used >= limit) break;
+    }
+    if (lesen) {
+        read_available(lesen, out, size, &fill);
+        CloseHandle(lesen);
+        out[fill] = 0;
+    }
+    int result;
+    if (!ended) {
+        if (job) TerminateJobObject(job, 1);
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+        result = PROG_ZEIT;
+    } else {
+        DWORD code = 1;
+        GetExitCodeProcess(pi.hProcess, &code);
+        result = code == 0 ? PROG_OK : PROG_FEHLER;
+    }
+    CloseHandle(pi.hProcess);
+    if (job) CloseHandle(job);
+    return result;
+}
