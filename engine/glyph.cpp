@@ -23,7 +23,12 @@ ZCHN* zeichen_von(fnts* f, int32_t nr) {
     return z->nr == nr ? z : nullptr;
 }
 
+long unbekannte;
+int einzeln = 1;
+
 void unbekannt(DVI_DOC* doc, int32_t nr) {
+    unbekannte++;
+    if (!einzeln) return;
     char text[2] = {(char)(uint8_t)nr, 0};
     Message(doc, text);
     WriteLN(doc, " ist unbekannter Buchstabe!");
@@ -130,3 +135,7 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
     else
         geclippt(seite, (int32_t)x, (int32_t)y, (int32_t)vw, z, (int32_t)rows, src);
 }
+
+void unbekannte_einzeln(int an) { einzeln = an != 0; }
+
+long unbekannte_zeichen() { return unbekannte; }

@@ -127,9 +127,33 @@ int schon_verzeichnet(const char* eintrag, int* offen) {
     return 0;
 }
 
+const int FEHLENDE = 256;
+FEHLENDER_FONT fehlende[FEHLENDE];
+int32_t fehlende_mag[FEHLENDE];
+int fehlend;
+
+void merken(const DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
+    FEHLENDER_FONT f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.dvi, sizeof f.dvi, "%s", dvi ? dvi : "");
+    snprintf(f.font, sizeof f.font, "%s", font);
+    f.dpi = (int32_t)(((int64_t)doc->h_dpi * mag + 500) / 1000);
+    for (int i = 0; i < fehlend; i++)
+        if (fehlende_mag[i] == mag && strcmp(fehlende[i].dvi, f.dvi) == 0 && strcmp(fehlende[i].font, f.font) == 0)
+            return;
+    if (fehlend == FEHLENDE) return;
+    fehlende_mag[fehlend] = mag;
+    fehlende[fehlend++] = f;
+}
+
 }  // namespace
 
+int fehlende_fonts() { return fehlend; }
+
+const FEHLENDER_FONT* fehlender_font(int i) { return i >= 0 && i < fehlend ? &fehlende[i] : nullptr; }
+
 void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
+    merken(doc, dvi, font, mag);
     if (!miss && !oeffnen(dvi ? dvi : "")) {
         Warning(3237);
         return;

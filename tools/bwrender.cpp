@@ -16,6 +16,8 @@
 #include "engine/document.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
+#include "engine/placement.h"
+#include "fonts/missing.h"
 #include "engine/reclaim.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
@@ -26,6 +28,7 @@
 #include "tools/page_image.h"
 #include "tools/page_list.h"
 #include "tools/render_options.h"
+#include "tools/tds_setup.h"
 #include "tools/text_out.h"
 
 namespace {
@@ -36,6 +39,8 @@ struct LAUF {
     RENDER_OPTIONS o;
     PAGE_LIST seiten;
     int status = 0;  // exit status
+    bool fehlt = false;  // a page was rendered with missing fonts or characters
+    int gemeldet = 0;    // missing fonts reported so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
 };
@@ -55,6 +60,21 @@ std::string datei_name(const LAUF& l, DVI_DOC* doc) {
     for (int i = 0; i < headless_doc_count(); i++)
         if (headless_doc(i) == doc && i < (int)l.o.dvi_names.size()) return l.o.dvi_names[i];
     return text_utf8(doc->datei);
+}
+
+// Each missing font once: file, font and resolution.
+void melde_fehlende(LAUF& l) {
+    for (; l.gemeldet < fehlende_fonts(); l.gemeldet++) {
+        const FEHLENDER_FONT* f = fehlender_font(l.gemeldet);
+        melde(text_utf8(f->dvi) + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) +
+              " dpi not found");
+    }
+}
+
+bool hat_fehlende(DVI_DOC* doc) {
+    for (int i = 0; i < fehlende_fonts(); i++)
+        if (std::strcmp(fehlender_font(i)->dvi, doc->datei) == 0) return true;
+    return false;
 }
 
 int schreibe_seite(LAUF& l, DVI_DOC* doc, SEITE* s, int32_t nr) {
@@ -90,9 +110,17 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
         doc->status.vfaktor = z;
     }
     Uhr::time_point t0 = Uhr::now();
+    long unbekannt = unbekannte_zeichen();
     int16_t r = read_page(doc, nr - 1);
     l.render += Uhr::now() - t0;
     melde_boxen();
+    melde_fehlende(l);
+    unbekannt = unbekannte_zeichen() - unbekannt;
+    if (unbekannt > 0) {
+        melde(wo + std::to_string(unbekannt) + " characters missing from their fonts");
+        l.fehlt = true;
+    }
+    if (hat_fehlende(doc)) l.fehlt = true;
     SEITE* s = doc->seiten[nr - 1];
     int gut = 1;
     if (r != 0 || !s->bitmap) {
@@ -143,16 +171,20 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     z.render_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(l.render - vorher.render).count();
     z.schreiben_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(l.schreiben - vorher.schreiben).count();
     z.status = l.status;
+    z.fehlt = l.fehlt;
     jobs_schluss(j, z);
     l.gerendert = vorher.gerendert + z.seiten;
     l.render = vorher.render + std::chrono::nanoseconds(z.render_ns);
     l.schreiben = vorher.schreiben + std::chrono::nanoseconds(z.schreiben_ns);
     l.status = z.status;
+    l.fehlt = z.fehlt != 0;
 }
 
+// Without dvi.cnf, --config and font options: the installed distribution's fonts.
 int einstellungen_lesen(const RENDER_OPTIONS& o) {
     if (o.config.empty()) {
-        read_parameter_datei("dvi.cnf");  // as the viewer does; may be absent
+        // As the viewer does; may be absent.
+        if (!read_parameter_datei("dvi.cnf") && !o.font_options && o.dvi_files > 0) tds_einrichten();
         return 1;
     }
     if (!plat_exists(o.config.c_str())) return 0;
@@ -181,9 +213,14 @@ int main(int argc, char** argv) {
         std::printf("bwrender %s\n", BW_VERSION);
         return 0;
     }
+    if (l.o.help) {
+        std::fputs(BWRENDER_USAGE, stdout);
+        return 0;
+    }
     if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
     plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
     protokoll_auf_stderr(1);
+    unbekannte_einzeln(0);  // counted per page instead
     if (!einstellungen_lesen(l.o)) {
         melde("cannot read the parameter file " + l.o.config);
         return 2;
@@ -198,6 +235,7 @@ int main(int argc, char** argv) {
     }
     l.render += Uhr::now() - t0;
     melde_boxen();
+    melde_fehlende(l);
     if (!l.o.save_config.empty() && !write_parameter_datei(l.o.save_config.c_str())) {
         melde("cannot write the parameter file " + l.o.save_config);
         l.status = 1;
@@ -214,5 +252,5 @@ int main(int argc, char** argv) {
 
     if (l.o.stats)
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
-    return l.status;
+    return l.status == 0 && l.fehlt ? 3 : l.status;
 }

@@ -20,6 +20,7 @@ struct JOB_ZAHLEN {
     int64_t render_ns = 0;
     int64_t schreiben_ns = 0;
     int status = 0;           // 1 when a page failed
+    int fehlt = 0;            // 1 when a page lacked fonts or characters
 };
 
 struct JOBS {

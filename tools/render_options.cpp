@@ -12,7 +12,7 @@
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--jobs N] [--] COMMAND...\n"
-    "       bwrender --version\n"
+    "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names\n"
     "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
     "            %s the DVI file's base name; .pbm or .png\n"
@@ -22,7 +22,12 @@ const char* const BWRENDER_USAGE =
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
-    "  --version prints the program's version\n";
+    "  --version prints the program's version\n"
+    "  --help    prints this text\n"
+    "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
+    "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
+    "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
+    "or written; 2 wrong usage; 3 pages rendered with missing fonts or characters.\n";
 
 namespace {
 
@@ -59,6 +64,10 @@ int count_tokens(RENDER_OPTIONS& o) {
         n++;
         const char* t = p;
         while (*p && *p != ' ') p++;
+        char c1 = (char)std::toupper((unsigned char)t[1]);
+        char c2 = p - t >= 3 ? (char)std::toupper((unsigned char)t[2]) : 0;
+        if (t[0] == '-' && (c1 == 'F' || (c1 == 'Z' && (c2 == 'L' || c2 == 'I' || c2 == 'D'))))
+            o.font_options = true;
         if (t[0] != '-') {
             o.dvi_files++;
             o.dvi_names.push_back(std::string(t, p - t));
@@ -117,6 +126,9 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
             o.stats = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.version = true;
+        } else if (std::strcmp(a, "--help") == 0) {
+            o.help = true;
+            return "";
         } else if (take_value(a, "--out", argc, argv, i, o.out, fehler) ||
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||

@@ -17,6 +17,8 @@ struct RENDER_OPTIONS {
     int dvi_files = 0;        // file-name tokens in the command
     std::vector<std::string> dvi_names;  // those tokens, in order
     bool zoom_option = false; // the command carries a -za option
+    bool font_options = false;  // -f, -zl, -zi or -zd: the fonts are set up by the command
+    bool help = false;
 };
 
 // Fills `o` from the arguments. Returns "" or the reason of a usage error.

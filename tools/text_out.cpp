@@ -2,6 +2,7 @@
 #include "tools/text_out.h"
 
 #include <cstdio>
+#include <set>
 
 #include "platform/platform.h"
 
@@ -29,9 +30,10 @@ std::string text_utf8(const char* text) {
 void melde(const std::string& text) { std::fprintf(stderr, "bwrender: %s\n", text.c_str()); }
 
 void melde_boxen() {
+    static std::set<std::string> gemeldet;  // a box that repeats is shown once
     for (int i = 0; i < plat_captured_count(); i++) {
         const PLAT_BOX* b = plat_captured_box(i);
-        if (!b || !b->text[0]) continue;
+        if (!b || !b->text[0] || !gemeldet.insert(b->text).second) continue;
         melde(text_utf8(b->text));
     }
     plat_clear_captured();

@@ -6,5 +6,6 @@
 std::string text_utf8(const char* text);
 // "bwrender: " + text + newline on standard error.
 void melde(const std::string& text);
-// Message boxes of the run so far (recorded, never shown) to standard error.
+// Message boxes of the run so far (recorded, never shown) to standard
+// error, each text once per run.
 void melde_boxen();

@@ -1,0 +1,37 @@
+// Set-up from the installed TeX distribution.
+#include "tools/tds_setup.h"
+
+#include <cstring>
+
+#include "core/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+const int32_t FRAGE_MS = 20000;
+
+// The value of a kpathsea variable, its line end removed; "" when unknown.
+void variable(const char* name, char* wert, int groesse) {
+    char option[64] = "-var-value=";
+    std::strncat(option, name, sizeof option - std::strlen(option) - 1);
+    const char* argv[] = {"kpsewhich", option, nullptr};
+    if (plat_run_program(argv, FRAGE_MS, wert, groesse) != PROG_OK) wert[0] = 0;
+    wert[std::strcspn(wert, "\r\n")] = 0;
+}
+
+}  // namespace
+
+int tds_einrichten() {
+    char var[sizeof FONTPATH1], dist[sizeof FONTPATH2];
+    variable("TEXMFVAR", var, sizeof var);
+    variable("TEXMFDIST", dist, sizeof dist);
+    if (!var[0] && !dist[0]) return 0;
+    VERSION = TDS_TEX;
+    setze_text(FONTPATH1, sizeof FONTPATH1, var[0] ? var : dist);
+    setze_text(FONTPATH2, sizeof FONTPATH2, var[0] ? dist : "");
+    TREIBER_NAME[0] = 0;
+    const char* probe[] = {"mktexpk", "--version", nullptr};
+    if (plat_run_program(probe, FRAGE_MS, nullptr, 0) == PROG_OK)
+        setze_text(FONT_MAKER, sizeof FONT_MAKER, "mktexpk --mfmode %m --bdpi %b --mag %g --dpi %d %n");
+    return 1;
+}
