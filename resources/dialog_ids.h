@@ -25,6 +25,8 @@
 #define IDC_TREIBER 7312
 #define IDC_TOLERANZ 7313
 #define IDC_MAG 7314
+#define IDC_TDS 7315
+#define IDC_FONT_MAKER 7316
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

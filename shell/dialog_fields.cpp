@@ -78,7 +78,17 @@ void kopiere_gekuerzt(char* ziel, size_t groesse, const char* quelle) {
     ziel[n] = 0;
 }
 
-int version_knopf(int32_t version) { return version >= 1 && version <= 4 ? IDC_KRANICH - 1 + version : 0; }
+namespace {
+const int VERSION_KNOEPFE[] = {IDC_KRANICH, IDC_REIHER, IDC_EMTEX, IDC_UNIX, IDC_TDS};
+}  // namespace
+
+int version_knopf(int32_t version) { return version >= 1 && version <= 5 ? VERSION_KNOEPFE[version - 1] : 0; }
+
+int32_t knopf_version(int id) {
+    for (int v = 1; v <= 5; ++v)
+        if (VERSION_KNOEPFE[v - 1] == id) return v;
+    return 0;
+}
 
 void slot_label(char label[32], int n) {
     kopiere_gekuerzt(label, 32, "Seite +0");

@@ -34,6 +34,8 @@ void kopiere_gekuerzt(char* ziel, size_t groesse, const char* quelle);
 
 // Radio button of the paths dialog for a TeX version; 0 for none.
 int version_knopf(int32_t version);
+// The TeX version of a radio button of the paths dialog; 0 for another id.
+int32_t knopf_version(int id);
 
 // The label of layout slot n: "Seite +n".
 void slot_label(char label[32], int n);

@@ -12,7 +12,6 @@ namespace {
 uint16_t version;  // chosen so far
 bool geklickt;     // a version button was clicked
 
-constexpr int ERSTER_KNOPF = IDC_KRANICH, LETZTER_KNOPF = IDC_UNIX;
 
 struct TEXT_FELD {
     int id;
@@ -20,7 +19,8 @@ struct TEXT_FELD {
     int groesse;
 };
 const TEXT_FELD TEXTE[] = {
-    {IDC_FONTPATH1, FONTPATH1, 128}, {IDC_FONTPATH2, FONTPATH2, 128}, {IDC_TREIBER, TREIBER_NAME, 16}};
+    {IDC_FONTPATH1, FONTPATH1, 128}, {IDC_FONTPATH2, FONTPATH2, 128}, {IDC_TREIBER, TREIBER_NAME, 16},
+    {IDC_FONT_MAKER, FONT_MAKER, 128}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {
@@ -42,8 +42,8 @@ void zeige_zahl(HWND hdlg, int id, uint32_t n) {
 }
 
 void markiere(HWND hdlg, int knopf) {
-    for (int id = ERSTER_KNOPF; id <= LETZTER_KNOPF; ++id)
-        CheckDlgButton(hdlg, id, id == knopf ? BST_CHECKED : BST_UNCHECKED);
+    for (int v = 1; v <= TDS_TEX; ++v)
+        CheckDlgButton(hdlg, version_knopf(v), version_knopf(v) == knopf ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void anfang(HWND hdlg) {
@@ -67,7 +67,7 @@ void uebernimm(HWND hdlg) {
         lies_feld(hdlg, f.id, text, sizeof text);
         feld_zu_s16(text, f.setting);
     }
-    // A version outside 1..4 stays unless a button was clicked, even one
+    // A version outside 1..5 stays unless a button was clicked, even one
     // that 16 bits cannot hold.
     if (geklickt) VERSION = version;
     SKAL_EMTEX = IsDlgButtonChecked(hdlg, IDC_SKAL_EMTEX) == BST_CHECKED ? 1 : 0;
@@ -81,9 +81,9 @@ INT_PTR CALLBACK SpecialDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    if (wParam >= ERSTER_KNOPF && wParam <= LETZTER_KNOPF) {
+    if (wParam <= 0xFFFF && knopf_version(static_cast<int>(wParam))) {
         markiere(hdlg, static_cast<int>(wParam));
-        version = static_cast<uint16_t>(wParam - (IDC_KRANICH - 1));
+        version = static_cast<uint16_t>(knopf_version(static_cast<int>(wParam)));
         geklickt = true;
         return TRUE;
     }

@@ -143,8 +143,10 @@ TEST_F(Dialoge, PathsDialogTextsCut) {
         setze(dlg, 7306, lang.c_str());
         setze(dlg, 7307, "C:\\fonts");
         setze(dlg, 7312, "ein_sehr_langer_drucker");
+        setze(dlg, 7316, lang.c_str());
         klicke(dlg, IDOK);
     });
+    EXPECT_EQ(std::string(FONT_MAKER), lang.substr(0, 127));
     EXPECT_EQ(std::string(FONTPATH1), lang.substr(0, 127));
     EXPECT_STREQ(FONTPATH2, "C:\\fonts");
     EXPECT_STREQ(TREIBER_NAME, "ein_sehr_langer");
@@ -165,16 +167,19 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
         {"outside 1..4 kept", 9, 0, IDOK, 9},
         {"negative kept", -1, 0, IDOK, -1},
         {"outside 1..4 clicked", 0, 7302, IDOK, REIHER_TEX},
+        {"TDS clicked", EM_TEX, 7315, IDOK, TDS_TEX},
+        {"TDS shown, UNIX clicked", TDS_TEX, 7304, IDOK, DIRECT_TEX},
     };
+    const int knoepfe[] = {7301, 7302, 7303, 7304, 7315};
+    auto knopf_von = [](int32_t v) { return v == TDS_TEX ? 7315 : 7300 + v; };
     for (const Fall& f : faelle) {
         VERSION = f.vorher;
         SKAL_EMTEX = 0;
         fuehre(2122, [&](HWND dlg) {
-            for (int id = 7301; id <= 7304; ++id)
-                EXPECT_EQ(an(dlg, id), id == 7300 + f.vorher) << f.name << " button " << id;
+            for (int id : knoepfe) EXPECT_EQ(an(dlg, id), id == knopf_von(f.vorher)) << f.name << " button " << id;
             if (f.klick) {
                 klicke(dlg, f.klick);
-                for (int id = 7301; id <= 7304; ++id) EXPECT_EQ(an(dlg, id), id == f.klick) << f.name;
+                for (int id : knoepfe) EXPECT_EQ(an(dlg, id), id == f.klick) << f.name;
             }
             klicke(dlg, 7305);
             klicke(dlg, f.knopf);

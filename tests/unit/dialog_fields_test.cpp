@@ -117,10 +117,14 @@ TEST(DialogFields, TextsCutToCapacity) {
 }
 
 TEST(DialogFields, VersionButtons) {
-    const int32_t versionen[] = {0, 1, 2, 3, 4, 5, -1, 65536};
-    const int knoepfe[] = {0, 7301, 7302, 7303, 7304, 0, 0, 0};
+    const int32_t versionen[] = {0, 1, 2, 3, 4, 5, 6, -1, 65536};
+    const int knoepfe[] = {0, 7301, 7302, 7303, 7304, 7315, 0, 0, 0};
     for (size_t i = 0; i < sizeof versionen / sizeof versionen[0]; ++i)
         EXPECT_EQ(version_knopf(versionen[i]), knoepfe[i]) << versionen[i];
+    for (int id = 7300; id <= 7316; ++id) {
+        int32_t v = id >= 7301 && id <= 7304 ? id - 7300 : id == 7315 ? 5 : 0;
+        EXPECT_EQ(knopf_version(id), v) << id;
+    }
 }
 
 TEST(DialogFields, SlotLabels) {
