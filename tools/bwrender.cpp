@@ -41,6 +41,7 @@ struct LAUF {
     int status = 0;  // exit status
     bool fehlt = false;  // a page was rendered with missing fonts or characters
     int gemeldet = 0;    // missing fonts reported so far
+    long unbekannt = 0;  // characters missing from their fonts, reported so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
 };
@@ -66,8 +67,10 @@ std::string datei_name(const LAUF& l, DVI_DOC* doc) {
 void melde_fehlende(LAUF& l) {
     for (; l.gemeldet < fehlende_fonts(); l.gemeldet++) {
         const FEHLENDER_FONT* f = fehlender_font(l.gemeldet);
-        melde(text_utf8(f->dvi) + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) +
-              " dpi not found");
+        std::string dvi = text_utf8(f->dvi);
+        for (int i = 0; i < headless_doc_count(); i++)
+            if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, f->dvi) == 0) dvi = datei_name(l, headless_doc(i));
+        melde(dvi + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
     }
 }
 
@@ -110,12 +113,13 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
         doc->status.vfaktor = z;
     }
     Uhr::time_point t0 = Uhr::now();
-    long unbekannt = unbekannte_zeichen();
     int16_t r = read_page(doc, nr - 1);
     l.render += Uhr::now() - t0;
     melde_boxen();
     melde_fehlende(l);
-    unbekannt = unbekannte_zeichen() - unbekannt;
+    // Also those of a page drawn while the document was opened.
+    long unbekannt = unbekannte_zeichen() - l.unbekannt;
+    l.unbekannt += unbekannt;
     if (unbekannt > 0) {
         melde(wo + std::to_string(unbekannt) + " characters missing from their fonts");
         l.fehlt = true;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Damaged DVI and PK files end to end: bwrender reports and goes on, never
-# crashes or hangs. Exit status 0 or 1 is accepted (a damaged page may still
-# be drawn in part); a sanitizer report, a signal or a timeout is a failure.
+# crashes or hangs. Exit status 0, 1 or 3 is accepted (a damaged page may
+# still be drawn in part, or with characters missing); a sanitizer report,
+# a signal or a timeout is a failure.
 . "$(dirname "$0")/lib.sh"
 need_fixtures
 fresh_work
@@ -15,7 +16,7 @@ run_case() {  # name, then bwrender's command
     shift
     timeout 60 "$BWRENDER" --out "$name-%d.pbm" -- "$@" >/dev/null 2>"$name.err"
     rc=$?
-    if [ $rc -ne 0 ] && [ $rc -ne 1 ]; then
+    if [ $rc -ne 0 ] && [ $rc -ne 1 ] && [ $rc -ne 3 ]; then
         fail "$name: exit status $rc: $(grep -m 3 -e ERROR -e 'runtime error' "$name.err")"
     elif grep -q -e AddressSanitizer -e 'runtime error' "$name.err"; then
         fail "$name: $(grep -m 3 -e ERROR -e 'runtime error' "$name.err")"

@@ -59,6 +59,21 @@ TEST_F(ParamFileTest, InitialValuesGiveTheThirteenLines) {
     EXPECT_EQ(file_text(name), INITIAL_LINES);
 }
 
+// The font maker's line follows the thirteen, and only when one is set.
+TEST_F(ParamFileTest, FontMakerLineOnlyWhenSet) {
+    std::string name = temp_dir() + "/maker.cnf";
+    setze_text(FONT_MAKER, sizeof FONT_MAKER, "mktexpk --mfmode %m --dpi %d %n");
+    VERSION = TDS_TEX;
+    ASSERT_NE(write_parameter_datei(name.c_str()), 0);
+    std::string erwartet = INITIAL_LINES;
+    erwartet.replace(erwartet.find("#F 1"), 4, "#F 5");
+    EXPECT_EQ(file_text(name), erwartet + "#K mktexpk --mfmode %m --dpi %d %n\n");
+    settings_reset();
+    read_parameter_datei(name.c_str());
+    EXPECT_STREQ(FONT_MAKER, "mktexpk --mfmode %m --dpi %d %n");
+    EXPECT_EQ(VERSION, TDS_TEX);
+}
+
 TEST_F(ParamFileTest, WriterReplacesAnOlderFile) {
     std::string name = write_text(std::string(2000, 'x'), "older.cnf");
     ASSERT_NE(write_parameter_datei(name.c_str()), 0);
@@ -234,6 +249,11 @@ TEST_F(ParamFileTest, LinesAreAppliedByKind) {
     const ReadCase cases[] = {
         {"Z 0 becomes 1000", "#Z 0\n", [] { MAG = 1200; }, [] { EXPECT_EQ(MAG, 1000); }, 0},
         {"no Z line leaves MAG", "#P x\n", [] { MAG = 1200; }, [] { EXPECT_EQ(MAG, 1200); }, 0},
+        {"K sets the font maker", "#K mktexpk --dpi %d %n\n", [] {},
+         [] { EXPECT_STREQ(FONT_MAKER, "mktexpk --dpi %d %n"); }, 0},
+        {"no K line leaves it", "#P x\n", [] { setze_text(FONT_MAKER, sizeof FONT_MAKER, "m %n"); },
+         [] { EXPECT_STREQ(FONT_MAKER, "m %n"); }, 0},
+        {"F 5 selects TDS", "#F 50000001012400100108000000\n", [] {}, [] { EXPECT_EQ(VERSION, TDS_TEX); }, 0},
         {"Z with blanks and sign", "#Z  -700x\n", [] {}, [] { EXPECT_EQ(MAG, -700); }, 0},
         {"later line wins", "#Z 900\n#Z 800\n", [] {}, [] { EXPECT_EQ(MAG, 800); }, 0},
         {"F 2 at position 5 and 14", "#F 10002000012402100108000000\n", [] {},
