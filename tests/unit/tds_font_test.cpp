@@ -113,7 +113,7 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         for (const Fall& f : faelle) {
             snprintf(t.fd.doc->suchpfad1, 128, "%s\\%s", t.r1.c_str(), f.modus);
             snprintf(t.fd.doc->suchpfad2, 128, "%s\\%s", t.r2.c_str(), f.modus);
-            std::string e = f.erwartet[0] ? t.fd.ordner + "/" + f.erwartet : "";
+            std::string e = f.erwartet[0] ? schraeg(t.fd.ordner + "/" + f.erwartet) : "";
             EXPECT_EQ(t.such(f.font, f.mag), e) << f.name << (lsr ? " (ls-R)" : " (walk)");
         }
         EXPECT_EQ(tds_lesungen() > 0, true);
@@ -139,9 +139,9 @@ TEST(TdsSearch, LsRAgainstTheFiles) {
     std::string lsr =
         "% ls-R\n\n./fonts/pk/cx/public/cm:\ncmr10.300pk\ncmti10.300pk\n\n./fonts/vf/public/ae:\naer10.vf\n";
     datei_anlegen(t.r1 + "/ls-R", PkBytes(lsr.begin(), lsr.end()));
-    EXPECT_EQ(t.such("cmr10", 1000), t.r1 + "/fonts/pk/cx/public/cm/cmr10.300pk");
+    EXPECT_EQ(t.such("cmr10", 1000), schraeg(t.r1 + "/fonts/pk/cx/public/cm/cmr10.300pk"));
     EXPECT_EQ(t.such("cmbx10", 1000), "") << "a file that ls-R does not list";
-    EXPECT_EQ(t.such("cmti10", 1000), t.r2 + "/fonts/pk/cx/public/cm/cmti10.301pk")
+    EXPECT_EQ(t.such("cmti10", 1000), schraeg(t.r2 + "/fonts/pk/cx/public/cm/cmti10.301pk"))
         << "listed but gone: the next file within the tolerance";
 
     // finde_font reads a changed ls-R again when a font is not found.
@@ -150,7 +150,7 @@ TEST(TdsSearch, LsRAgainstTheFiles) {
     fnts f{};
     strcpy(f.datei, "cmbx10");
     EXPECT_EQ(finde_font(t.fd.doc, &f, 1000), 1);
-    EXPECT_EQ(schraeg(f.datei), t.r1 + "/fonts/pk/cx/public/cm/cmbx10.300pk");
+    EXPECT_EQ(schraeg(f.datei), schraeg(t.r1 + "/fonts/pk/cx/public/cm/cmbx10.300pk"));
 }
 
 TEST(TdsSearch, VirtualFontsAndFallbacks) {
@@ -173,7 +173,7 @@ TEST(TdsSearch, VirtualFontsAndFallbacks) {
         fnts f{};
         strcpy(f.datei, c.font);
         EXPECT_EQ(finde_font(t.fd.doc, &f, c.mag), c.ergebnis) << c.font;
-        EXPECT_EQ(schraeg(f.datei), t.fd.ordner + "/" + c.datei) << c.font;
+        EXPECT_EQ(schraeg(f.datei), schraeg(t.fd.ordner + "/" + c.datei)) << c.font;
         EXPECT_EQ(f.status.vf, c.vf) << c.font;
     }
     // Missing fonts are recorded as the mktexpk lines that make them.
