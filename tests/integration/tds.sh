@@ -81,6 +81,9 @@ n=$(grep -c 'plain_fonts.dvi: font cmr10 at 300 dpi not found' missing.err)
 [ "$n" = 1 ] || fail "missing fonts: cmr10 reported $n times"
 grep -q 'ist unbekannter Buchstabe' missing.err && fail "missing fonts: a line per character"
 grep -q 'page 1: [0-9]* characters missing from their fonts' missing.err || fail "missing fonts: no count of characters"
+"$BWRENDER" --jobs 2 -- -q -zr300 -zs300 -zicx -zl5 -f"$WORK/leer" "$DVI/plain_fonts.dvi" 2>/dev/null
+rc=$?
+[ $rc -eq 3 ] || fail "missing fonts with two workers: exit status $rc, expected 3"
 echo "ok: missing fonts"
 
 # A maker that fails: the font stays missing, recorded as a mktexpk line.
