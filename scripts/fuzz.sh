@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of fuzz/targets.def for SECONDS (default 60), all
-# at once, each over its seeds, its kept inputs and the corpus of earlier
+# Runs the fuzz targets named (every one of fuzz/targets.def when none is
+# named) for SECONDS (default 60), all at once, each over its seeds, its
+# kept inputs and the corpus of earlier
 # runs, and prints executions, coverage and findings per target. A finding
 # is kept under build/fuzz/run/<target>/findings/; exit status 1 then.
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
+shift $(($# > 0 ? 1 : 0))
 root=$PWD
 build=$root/build/fuzz
 
@@ -14,6 +16,12 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j6 >/dev/null
 
 names=$(sed -n 's/^FUZZ_TARGET(\([A-Za-z0-9_]*\)).*/\1/p' fuzz/targets.def)
+if [ $# -gt 0 ]; then
+    for name in "$@"; do
+        grep -qx "$name" <<< "$names" || { echo "no fuzz target $name in fuzz/targets.def" >&2; exit 2; }
+    done
+    names="$*"
+fi
 
 dict_of() {  # target -> its dictionary from fuzz/corpus.txt, if any
     awk -v n="$1" '$1 == n && $2 == "dict" { print $3; exit }' fuzz/corpus.txt

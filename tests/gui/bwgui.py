@@ -47,18 +47,44 @@ def lauf(args, **kw):
 
 # ---------------------------------------------------------------- set-up
 
-def font_sizes(dvi):
+def vf_locals(work, name, scaled):
+    """The local fonts of the work's virtual font name used at magnification
+    scaled (thousandths): (name, scaled) pairs, as vftovp lists them."""
+    vf = os.path.join(work, "fonts", "cx", name + ".vf")
+    out = lauf(["vftovp", vf, os.path.join(work, "vf", name + ".tfm")]).stdout.decode("latin-1")
+    ds = float(re.search(r"^\(DESIGNSIZE R ([\d.]+)\)", out, re.M).group(1))
+    locals_ = []
+    for m in re.finditer(r"\(FONTNAME (\w+)\)(?:(?!\(MAPFONT).)*?\(FONTAT R ([\d.]+)\)(?:(?!\(MAPFONT).)*?"
+                         r"\(FONTDSIZE R ([\d.]+)\)", out, re.S):
+        at, d = float(m.group(2)), float(m.group(3))
+        locals_.append((m.group(1), int(scaled * at * ds / d + 0.5)))
+    return locals_
+
+
+def font_sizes(dvi, work):
+    """(name, dpi) of the PK fonts that dvi needs, virtual fonts resolved
+    into their local fonts."""
     out = lauf(["dvitype", dvi]).stdout.decode("latin-1")
-    sizes = set()
-    for m in re.finditer(r"^Font \d+: (\w+)(?: scaled (\d+))?---", out, re.M):
-        scaled = int(m.group(2) or 1000)
-        sizes.add((m.group(1), (DPI * scaled + 500) // 1000))
+    offen = [(m.group(1), int(m.group(2) or 1000))
+             for m in re.finditer(r"^Font \d+: (\w+)(?: scaled (\d+))?---", out, re.M)]
+    gesehen, sizes = set(), set()
+    while offen:
+        name, scaled = offen.pop()
+        if (name, scaled) in gesehen:
+            continue
+        gesehen.add((name, scaled))
+        if os.path.exists(os.path.join(work, "fonts", "cx", name + ".vf")):
+            offen += vf_locals(work, name, scaled)
+        else:
+            sizes.add((name, (DPI * scaled + 500) // 1000))
     return sorted(sizes)
 
 
 def make_fonts(work, dvi):
+    """The PK fonts of dvi at DPI in the work's font tree (the virtual fonts
+    made by make_vfonts lie there already)."""
     env = dict(os.environ, TEXMFVAR=os.path.join(work, "texmf-var"))
-    for name, dpi in font_sizes(dvi):
+    for name, dpi in font_sizes(dvi, work):
         ziel = os.path.join(work, "fonts", "cx", "%ddpi" % dpi)
         if os.path.exists(os.path.join(ziel, name + ".pk")):
             continue
@@ -70,14 +96,33 @@ def make_fonts(work, dvi):
         shutil.copy(pk[-1], os.path.join(ziel, name + ".pk"))
 
 
+# The test's own virtual fonts, made from the fixtures' property lists.
+VFONTS = ("bwrules", "bwnest")
+
+
+def make_vfonts(work):
+    """VF and TFM files of VFONTS: the metrics for TeX in work/vf, the
+    virtual fonts in the font tree, where the previewer looks for them."""
+    tfm = os.path.join(work, "vf")
+    baum = os.path.join(work, "fonts", "cx")
+    os.makedirs(tfm, exist_ok=True)
+    os.makedirs(baum, exist_ok=True)
+    for name in VFONTS:
+        vpl = os.path.join(REPO, "tests", "fixtures", "vf", name + ".vpl")
+        r = lauf(["vptovf", vpl, os.path.join(baum, name + ".vf"), os.path.join(tfm, name + ".tfm")])
+        pruefe(r.returncode == 0, "vptovf failed on " + vpl)
+
+
 def setup(work):
     os.makedirs(work, exist_ok=True)
-    for src in ("beispiel.tex", "zweites.tex"):
-        r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, src)], cwd=work)
+    make_vfonts(work)
+    env = dict(os.environ, TFMFONTS=os.path.join(work, "vf") + ":")
+    for src in ("beispiel.tex", "zweites.tex", "virtuell.tex"):
+        r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, src)], cwd=work, env=env)
         pruefe(r.returncode == 0, "tex failed on " + src)
     with open(os.path.join(work, "keine.dvi"), "wb") as f:
         f.write(b"Dies ist Text und keine DVI-Datei.\r\n" * 20)
-    for dvi in ("beispiel.dvi", "zweites.dvi"):
+    for dvi in ("beispiel.dvi", "zweites.dvi", "virtuell.dvi"):
         make_fonts(work, os.path.join(work, dvi))
     prefix = os.path.join(work, "wineprefix")
     if not os.path.isdir(prefix):
@@ -505,15 +550,13 @@ def bwrender_bilder(s, a, dvi, stufen):
     return None
 
 
-def fall_seitenbild(s, a):
-    """The page area at zoom steps 1, 2 and 4, and the shrunk steps 3 and 6,
-    equals bwrender --zoom."""
-    stufen = (1, 2, 3, 4, 6)
+def seitenbild(s, a, dvi, stufen):
+    """Page 1 of dvi in the window at each zoom step equals bwrender --zoom."""
     s.cnf()
-    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), stufen)
+    refs = bwrender_bilder(s, a, os.path.join(s.work, dvi), stufen)
     if not refs:
         return SKIP
-    s.starte(a.exe, "beispiel.dvi")
+    s.starte(a.exe, dvi)
     s.warte_titel(seite(1))
     jetzt = 1
     for stufe in stufen:
@@ -543,6 +586,18 @@ def fall_seitenbild(s, a):
         print("zoom %d: page at (%d, %d), %d pixels compared, %d differ" % (stufe, x, y, verglichen, falsch))
         pruefe(verglichen >= min(ref.w * ref.h, 50000), "zoom %d: too little of the page is visible" % stufe)
         pruefe(falsch == 0, "zoom %d: %d pixels differ from bwrender" % (stufe, falsch))
+
+
+def fall_seitenbild(s, a):
+    """The page area at zoom steps 1, 2 and 4, and the shrunk steps 3 and 6,
+    equals bwrender --zoom."""
+    return seitenbild(s, a, "beispiel.dvi", (1, 2, 3, 4, 6))
+
+
+def fall_seitenbild_vf(s, a):
+    """A page set in virtual fonts, one of them over another, at zoom steps
+    1 and 2 as bwrender --zoom renders it."""
+    return seitenbild(s, a, "virtuell.dvi", (1, 2))
 
 
 def fall_dialoge(s, a):
@@ -595,6 +650,7 @@ FAELLE = {
     "keine_dvi": fall_keine_dvi,
     "fehlender_font": fall_fehlender_font,
     "seitenbild": fall_seitenbild,
+    "seitenbild_vf": fall_seitenbild_vf,
 }
 
 
@@ -606,7 +662,7 @@ def main():
     p.add_argument("--shelltest")
     p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype"):
+    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype", "vptovf", "vftovp"):
         if not shutil.which(tool):
             print("missing tool: " + tool)
             return SKIP

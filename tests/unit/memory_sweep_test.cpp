@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/fnts.h"
 #include "core/settings.h"
 #include "engine/document.h"
 #include "core/dvi_doc.h"
 #include "engine/open_doc.h"
+#include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "platform/platform.h"
 #include "tests/support/test_doc.h"
@@ -67,6 +69,45 @@ bool wie_vorlage(const Seite& ist, const Seite& soll) {
     return std::equal(ist.bits.begin(), ist.bits.end(), soll.bits.begin());
 }
 
+// Page 1 with unlimited memory, the other pages with `frei` bytes more
+// than were in use after it, then page 1 once more with unlimited memory
+// after its bitmap was given up: the pages in that order.
+std::vector<Seite> alle_seiten_mit_budget(TestDoc& t, size_t frei) {
+    std::vector<Seite> out;
+    auto zeichnen = [&](int32_t i) {
+        read_it(t.doc, i);
+        Seite s;
+        SEITE* r = t.doc->seiten && i < t.doc->limit_seiten ? t.doc->seiten[i] : nullptr;
+        if (r && r->bitmap) {
+            s.bits.assign(r->bitmap, r->bitmap + 2 * r->wweite * r->hoehe);
+            s.parts = r->parts;
+        }
+        out.push_back(s);
+        return r;
+    };
+    if (open_doc(t.doc, 0) != 1 || !t.doc->seiten) return out;
+    goto_page(t.doc, KEINE_SEITE);
+    zeichnen(0);
+    plat_set_memory_budget(plat_memory_in_use() + frei);
+    for (int32_t i = 1; t.doc->seiten && i < t.doc->limit_seiten && t.doc->seiten[i]; ++i) zeichnen(i);
+    plat_set_memory_budget(0);
+    if (t.doc->seiten && t.doc->seiten[0]) {
+        free_bitmap(t.doc->seiten[0]);
+        zeichnen(0);
+    }
+    return out;
+}
+
+// A protocol line tells that one of the virtual fonts `vfs` was given up.
+bool vf_freigegeben(const std::vector<std::string>& protokoll, const std::vector<std::string>& vfs) {
+    for (const std::string& z : protokoll) {
+        if (z.compare(0, 23, "Lagere Zeichensatz aus:") != 0) continue;
+        for (const std::string& v : vfs)
+            if (z.find(" " + v + " ") != std::string::npos) return true;
+    }
+    return false;
+}
+
 TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
     int geprueft = 0;
     bool streifen = false, mangel = false;
@@ -119,6 +160,56 @@ TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
     if (!geprueft) GTEST_SKIP() << "fixtures not built";
     EXPECT_TRUE(mangel) << "no budget ran short";
     EXPECT_TRUE(streifen) << "no budget split a page into strips";
+}
+
+// A virtual font given up by memory reclamation while a later page is
+// read, and read again for the first page drawn once more: every page as
+// with unlimited memory. The budget for the later pages steps down until
+// a virtual font had to go; page 1 is drawn before and after it.
+TEST(MemorySweep, VirtualFontReleasedBetweenPagesRendersTheSamePages) {
+    bool vf_wieder_gelesen = false;
+    int geprueft = 0;
+    for (const char* name : {"vf_own", "vf_ae"}) {
+        std::string dvi = fixture(std::string("dvi/") + name + ".dvi");
+        if (!vorhanden(dvi)) continue;
+        std::vector<Seite> soll;
+        {
+            TestDoc t;
+            fixture_fonts(1);
+            t.record(dvi);
+            soll = alle_seiten(t);
+        }
+        ASSERT_GE(soll.size(), 2u) << name;
+        for (size_t frei = 0; frei <= 400000; frei += 8000) {
+            std::string fall = std::string(name) + ", " + std::to_string(frei) + " bytes";
+            TestDoc t;
+            fixture_fonts(1);  // no whole-file cache: fonts are the first to go
+            Budget b;
+            t.record(dvi);
+            std::vector<Seite> ist = alle_seiten_mit_budget(t, frei);
+            // The virtual fonts of the document, by name.
+            std::vector<std::string> vfs;
+            for (int32_t i = 0; t.doc->fonts && i < t.doc->max_font; ++i)
+                if (t.doc->fonts[i] && t.doc->fonts[i]->status.vf) vfs.push_back(t.doc->fonts[i]->name);
+            std::vector<std::string> protokoll = t.release();
+            bool gemeldet = has_line(protokoll, "Zuwenig Speicher");
+            if (ist.size() != soll.size() + 1) {
+                EXPECT_TRUE(gemeldet) << fall << ": " << ist.size() << " drawings";
+                continue;
+            }
+            for (size_t i = 0; i < ist.size(); ++i) {
+                const Seite& vorlage = soll[i < soll.size() ? i : 0];
+                if (!wie_vorlage(ist[i], vorlage)) {
+                    EXPECT_TRUE(gemeldet) << fall << ": drawing " << i + 1;
+                }
+            }
+            bool alle_ganz = !gemeldet && ist.back().parts == 1 && ist.back().bits == soll[0].bits;
+            if (alle_ganz && vf_freigegeben(protokoll, vfs)) vf_wieder_gelesen = true;
+            geprueft++;
+        }
+    }
+    if (!geprueft) GTEST_SKIP() << "fixtures not built";
+    EXPECT_TRUE(vf_wieder_gelesen) << "no budget made a virtual font go and come back";
 }
 
 }  // namespace
