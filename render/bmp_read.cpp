@@ -3,9 +3,7 @@
 // rows of whole 32-bit words, bottom row first (top row first when the
 // height is negative). Ink is where the palette says dark, whatever the
 // bit; the descriptor gets the polarity of PCX: a clear bit is ink.
-#include <cstring>
 
-#include "core/settings.h"
 #include "core/runtime.h"
 #include "render/image.h"
 
@@ -94,12 +92,7 @@ int pruefen(DVI_DOC* doc, const uint8_t* b, const BM_HEADER& k, int32_t laenge) 
 
 int read_bm_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h_img, int32_t* v_img) {
     uint8_t b[BM_KOPF];
-    std::memset(b, 0, sizeof b);
-    if (Fseek(0, fh, 0) != 0 || Fread(fh, BM_KOPF, b) != BM_KOPF) {
-        Fclose(fh);
-        melde_defekt(doc);
-        return 0;
-    }
+    if (!kopf_lesen(doc, fh, b, BM_KOPF)) return 0;
     BM_HEADER k = bm_kopf(b);
     if (!pruefen(doc, b, k, Fseek(0, fh, 2))) {
         Fclose(fh);
@@ -114,22 +107,12 @@ int read_bm_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h_
     }
     bild_aufloesung(doc, h_img, v_img);
     bild_beschreiben(img, k.pixelw, k.pixelh < 0 ? -k.pixelh : k.pixelh);
-    if (!SHOW_IMG) {
-        Fclose(fh);
-        return 1;
-    }
-    int32_t laenge = 0;
-    uint8_t* daten = nullptr;
-    if (bild_pixel(img)) daten = datei_rest(fh, (int32_t)k.hdrlen, &laenge);
-    Fclose(fh);
-    if (!daten) {
-        bild_frei(img);
-        melde_speicher(doc, true);
-        return 1;
-    }
+    int32_t laenge;
+    uint8_t* daten = bild_daten(doc, fh, img, (int32_t)k.hdrlen, &laenge, true);
+    if (!daten) return 1;
     // The file was checked to hold every row; a read cut short leaves the
     // image out rather than reading past the data.
-    if (img->fd_addr && (uint64_t)laenge >= (uint64_t)reihe_bytes(k.pixelw) * (uint64_t)img->fd_h)
+    if ((uint64_t)laenge >= (uint64_t)reihe_bytes(k.pixelw) * (uint64_t)img->fd_h)
         zeilen_kopieren(daten, k, umsetzung(palette), img);
     else
         bild_frei(img);

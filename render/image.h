@@ -92,6 +92,14 @@ inline size_t bild_zeile(const MFDB* img) { return 2 * (size_t)img->fd_wdwidth; 
 // Reads the rest of the file from `ab` into a heap buffer of *laenge
 // bytes; null when memory is short (*laenge is then the size wanted).
 uint8_t* datei_rest(FHANDLE fh, int32_t ab, int32_t* laenge);
+// The first n bytes of the file into b; false (file closed, the fault
+// reported) when the file is shorter.
+bool kopf_lesen(DVI_DOC* doc, FHANDLE fh, uint8_t* b, int32_t n);
+// The image data from `ab` to the end of the file, with the pixel buffer
+// made for the descriptor; the file is closed. Null when there is nothing
+// to decode: images not shown, or memory short (reported, with the line
+// ended when `zeile_ende`), or an empty image.
+uint8_t* bild_daten(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t ab, int32_t* laenge, bool zeile_ende);
 // The messages of the readers.
 void melde_monochrom(DVI_DOC* doc);
 void melde_defekt(DVI_DOC* doc);

@@ -56,6 +56,35 @@ uint8_t* datei_rest(FHANDLE fh, int32_t ab, int32_t* laenge) {
     return daten;
 }
 
+bool kopf_lesen(DVI_DOC* doc, FHANDLE fh, uint8_t* b, int32_t n) {
+    std::memset(b, 0, (size_t)n);
+    if (Fseek(0, fh, 0) == 0 && Fread(fh, n, b) == n) return true;
+    Fclose(fh);
+    melde_defekt(doc);
+    return false;
+}
+
+uint8_t* bild_daten(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t ab, int32_t* laenge, bool zeile_ende) {
+    *laenge = 0;
+    if (!SHOW_IMG) {
+        Fclose(fh);
+        return nullptr;
+    }
+    uint8_t* daten = nullptr;
+    if (bild_pixel(img)) daten = datei_rest(fh, ab, laenge);
+    Fclose(fh);
+    if (!daten) {
+        bild_frei(img);
+        melde_speicher(doc, zeile_ende);
+        return nullptr;
+    }
+    if (!img->fd_addr) {  // an empty image: nothing to decode
+        plat_free(daten);
+        return nullptr;
+    }
+    return daten;
+}
+
 void melde_monochrom(DVI_DOC* doc) { WriteLN(doc, "Nur monochrome Bilder unterstützt!"); }
 
 void melde_defekt(DVI_DOC* doc) {

@@ -3,7 +3,6 @@
 // is ink.
 #include <cstring>
 
-#include "core/settings.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "render/image.h"
@@ -127,12 +126,7 @@ void read_img_line(IMG_LESER* l, uint8_t* dest, int32_t patlen, int32_t bytes) {
 
 int read_img_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h_img, int32_t* v_img) {
     uint8_t b[IMG_KOPF];
-    std::memset(b, 0, sizeof b);
-    if (Fseek(0, fh, 0) != 0 || Fread(fh, IMG_KOPF, b) != IMG_KOPF) {
-        Fclose(fh);
-        melde_defekt(doc);
-        return 0;
-    }
+    if (!kopf_lesen(doc, fh, b, IMG_KOPF)) return 0;
     IMGHEADER k = img_kopf(b);
     if (k.nplanes != 1) {
         Fclose(fh);
@@ -148,25 +142,13 @@ int read_img_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h
     *h_img = aufloesung(k.pixelw, scaled, doc->h_dpi);
     *v_img = aufloesung(k.pixelh, scaled, doc->v_dpi);
     bild_beschreiben(img, k.linew, k.lineh);
-    if (!SHOW_IMG) {
-        Fclose(fh);
-        return 1;
-    }
-    int32_t laenge = 0;
-    uint8_t* daten = nullptr;
-    if (bild_pixel(img)) daten = datei_rest(fh, start, &laenge);
-    Fclose(fh);
-    if (!daten) {
-        bild_frei(img);
-        melde_speicher(doc, false);
-        return 1;
-    }
-    if (img->fd_addr) {
-        IMG_LESER l = {daten, daten + laenge, 0, 0, nullptr, false};
-        int32_t bytes = (k.linew + 7) / 8;
-        for (int32_t i = 0; i < img->fd_h; ++i)
-            read_img_line(&l, img->fd_addr + (size_t)i * bild_zeile(img), k.patlen, bytes);
-    }
+    int32_t laenge;
+    uint8_t* daten = bild_daten(doc, fh, img, start, &laenge, false);
+    if (!daten) return 1;
+    IMG_LESER l = {daten, daten + laenge, 0, 0, nullptr, false};
+    int32_t bytes = (k.linew + 7) / 8;
+    for (int32_t i = 0; i < img->fd_h; ++i)
+        read_img_line(&l, img->fd_addr + (size_t)i * bild_zeile(img), k.patlen, bytes);
     plat_free(daten);
     return 1;
 }

@@ -1,8 +1,5 @@
 // ZSoft PCX, monochrome: a 128-byte header, then run-length coded rows.
 // A clear bit is ink.
-#include <cstring>
-
-#include "core/settings.h"
 #include "core/runtime.h"
 #include "render/image.h"
 
@@ -58,12 +55,7 @@ void pcx_dekodieren(const uint8_t* p, const uint8_t* ende, uint16_t bytewidth, M
 
 int read_pcx_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h_img, int32_t* v_img) {
     uint8_t b[PCX_KOPF];
-    std::memset(b, 0, sizeof b);
-    if (Fseek(0, fh, 0) != 0 || Fread(fh, PCX_KOPF, b) != PCX_KOPF) {
-        Fclose(fh);
-        melde_defekt(doc);
-        return 0;
-    }
+    if (!kopf_lesen(doc, fh, b, PCX_KOPF)) return 0;
     PCX_HEADER k = pcx_kopf(b);
     if (k.colors > 1 || k.bps > 1) {
         Fclose(fh);
@@ -72,20 +64,10 @@ int read_pcx_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h
     }
     bild_aufloesung(doc, h_img, v_img);
     bild_beschreiben(img, (uint16_t)(k.pixelw - k.xoff + 1), (uint16_t)(k.pixelh - k.yoff + 1));
-    if (!SHOW_IMG) {
-        Fclose(fh);
-        return 1;
-    }
-    int32_t laenge = 0;
-    uint8_t* daten = nullptr;
-    if (bild_pixel(img)) daten = datei_rest(fh, PCX_KOPF, &laenge);
-    Fclose(fh);
-    if (!daten) {
-        bild_frei(img);
-        melde_speicher(doc, true);
-        return 1;
-    }
-    if (img->fd_addr) pcx_dekodieren(daten, daten + laenge, k.bytewidth, img);
+    int32_t laenge;
+    uint8_t* daten = bild_daten(doc, fh, img, PCX_KOPF, &laenge, true);
+    if (!daten) return 1;
+    pcx_dekodieren(daten, daten + laenge, k.bytewidth, img);
     plat_free(daten);
     return 1;
 }
