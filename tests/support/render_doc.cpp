@@ -88,6 +88,20 @@ Art bild_art(const uint8_t* bild, int32_t zeile, int32_t spalten, int32_t zeilen
     return art;
 }
 
+MHANDLE art_bitmap(SEITE* s, const Art& art, int32_t weite) {
+    int32_t w = weite ? weite : 16 * (((int32_t)art[0].size() + 15) / 16);
+    s->weite = w;
+    s->wweite = (w + 15) / 16;
+    s->hoehe = (int32_t)art.size();
+    size_t b = 2 * (size_t)s->wweite;
+    MHANDLE hdl = plat_global_alloc((uint32_t)(b * art.size()));
+    s->bitmap = (uint8_t*)plat_global_lock(hdl);
+    for (size_t y = 0; y < art.size(); y++)
+        for (size_t x = 0; x < art[y].size(); x++)
+            if (art[y][x] == '#') s->bitmap[y * b + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+    return hdl;
+}
+
 Art seiten_art(const SEITE* s) {
     if (!s || !s->bitmap) return Art();
     return bild_art(s->bitmap, 2 * s->wweite, 16 * s->wweite, s->hoehe);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/support/test_doc.h"
 
 struct DVI_DOC;
@@ -24,6 +25,10 @@ std::vector<std::string> protokoll_bisher(const TestDoc& t);
 Art bild_art(const uint8_t* bild, int32_t zeile, int32_t spalten, int32_t zeilen);
 // A page record's bitmap as art, its full width.
 Art seiten_art(const SEITE* s);
+// Gives s a page bitmap drawn from art rows, a locked movable block as the
+// engine makes them, `weite` pixels wide (0: the rows rounded up to 16).
+// The caller releases the block.
+MHANDLE art_bitmap(SEITE* s, const Art& art, int32_t weite = 0);
 // Ink pixels of a page record's bitmap.
 int32_t tinte(const SEITE* s);
 

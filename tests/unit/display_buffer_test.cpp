@@ -10,6 +10,7 @@
 #include "core/dvi_doc.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
+#include "tests/support/render_doc.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ struct Page {
     MHANDLE hdl = 0;
 
     Page(const std::vector<std::string>& art, int zoom, int32_t weite = 0) {
-        int32_t w = weite ? weite : 16 * ((static_cast<int32_t>(art[0].size()) + 15) / 16);
-        seite.weite = w;
-        seite.wweite = (w + 15) / 16;
-        seite.hoehe = static_cast<int32_t>(art.size());
-        int32_t b = 2 * seite.wweite;
-        hdl = plat_global_alloc(static_cast<uint32_t>(b * seite.hoehe));
-        seite.bitmap = static_cast<uint8_t*>(plat_global_lock(hdl));
-        for (size_t y = 0; y < art.size(); y++)
-            for (size_t x = 0; x < art[y].size(); x++)
-                if (art[y][x] == '#') seite.bitmap[y * b + x / 8] |= 0x80 >> (x % 8);
+        hdl = art_bitmap(&seite, art, weite);
         doc->seiten = tabelle;
         doc->limit_seiten = 1;
         doc->dseite = 0;

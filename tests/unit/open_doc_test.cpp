@@ -35,6 +35,14 @@ std::string tos(std::string p) {
     return p;
 }
 
+// A file of one empty page, its postamble written with o.
+std::vector<uint8_t> eine_seite(DviWriter& w, const DviPostOptions& o) {
+    w.pre();
+    w.bop(1);
+    w.eop();
+    return w.finish(o);
+}
+
 bool has_box(const char* text) {
     for (const std::string& t : captured_texts())
         if (t == text) return true;
@@ -118,13 +126,10 @@ TEST(OpenDoc, TrailerPaddingOfAnyLength) {
     for (int pad : {0, 1, 4, 7, 100, 1500}) {
         SCOPED_TRACE(pad);
         TestDoc t;
-        DviWriter w;
-        w.pre();
-        w.bop(1);
-        w.eop();
         DviPostOptions o;
         o.padding = pad;
-        t.file(w.finish(o), "pad.dvi");
+        DviWriter w;
+        t.file(eine_seite(w, o), "pad.dvi");
         ASSERT_EQ(open_doc(t.doc, 1), 1);
         EXPECT_EQ(t.doc->last_bop, w.last_bop);
         EXPECT_EQ(t.doc->fkt, 100);
@@ -227,13 +232,10 @@ TEST(OpenDoc, LastPagePointerOutsideThePagesIsForgotten) {
     for (int32_t lb : {-1, 7, 1 << 30}) {
         SCOPED_TRACE(lb);
         TestDoc t;
-        DviWriter w;
-        w.pre();
-        w.bop(1);
-        w.eop();
         DviPostOptions o;
         o.last_bop = lb;
-        t.file(w.finish(o), "lastbop.dvi");
+        DviWriter w;
+        t.file(eine_seite(w, o), "lastbop.dvi");
         ASSERT_EQ(open_doc(t.doc, 1), 1);
         EXPECT_EQ(t.doc->last_bop, 0);
     }

@@ -13,11 +13,10 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/print_buffer.h"
+#include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
 
 namespace {
-
-typedef std::vector<std::string> Art;
 
 // A document with one page record whose bitmap is made from art rows.
 struct Seite {
@@ -27,16 +26,7 @@ struct Seite {
     MHANDLE hdl = 0;
 
     Seite(const Art& art, uint32_t zoom) {
-        int32_t w = 16 * ((static_cast<int32_t>(art[0].size()) + 15) / 16);
-        seite.weite = w;
-        seite.wweite = (w + 15) / 16;
-        seite.hoehe = static_cast<int32_t>(art.size());
-        int32_t b = 2 * seite.wweite;
-        hdl = plat_global_alloc(static_cast<uint32_t>(b * seite.hoehe));
-        seite.bitmap = static_cast<uint8_t*>(plat_global_lock(hdl));
-        for (size_t y = 0; y < art.size(); y++)
-            for (size_t x = 0; x < art[y].size(); x++)
-                if (art[y][x] == '#') seite.bitmap[y * b + x / 8] |= 0x80 >> (x % 8);
+        hdl = art_bitmap(&seite, art);
         doc.seiten = tabelle;
         doc.limit_seiten = 1;
         doc.dseite = 0;
