@@ -97,6 +97,13 @@ void titel_setzen(DVI_DOC* doc, const SEITE* s) {
     snprintf(doc->titel, sizeof doc->titel, "%.127s", t);
 }
 
+// The display buffer was built from this page's bitmap at the zoom step
+// in force (opening shows page 1 again once the page table is complete).
+bool puffer_aktuell(const DVI_DOC* doc, const SEITE* s) {
+    return doc->display && doc->page_in_display == doc->dseite &&
+           doc->display_weite == display_format(doc->status.vfaktor, s->weite, s->hoehe).weite;
+}
+
 }  // namespace
 
 int16_t ohne_anzeige = 0;
@@ -131,7 +138,11 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
             return 0;
         }
     }
-    if (!eintrag(doc, seite)->bitmap && read_it(doc, seite) != 0) return 1;
+    bool gelesen = false;
+    if (!eintrag(doc, seite)->bitmap) {
+        if (read_it(doc, seite) != 0) return 1;
+        gelesen = true;
+    }
     SEITE* s = eintrag(doc, seite);
     if (!s) {
         mouse_form(ARROW_CURSOR);
@@ -142,7 +153,7 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     plat_recompute_scrollbars(doc);
     if (ohne_anzeige) {
         free_display_buffer(doc);
-    } else {
+    } else if (gelesen || !puffer_aktuell(doc, s)) {
         copy_to_display_buffer(doc);
     }
     plat_invalidate(doc);

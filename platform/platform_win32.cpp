@@ -332,11 +332,28 @@ void handle_message(MSG& msg) {
     DispatchMessageA(&msg);
 }
 
+// A look at the queue is a round trip to the window system (under Wine to
+// its server), and a reader yields at every push and pop: looking at
+// every yield costs more than the page. The queue is looked at when
+// BLICK_ABSTAND_MS have passed since the last look: a reading after a
+// pause looks at once, and a long one still answers within that time.
+const DWORD BLICK_ABSTAND_MS = 8;
+DWORD letzter_blick;
+bool geblickt;
+
+bool zeit_fuer_blick() {
+    DWORD jetzt = GetTickCount();
+    if (geblickt && jetzt - letzter_blick < BLICK_ABSTAND_MS) return false;
+    geblickt = true;
+    letzter_blick = jetzt;
+    return true;
+}
+
 }  // namespace
 
 int plat_yield() {
     MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (zeit_fuer_blick() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // The quit request belongs to the main loop: put it back, so that
         // the program still ends once the reading is over.
         if (msg.message == WM_QUIT)

@@ -53,7 +53,23 @@ void copy_1_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
     }
 }
 
-// Steps 2, 3: a 2x2 block -> one nibble, bits 3 2 upper row, 1 0 lower.
+// The four column pairs of a row byte (leftmost first), each in the low
+// two bits of its own nibble of 16 bits: the lower row of a 2x2 block;
+// shifted left by 2 the upper row.
+struct PAARE {
+    uint16_t v[256];
+    PAARE() {
+        for (unsigned x = 0; x < 256; ++x) {
+            unsigned r = 0;
+            for (int i = 0; i < 4; ++i) r |= ((x >> (6 - 2 * i)) & 3u) << (12 - 4 * i);
+            v[x] = static_cast<uint16_t>(r);
+        }
+    }
+};
+const PAARE paare;
+
+// Steps 2, 3: a 2x2 block -> one nibble, bits 3 2 upper row, 1 0 lower;
+// a byte of each row gives two bytes of the buffer.
 void copy_2_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
     int32_t h = s->hoehe;
     for (int32_t k = 0; 2 * k < h - 1; k++) {
@@ -61,13 +77,10 @@ void copy_2_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
         const uint8_t* up = page_row(s, b, h - 2 - 2 * k);
         uint8_t* out = dst + static_cast<size_t>(k) * weite;
         for (int32_t m = 0; m < b; m++) {
-            unsigned u = up[m], l = lo[m];
-            if ((u | l) == 0) continue;  // eight blank columns
-            for (int i = 0; i < 4; i++) {
-                int shift = 6 - 2 * i;
-                unsigned p = (((u >> shift) & 3u) << 2) | ((l >> shift) & 3u);
-                out[2 * m + i / 2] |= static_cast<uint8_t>((i & 1) ? p : p << 4);
-            }
+            if ((up[m] | lo[m]) == 0) continue;  // eight blank columns
+            unsigned n = static_cast<unsigned>(paare.v[up[m]] << 2) | paare.v[lo[m]];
+            out[2 * m] |= static_cast<uint8_t>(n >> 8);
+            out[2 * m + 1] |= static_cast<uint8_t>(n);
         }
     }
 }

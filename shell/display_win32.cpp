@@ -1,5 +1,7 @@
 // The window operations the document core calls, on the document's MDI
 // child in the frame's MDI client.
+#include <cstring>
+
 #include "core/dvi_doc.h"
 #include "platform/display.h"
 #include "resources/ids.h"
@@ -26,8 +28,15 @@ void plat_show_maximized(DVI_DOC* doc) {
     if (HWND w = fenster(doc)) ShowWindow(w, SW_SHOWMAXIMIZED);
 }
 
+// A new title repaints the frame's caption and menu bar (the child is
+// maximised): an unchanged one is not set again.
 void plat_set_window_text(DVI_DOC* doc, const char* text) {
-    if (HWND w = fenster(doc)) SetWindowTextA(w, text);
+    HWND w = fenster(doc);
+    if (!w) return;
+    char alt[256];
+    int n = GetWindowTextA(w, alt, sizeof alt);
+    if (n > 0 && n < static_cast<int>(sizeof alt) - 1 && std::strcmp(alt, text) == 0) return;
+    SetWindowTextA(w, text);
 }
 
 void plat_recompute_scrollbars(DVI_DOC* doc) {
