@@ -190,7 +190,7 @@ void zeile_z(const char* l) {
     MAG = wert == 0 ? 1000 : wert;
 }
 
-bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AFGILMNOPQRSZ", static_cast<int>(c)) != nullptr; }
+bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AEFGILMNOPQRSZ", static_cast<int>(c)) != nullptr; }
 
 // Reads the rest of the line and applies it by its kind letter.
 void zeile_anwenden(FHANDLE fh, char art) {
@@ -202,6 +202,7 @@ void zeile_anwenden(FHANDLE fh, char art) {
         case 'Q': setze_text(FONTPATH2, sizeof FONTPATH2, zeile); break;
         case 'S': setze_text(DVI_STD, sizeof DVI_STD, zeile); break;
         case 'M': setze_text(MISSING, sizeof MISSING, zeile); break;
+        case 'E': setze_text(EDITOR, sizeof EDITOR, zeile); break;
         case 'G': zeile_g(z); break;
         case 'Z': zeile_z(zeile); break;
         case 'F': zeile_f(zeile); break;

@@ -1,4 +1,5 @@
-// Writing the parameter file: all thirteen line kinds, in a fixed order.
+// Writing the parameter file: all thirteen line kinds, in a fixed order,
+// and the editor's line when an editor is set.
 #include <cstdio>
 
 #include "config/param_file.h"
@@ -83,6 +84,9 @@ int16_t write_parameter_datei(const char* datei) {
     formatiert(fh, zeile_o);
     formatiert(fh, zeile_n);
     formatiert(fh, zeile_i);
+    // Written only when set, so that a file of the settings without an
+    // editor stays exactly what earlier versions wrote.
+    if (EDITOR[0] != 0) text_zeile(fh, "#E ", EDITOR);
     Fclose(fh);
     return 1;
 }
