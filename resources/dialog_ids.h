@@ -25,6 +25,7 @@
 #define IDC_TREIBER 7312
 #define IDC_TOLERANZ 7313
 #define IDC_MAG 7314
+#define IDC_EDITOR 7315
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530
