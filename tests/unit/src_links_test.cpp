@@ -111,6 +111,7 @@ TEST(NearestSpecial, TableOfClicks) {
         {300, 500, 3, "below everything"},
         {10, 10, 0, "above everything: the first of the page"},
         {50, 100, 0, "exactly on a place"},
+        {200, 140, 2, "exactly on the second place of a line"},
     };
     for (const Klick& k : klicks) EXPECT_EQ(src_naechste(&t, k.x, k.y, tol), k.index) << k.warum;
     SRC_TABELLE leer = {};
