@@ -190,7 +190,7 @@ void zeile_z(const char* l) {
     MAG = wert == 0 ? 1000 : wert;
 }
 
-bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AFGIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }
+bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AEFGIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }
 
 // Reads the rest of the line and applies it by its kind letter.
 void zeile_anwenden(FHANDLE fh, char art) {
@@ -203,6 +203,7 @@ void zeile_anwenden(FHANDLE fh, char art) {
         case 'S': setze_text(DVI_STD, sizeof DVI_STD, zeile); break;
         case 'M': setze_text(MISSING, sizeof MISSING, zeile); break;
         case 'K': setze_text(FONT_MAKER, sizeof FONT_MAKER, zeile); break;
+        case 'E': setze_text(EDITOR, sizeof EDITOR, zeile); break;
         case 'G': zeile_g(z); break;
         case 'Z': zeile_z(zeile); break;
         case 'F': zeile_f(zeile); break;

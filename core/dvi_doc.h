@@ -47,6 +47,8 @@ struct DSTATUS {
     uint32_t unused_bits : 7;
 };
 
+struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+
 // One page.
 struct SEITE {
     int32_t fpos;       // offset of the page's bop
@@ -63,6 +65,9 @@ struct SEITE {
     char* src_special;  // source file of the first source special
     int32_t src_zeile;
     uint8_t* bitmap;    // the page bitmap, or null
+    // Not in the original record: every source special of the page with
+    // its position, built when the page is interpreted; or null.
+    SRC_TABELLE* src_tabelle;
 };
 
 // emTeX graphics state of the page being read.

@@ -70,7 +70,8 @@
     X(DVI_STD, 128, "A:\\tex\\texout\\dvi\\*.*")      \
     X(DRIVER, 128, "A:\\tex\\img.ttp")                \
     X(OPTIONEN, 18, "")                               \
-    X(PARA_DAT, 128, "dvi.cnf")
+    X(PARA_DAT, 128, "dvi.cnf")                       \
+    X(EDITOR, 128, "")
 
 #define BW_DEFINE_ZAHL(typ, name, wert) typ name = wert;
 #define BW_DEFINE_TEXT(name, groesse, wert) char name[groesse] = wert;

@@ -64,6 +64,9 @@ extern int32_t FARBEN, FULL_IT, VERZERRE, NO_MINT;
 extern int16_t maus_2_action[3];
 extern int16_t MM;
 extern char PARA_DAT[128];
+// The editor's command line for the inverse search (%f file, %l line);
+// empty: none.
+extern char EDITOR[128];
 
 // Copies text into a setting of `size` bytes, cut to size - 1 characters.
 void setze_text(char* setting, int size, const char* text);

@@ -10,6 +10,8 @@
 #include "core/settings.h"
 #include "engine/document.h"
 #include "engine/open_doc.h"
+#include "engine/src_search.h"
+#include "engine/src_table.h"
 #include "platform/display.h"
 
 namespace {
@@ -25,7 +27,14 @@ struct Aufruf {
     int32_t drucke = -2;  // -2 no print request yet, 1 range set, 0 switched off
     int32_t faktor = 0;
     DVI_DOC* doc = nullptr;
+    // -zfLINE:FILE: the forward search for the next document opened.
+    int32_t such_zeile = -1;
+    char such_datei[SRC_NAME] = "";
 };
+
+// Set while a command line that another start handed on is carried out:
+// a file open already is brought to the front instead of opened again.
+bool von_aussen = false;
 
 DVI_DOC* letztes_doc = nullptr;
 int16_t letztes_ergebnis = 0;
@@ -80,8 +89,21 @@ void lies_parameterdatei(const char* name) {
     read_parameter_datei(PARA_DAT);
 }
 
+// LINE:FILE of the forward search; a value without both is no request.
+void such_option(Aufruf& a, const char* wert) {
+    a.such_zeile = -1;
+    a.such_datei[0] = 0;
+    const char* doppelpunkt = std::strchr(wert, ':');
+    if (!doppelpunkt || doppelpunkt == wert || doppelpunkt[1] == 0) return;
+    for (const char* p = wert; p < doppelpunkt; ++p)
+        if (*p < '0' || *p > '9') return;
+    setze_text(a.such_datei, sizeof a.such_datei, doppelpunkt + 1);
+    a.such_zeile = zahl(wert);
+}
+
 void z_option(Aufruf& a, char buchstabe, const char* wert) {
     switch (buchstabe) {
+        case 'F': such_option(a, wert); break;
         case 'A': wenn_positiv(a.faktor, wert); break;
         case 'I': setze_text(TREIBER_NAME, sizeof TREIBER_NAME, wert); break;
         // Without a digit there is no distribution to select.
@@ -94,7 +116,9 @@ void z_option(Aufruf& a, char buchstabe, const char* wert) {
             setze_text(BREITE, sizeof BREITE, wert);
             BREITE_ON = 1;
             break;
-        default: break;  // ZD was taken first; any other Z option means nothing
+        // ZD was taken first; ZN (a frame of its own) is the start-up's
+        // business; any other Z option means nothing.
+        default: break;
     }
 }
 
@@ -171,13 +195,34 @@ DVI_DOC* neues_fenster(const Aufruf& a, const char* datei) {
     return doc;
 }
 
+// The forward search asked for before this document's name.
+void suche(Aufruf& a) {
+    if (a.such_zeile < 0 || !a.doc || !a.doc->seiten || a.doc->status.reading) return;
+    vorwaerts_suche(a.doc, a.such_zeile, a.such_datei);
+    a.such_zeile = -1;
+}
+
+// A document open already, for a command line from another start.
+bool schon_offen(Aufruf& a, const char* datei) {
+    if (!von_aussen) return false;
+    DVI_DOC* offen = plat_find_doc_window(datei);
+    if (!offen) return false;
+    a.doc = plat_bring_to_front(offen);
+    letztes_doc = a.doc;
+    letztes_ergebnis = a.doc ? 1 : 0;
+    suche(a);
+    return true;
+}
+
 void oeffne(Aufruf& a, const char* datei) {
+    if (schon_offen(a, datei)) return;
     a.doc = neues_fenster(a, datei);
     letztes_doc = a.doc;
     letztes_ergebnis = 0;
     if (a.doc == nullptr) return;
     letztes_ergebnis = open_doc(a.doc, a.start);
     a.doc->status.reading = 0;
+    if (letztes_ergebnis == 1) suche(a);
     if (a.drucke > 0) {
         int16_t doppelt = static_cast<int16_t>(ADD_BLAETTER_DRUCK);
         int16_t unsortiert = static_cast<int16_t>(UNSORT_ON);
@@ -209,6 +254,14 @@ int16_t process_cmd(int16_t, char* argument_v, uintptr_t hwnd) {
             oeffne(a, tokens[i]);
     }
     if (a.doc == nullptr) plat_request_open_dialog(hwnd);
+    return 0;
+}
+
+int16_t process_cmd_von_aussen(char* argument_v, uintptr_t hwnd) {
+    bool vorher = von_aussen;
+    von_aussen = true;
+    process_cmd(1, argument_v, hwnd);
+    von_aussen = vorher;
     return 0;
 }
 

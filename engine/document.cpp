@@ -7,6 +7,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
+#include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
@@ -73,6 +74,7 @@ void free_seiten(DVI_DOC* doc) {
         if (!s) continue;
         if (s->bitmap) free_bitmap(s);
         if (s->src_special) plat_free(s->src_special);
+        src_frei(s);
         plat_free(s);
         doc->seiten[i] = nullptr;
     }

@@ -12,6 +12,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter_intern.h"
 #include "engine/placement.h"
+#include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/special.h"
 
@@ -113,7 +114,10 @@ int special(DVI_DOC* doc, LAUF* lauf, int n) {
         if (!verfuegbar(doc, k)) return defekt(doc, lauf);
         char text[256];
         readstr(doc, (int32_t)k, text);
-        if (lauf->seite) do_special(doc, lauf->seite, (int32_t)k, text);
+        if (lauf->seite) {
+            src_merke(doc, lauf->seite, text, (int32_t)k);
+            do_special(doc, lauf->seite, (int32_t)k, text);
+        }
         return WEITER;
     }
     WriteLN(doc, "Zu langes Special! (>256)");

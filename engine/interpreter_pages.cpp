@@ -13,6 +13,7 @@
 #include "engine/interpreter.h"
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
+#include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
 #include "render/units.h"
@@ -202,6 +203,9 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
         return -1;
     }
     lauf->in_seite = true;
+    // A page read afresh (again in strips, or after it grew) records its
+    // source positions afresh; a layout sheet collects those of its pages.
+    if (lauf->layout_nummer < 0) src_leeren(lauf->seite);
     eigene = seite_bei(doc, doc->seite);
     int32_t nr = (int32_t)lies_unsigned(doc, 4);
     if (eigene) eigene->nr = nr;

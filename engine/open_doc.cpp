@@ -244,7 +244,8 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
         return 0;
     }
     doc->fh = fh;
-    if (PROTOKOLL_DATEI) {
+    // A document read again goes on writing the protocol file it has.
+    if (PROTOKOLL_DATEI && !doc->ph) {
         char name[NAME_GROESSE];
         FHANDLE ph = protokoll_name(doc->datei, name) ? Fcreate(name, 0) : INVALID_FHANDLE;
         if (ph == INVALID_FHANDLE) {
@@ -257,6 +258,15 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
     Message(doc, "Lese Datei: ");
     WriteLN(doc, doc->datei);
     return lese_postamble(doc);
+}
+
+int16_t neue_seitentabelle(DVI_DOC* doc) {
+    if (doc->seiten) plat_free(doc->seiten);
+    doc->limit_seiten = 0;
+    doc->seiten = (SEITE**)alloc_retry(doc, sizeof(SEITE*) * ERSTE_SEITEN, 64000);
+    if (!doc->seiten) return 0;
+    doc->limit_seiten = ERSTE_SEITEN;
+    return 1;
 }
 
 int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos) {
@@ -280,11 +290,7 @@ int16_t open_doc(DVI_DOC* doc, int32_t page) {
     doc->limit_x = doc->limit_y = -1;
     seiten_geometrie(doc);
 
-    if (doc->seiten) plat_free(doc->seiten);
-    doc->limit_seiten = 0;
-    doc->seiten = (SEITE**)alloc_retry(doc, sizeof(SEITE*) * ERSTE_SEITEN, 64000);
-    if (!doc->seiten) return abgebrochen(doc);
-    doc->limit_seiten = ERSTE_SEITEN;
+    if (!neue_seitentabelle(doc)) return abgebrochen(doc);
 
     end_job_window();
     job_window(0, "Blattwerk - Lese Startseite", "", 0);

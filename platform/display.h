@@ -20,3 +20,13 @@ void plat_invalidate(DVI_DOC* doc);
 void plat_request_open_dialog(uintptr_t frame);
 // Menu and toolbar follow the document's state.
 void UpdateMenu(DVI_DOC* doc);
+
+// Another start of the program handed its command line on: the document
+// open for file `datei`, or null.
+DVI_DOC* plat_find_doc_window(const char* datei);
+// Brings the document's window to the front and reads its file again when
+// it changed; the document that the window shows afterwards.
+DVI_DOC* plat_bring_to_front(DVI_DOC* doc);
+// Scrolls a place of the shown page (pixels on the page grid) into view
+// and marks it for a moment.
+void plat_mark_place(DVI_DOC* doc, int32_t x, int32_t y);

@@ -25,6 +25,14 @@ int32_t plat_read(FHANDLE h, int32_t count, void* buf);  // bytes read, 0 at end
 int32_t plat_write(FHANDLE h, int32_t count, const void* buf);
 int plat_close(FHANDLE h);                  // 1 ok, 0 failure
 int plat_exists(const char* name);          // 1 if a file (not a directory) exists
+// What tells a rewritten file from the one read before: its size and the
+// time of its last change (in the system's own units).
+struct PLAT_STEMPEL {
+    int64_t groesse;
+    int64_t zeit;
+};
+// 1 with the stamp of an existing file, 0 (stamp zeroed) otherwise.
+int plat_file_stamp(const char* name, PLAT_STEMPEL* st);
 // Full path of a name (for the parameter file), in the data model's form,
 // "." and ".." resolved; result 1 on success, 0 (and "" in out) when the
 // name is empty or the path does not fit into size bytes.

@@ -97,6 +97,16 @@ int plat_exists(const char* name) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
+int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
+    st->groesse = st->zeit = 0;
+    std::string path = native_path(name);
+    struct stat s;
+    if (path.empty() || stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return 0;
+    st->groesse = (int64_t)s.st_size;
+    st->zeit = (int64_t)s.st_mtim.tv_sec * 1000000000 + s.st_mtim.tv_nsec;
+    return 1;
+}
+
 // As GetFullPathNameA: relative to the current directory, "." and ".."
 // resolved by the name alone, and the result in the data model's form
 // (backslashes; no drive, as there are none here).

@@ -91,6 +91,16 @@ int plat_exists(const char* name) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
 }
 
+int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
+    st->groesse = st->zeit = 0;
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (name == nullptr || name[0] == 0 || !GetFileAttributesExA(name, GetFileExInfoStandard, &d)) return 0;
+    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+    st->groesse = (int64_t)(((uint64_t)d.nFileSizeHigh << 32) | d.nFileSizeLow);
+    st->zeit = (int64_t)(((uint64_t)d.ftLastWriteTime.dwHighDateTime << 32) | d.ftLastWriteTime.dwLowDateTime);
+    return 1;
+}
+
 int plat_full_path(const char* name, char* out, int size) {
     if (name == nullptr || name[0] == 0 || out == nullptr || size <= 0) return 0;
     DWORD n = GetFullPathNameA(name, static_cast<DWORD>(size), out, nullptr);

@@ -27,6 +27,7 @@
 #define IDC_MAG 7314
 #define IDC_TDS 7315
 #define IDC_FONT_MAKER 7316
+#define IDC_EDITOR 7317
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

@@ -52,6 +52,17 @@
 // Private message of the document window: recompute the scroll bars;
 // lParam = outer width (low) and height (high). WM_USER + 11.
 #define WM_SCROLLBARS 1035
+// Private message of the document window: see whether its file changed.
+#define WM_PRUEFE_DATEI 1036
+// Private message of the frame: carry out a command line that another
+// start handed on (lParam: a copy made with new[]).
+#define WM_FREMDER_AUFRUF 1037
+// Timers: the frame's look at the files, a document window's mark.
+#define TIMER_DATEIEN 1
+#define TIMER_MARKE 2
+// WM_COPYDATA from another start: its command line, zero-terminated.
+#define KOPIE_KENNUNG 0x42576B31
+#define KOPIE_GROESSTE 4096
 
 // Class of the bitmap push buttons of the info line.
 #define KNOPF_KLASSE "BlattwerkKnopf"

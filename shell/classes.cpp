@@ -15,7 +15,8 @@ void registriere_klassen(HINSTANCE inst) {
     wc.lpszClassName = "FrameDVI";
     RegisterClassA(&wc);
 
-    wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
+    // Double clicks lead to the source (inverse search).
+    wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = DVIWndProc;
     wc.cbWndExtra = 4;  // the document pointer
     wc.hIcon = LOBYTE(LOWORD(GetVersion())) >= 3 ? LoadIconA(inst, "DVIIconDoc") : nullptr;

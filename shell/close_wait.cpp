@@ -26,6 +26,13 @@ void setze_prop(HWND hwnd, const char* name, uintptr_t wert) {
     else RemovePropA(hwnd, name);
 }
 
+void oeffnen_ende(uintptr_t aufruf) {
+    for (HWND w : dokument_fenster())
+        if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
+}
+
+}  // namespace
+
 std::vector<HWND> dokument_fenster() {
     std::vector<HWND> liste;
     if (!client_hwnd()) return liste;
@@ -36,13 +43,6 @@ std::vector<HWND> dokument_fenster() {
     }
     return liste;
 }
-
-void oeffnen_ende(uintptr_t aufruf) {
-    for (HWND w : dokument_fenster())
-        if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
-}
-
-}  // namespace
 
 void belegt_anfang(HWND hwnd) { setze_prop(hwnd, BELEGT, prop(hwnd, BELEGT) + 1); }
 
@@ -55,12 +55,13 @@ bool ist_belegt(HWND hwnd) { return prop(hwnd, BELEGT) != 0 || prop(hwnd, OEFFNE
 
 void stempel_oeffnen(HWND hwnd) { setze_prop(hwnd, OEFFNEN, laufender_aufruf); }
 
-void oeffne_befehl(const char* text) {
+void oeffne_befehl(const char* text, bool von_aussen) {
     std::vector<char> zeile(text, text + std::strlen(text) + 1);
     uintptr_t aussen = laufender_aufruf;
     laufender_aufruf = ++letzter_aufruf;
     uintptr_t dieser = laufender_aufruf;
-    process_cmd(1, zeile.data(), hwndFrame);
+    if (von_aussen) process_cmd_von_aussen(zeile.data(), hwndFrame);
+    else process_cmd(1, zeile.data(), hwndFrame);
     laufender_aufruf = aussen;
     oeffnen_ende(dieser);
     erledige_wartende();

@@ -1,5 +1,5 @@
 // The paths dialog: font paths, device, resolutions, TeX version and the
-// graphics resolution. Numbers pass through 16 bits on their way in.
+// graphics resolution, and the editor of the inverse search. Numbers pass through 16 bits on their way in.
 #include <cstdio>
 
 #include "core/settings.h"
@@ -20,7 +20,7 @@ struct TEXT_FELD {
 };
 const TEXT_FELD TEXTE[] = {
     {IDC_FONTPATH1, FONTPATH1, 128}, {IDC_FONTPATH2, FONTPATH2, 128}, {IDC_TREIBER, TREIBER_NAME, 16},
-    {IDC_FONT_MAKER, FONT_MAKER, 128}};
+    {IDC_FONT_MAKER, FONT_MAKER, 128}, {IDC_EDITOR, EDITOR, 128}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {

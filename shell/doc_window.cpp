@@ -33,6 +33,7 @@ LRESULT bei_create(HWND hwnd, LPARAM lParam) {
     GetWindowTextA(hwnd, doc->datei, sizeof doc->datei);
     doc->datei[sizeof doc->datei - 1] = 0;
     stempel_oeffnen(hwnd);
+    merke_stempel(hwnd);
     ShowScrollBar(hwnd, SB_BOTH, FALSE);
     return 0;
 }
@@ -114,6 +115,9 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_SCHLIESSEN:
         schliesse_fenster(hwnd);
         return 0;
+    case CM_NEU_LESEN:
+        pruefe_datei(hwnd, true);
+        return 0;
     case CM_GEHE_ZU:
         dialog_befehl(hwnd, CM_GEHE_ZU, doc);
         return 0;
@@ -125,6 +129,8 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void binde_doc(HWND hwnd, DVI_DOC* doc) { binde(hwnd, doc); }
 
 DVI_DOC* doc_of(HWND hwnd) { return reinterpret_cast<DVI_DOC*>(GetWindowLongPtrA(hwnd, DOC_WORT)); }
 
@@ -158,6 +164,8 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         // Destroyed without a close (the frame went away): free anyway.
         schliesse_doc(hwnd);
         vergiss_bild(hwnd);
+        vergiss_stempel(hwnd);
+        ende_marke(hwnd);
         return 0;
     case WM_SIZE:
     case WM_SCROLLBARS:
@@ -165,6 +173,16 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_PAINT:
         bei_paint(hwnd);
+        zeichne_marke(hwnd);
+        return 0;
+    case WM_PRUEFE_DATEI:
+        pruefe_datei(hwnd, false);
+        return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_MARKE) ende_marke(hwnd);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        rueckwaerts_klick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_CLOSE:
         if (!schliesse_doc(hwnd)) return 0;
@@ -180,6 +198,8 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
               static_cast<short>(HIWORD(wParam)));
         return 0;
     case WM_MDIACTIVATE:
+        // Becoming active: a look at the file, once this message is done.
+        if (reinterpret_cast<HWND>(lParam) == hwnd) PostMessageA(hwnd, WM_PRUEFE_DATEI, 0, 0);
         if (reinterpret_cast<HWND>(lParam) == hwnd) UpdateMenu(doc_of(hwnd));
         else if (!lParam) UpdateMenu(nullptr);
         DrawMenuBar(frame_hwnd());

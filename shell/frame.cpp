@@ -150,6 +150,33 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return false;
 }
 
+// The command line of another start: only our own kind of message, of a
+// size we accept, one zero-terminated line without control characters.
+// It is carried out once this message has returned, so that the other
+// start can end at once.
+LRESULT fremder_aufruf(HWND hwnd, const COPYDATASTRUCT* cds) {
+    if (!cds || cds->dwData != KOPIE_KENNUNG || !cds->lpData) return FALSE;
+    if (cds->cbData < 1 || cds->cbData > KOPIE_GROESSTE) return FALSE;
+    const unsigned char* text = static_cast<const unsigned char*>(cds->lpData);
+    if (text[cds->cbData - 1] != 0) return FALSE;
+    for (DWORD i = 0; i + 1 < cds->cbData; ++i)
+        if (text[i] < 32 || text[i] == 127) return FALSE;
+    char* kopie = new char[cds->cbData];
+    std::memcpy(kopie, text, cds->cbData);
+    if (!PostMessageA(hwnd, WM_FREMDER_AUFRUF, 0, reinterpret_cast<LPARAM>(kopie))) {
+        delete[] kopie;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void fuehre_aus(HWND hwnd, char* text) {
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    SetForegroundWindow(hwnd);
+    if (text[0] != 0 && !quit_pending) oeffne_befehl(text, true);
+    delete[] text;
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,6 +194,14 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DROPFILES:
         dateien_fallen(hwnd, reinterpret_cast<HDROP>(wParam));
         break;
+    case WM_COPYDATA:
+        return fremder_aufruf(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_FREMDER_AUFRUF:
+        fuehre_aus(hwnd, reinterpret_cast<char*>(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_DATEIEN) pruefe_alle_dateien();
+        return 0;
     case WM_CLOSE:
         // Through "Beenden", so that every document is freed first.
         beenden();

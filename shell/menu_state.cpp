@@ -24,6 +24,7 @@ void knopf(int id, bool an) {
 void UpdateMenu(DVI_DOC* doc) {
     if (!doc) {
         menu(CM_SCHLIESSEN, false);
+        menu(CM_NEU_LESEN, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN})
             menu(id, false);
@@ -33,6 +34,7 @@ void UpdateMenu(DVI_DOC* doc) {
     int32_t limit = doc->limit_seiten;
     uint32_t zoom = doc->status.hfaktor;
     menu(CM_SCHLIESSEN, true);
+    menu(CM_NEU_LESEN, true);
     knopf(CM_VORIGE, seite > 0);
     knopf(CM_NAECHSTE, seite < limit - 1);
     menu(CM_VORIGE, seite != 0);

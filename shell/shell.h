@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win32_handles.h"
 
@@ -52,7 +53,26 @@ bool ist_belegt(HWND hwnd);
 void stempel_oeffnen(HWND hwnd);
 // process_cmd for the frame on a copy of `text`, then the closes and the
 // quit that had to wait for it.
-void oeffne_befehl(const char* text);
+// With von_aussen the command line came from another start (open
+// documents are brought to the front, not opened again).
+void oeffne_befehl(const char* text, bool von_aussen = false);
+// The document windows of the MDI client.
+std::vector<HWND> dokument_fenster();
+// Binds a document record to its window (null: none any more).
+void binde_doc(HWND hwnd, DVI_DOC* doc);
+
+// Reading a rewritten file again: the window's file stamp (taken when the
+// window is made, before its file is read), the look at one window's file
+// (sofort: read it even when its stamp is unchanged), and at every window.
+void merke_stempel(HWND hwnd);
+void vergiss_stempel(HWND hwnd);
+void pruefe_datei(HWND hwnd, bool sofort);
+void pruefe_alle_dateien();
+// The mark of the forward search, drawn over the page while it lasts.
+void zeichne_marke(HWND hwnd);
+void ende_marke(HWND hwnd);
+// Inverse search at a point of the client area.
+void rueckwaerts_klick(HWND hwnd, int x, int y);
 // Carries out the closes (and the quit) that waited for a reader.
 void erledige_wartende();
 

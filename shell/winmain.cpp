@@ -32,14 +32,69 @@ void read_settings() {
     read_parameter_datei(PARA_DAT);
 }
 
-// The program's own command line is opened like a dropped file. Quotes
-// around paths (as the Explorer passes them) are dropped: the dispatcher
-// splits at blanks and would take them as part of the name.
-void open_command_line(const char* cmd) {
-    if (!cmd) return;
-    std::string zeile;
-    for (const char* p = cmd; *p; ++p)
-        if (*p != '"') zeile += *p;
+// The program's own command line, as the dispatcher takes it: quotes
+// around paths (as the Explorer passes them) dropped, since the dispatcher
+// splits at blanks and would take them as part of the name; file names,
+// and the parameter file of -zd, made full paths, so that another start's
+// line means the same files in the running frame.
+std::string befehlszeile(const char* cmd) {
+    std::string zeile, wort;
+    for (const char* p = cmd ? cmd : "";; ++p) {
+        if (*p == '"') continue;
+        if (*p != 0 && *p != ' ' && *p != '\t') {
+            wort += *p;
+            continue;
+        }
+        if (!wort.empty()) {
+            bool zd = wort.size() > 3 && wort[0] == '-' && (wort[1] == 'z' || wort[1] == 'Z') &&
+                      (wort[2] == 'd' || wort[2] == 'D');
+            size_t ab = wort[0] != '-' ? 0 : zd ? 3 : std::string::npos;
+            char voll[MAX_PATH];
+            if (ab != std::string::npos && GetFullPathNameA(wort.c_str() + ab, sizeof voll, voll, nullptr) &&
+                std::strchr(voll, ' ') == nullptr)
+                wort = wort.substr(0, ab) + voll;
+            if (!zeile.empty()) zeile += ' ';
+            zeile += wort;
+            wort.clear();
+        }
+        if (*p == 0) break;
+    }
+    return zeile;
+}
+
+// -zn: a frame of its own, whatever runs already.
+bool eigener_rahmen(const std::string& zeile) {
+    size_t p = 0;
+    while ((p = zeile.find('-', p)) != std::string::npos) {
+        bool anfang = p == 0 || zeile[p - 1] == ' ';
+        if (anfang && p + 2 < zeile.size() + 1 && (zeile[p + 1] == 'z' || zeile[p + 1] == 'Z') &&
+            (zeile[p + 2] == 'n' || zeile[p + 2] == 'N') && (p + 3 == zeile.size() || zeile[p + 3] == ' '))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// One viewer for all: a frame that runs already takes the command line;
+// true when it did.
+bool uebergib(const std::string& zeile) {
+    if (eigener_rahmen(zeile) || zeile.size() + 1 > KOPIE_GROESSTE) return false;
+    HWND anderer = FindWindowA("FrameDVI", nullptr);
+    if (!anderer) return false;
+    DWORD prozess = 0;
+    GetWindowThreadProcessId(anderer, &prozess);
+    AllowSetForegroundWindow(prozess);
+    COPYDATASTRUCT cds;
+    cds.dwData = KOPIE_KENNUNG;
+    cds.cbData = static_cast<DWORD>(zeile.size() + 1);
+    cds.lpData = const_cast<char*>(zeile.c_str());
+    DWORD_PTR antwort = 0;
+    LRESULT r = SendMessageTimeoutA(anderer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds),
+                                    SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000, &antwort);
+    return r != 0 && antwort == TRUE;
+}
+
+void open_command_line(const std::string& zeile) {
     if (zeile.find_first_not_of(" \t") == std::string::npos) return;
     oeffne_befehl(zeile.c_str());
 }
@@ -55,6 +110,8 @@ void lege_aus(HWND frame) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine, int nCmdShow) {
     hInst = hInstance;
+    std::string zeile = befehlszeile(pCmdLine);
+    if (uebergib(zeile)) return 0;
     init_reclaim();
     if (!hPrevInstance) {
         registriere_klassen(hInstance);
@@ -82,7 +139,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
 
     read_settings();
     liste_cnf_dateien();
-    open_command_line(pCmdLine);
+    SetTimer(frame, TIMER_DATEIEN, 500, nullptr);
+    open_command_line(zeile);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

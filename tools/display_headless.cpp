@@ -10,6 +10,7 @@
 #include "platform/display.h"
 
 HEADLESS_CALLS headless_calls;
+HEADLESS_MARKE headless_marke;
 
 namespace {
 std::vector<DVI_DOC*> docs;
@@ -33,3 +34,13 @@ void UpdateMenu(DVI_DOC*) { headless_calls.update_menu++; }
 int headless_doc_count() { return static_cast<int>(docs.size()); }
 DVI_DOC* headless_doc(int i) { return i >= 0 && i < headless_doc_count() ? docs[i] : nullptr; }
 void headless_forget_docs() { docs.clear(); }
+
+// Without windows no document is open for another start.
+DVI_DOC* plat_find_doc_window(const char*) { return nullptr; }
+DVI_DOC* plat_bring_to_front(DVI_DOC* doc) { return doc; }
+void plat_mark_place(DVI_DOC* doc, int32_t x, int32_t y) {
+    headless_marke.anzahl++;
+    headless_marke.doc = doc;
+    headless_marke.x = x;
+    headless_marke.y = y;
+}

@@ -18,3 +18,12 @@ struct HEADLESS_CALLS {
     int update_menu;
 };
 extern HEADLESS_CALLS headless_calls;
+
+// The places marked by plat_mark_place, and the document windows that
+// plat_find_doc_window offers (none unless a test sets them).
+struct HEADLESS_MARKE {
+    int anzahl;
+    DVI_DOC* doc;
+    int x, y;
+};
+extern HEADLESS_MARKE headless_marke;

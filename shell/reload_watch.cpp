@@ -1,0 +1,104 @@
+// Reading a document again when its DVI file was rewritten: each window
+// keeps the stamp (size and time) of the file it read; the frame's timer
+// and the window's activation compare it with the file's. A file still
+// being written is left until it is complete; a reading that fails leaves
+// the old page and waits for the next change.
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+#include "engine/document.h"
+#include "engine/reload.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "resources/ids.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char* const STEMPEL = "BwStempel";
+const char* const UNVOLLSTAENDIG = "DVI-Datei noch unvollständig!";
+
+bool laeuft = false;  // a reading again is under way (it yields)
+
+PLAT_STEMPEL* stempel(HWND hwnd) { return static_cast<PLAT_STEMPEL*>(GetPropA(hwnd, STEMPEL)); }
+
+bool gleich(const PLAT_STEMPEL& a, const PLAT_STEMPEL& b) { return a.groesse == b.groesse && a.zeit == b.zeit; }
+
+// Nothing is read again while any document is being read (the readers
+// share the stream state), while a dialog or box holds the frame, or
+// while the program is ending.
+bool darf_lesen() {
+    if (laeuft || quit_pending || !IsWindowEnabled(frame_hwnd())) return false;
+    for (HWND w : dokument_fenster()) {
+        DVI_DOC* d = doc_of(w);
+        if (ist_belegt(w) || (d && d->status.reading)) return false;
+    }
+    return true;
+}
+
+void zeige(HWND hwnd, DVI_DOC* doc, int x, int y) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    berechne_rollbalken(hwnd, doc, static_cast<uint16_t>(r.right - r.left), static_cast<uint16_t>(r.bottom - r.top));
+    SetScrollPos(hwnd, SB_HORZ, x, TRUE);
+    SetScrollPos(hwnd, SB_VERT, y, TRUE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    if (reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0)) == hwnd) UpdateMenu(doc);
+}
+
+void lies_neu_ein(HWND hwnd, DVI_DOC* alt) {
+    int x = GetScrollPos(hwnd, SB_HORZ), y = GetScrollPos(hwnd, SB_VERT);
+    laeuft = true;
+    belegt_anfang(hwnd);
+    DVI_DOC* neu = lies_neu(alt);
+    belegt_ende(hwnd);
+    laeuft = false;
+    if (neu) {
+        neu->close_pending = alt->close_pending;
+        binde_doc(hwnd, neu);
+        vergiss_bild(hwnd);
+        FreeDoc(alt);
+        zeige(hwnd, neu, x, y);
+    }
+    erledige_wartende();
+}
+
+}  // namespace
+
+void merke_stempel(HWND hwnd) {
+    DVI_DOC* doc = doc_of(hwnd);
+    if (!doc) return;
+    PLAT_STEMPEL* s = stempel(hwnd);
+    if (!s) {
+        s = new PLAT_STEMPEL{};
+        SetPropA(hwnd, STEMPEL, s);
+    }
+    plat_file_stamp(doc->datei, s);
+}
+
+void vergiss_stempel(HWND hwnd) { delete static_cast<PLAT_STEMPEL*>(RemovePropA(hwnd, STEMPEL)); }
+
+void pruefe_datei(HWND hwnd, bool sofort) {
+    DVI_DOC* doc = doc_of(hwnd);
+    PLAT_STEMPEL* alt = stempel(hwnd);
+    if (!doc || !doc->seiten || !alt || !darf_lesen()) return;
+    PLAT_STEMPEL jetzt;
+    // A file that is gone for the moment (TeX removes it before writing)
+    // counts as unchanged.
+    if (!plat_file_stamp(doc->datei, &jetzt)) {
+        if (sofort) Tos_Fatal(doc, 0, 3223);
+        return;
+    }
+    if (!sofort && gleich(jetzt, *alt)) return;
+    if (dvi_vollstaendig(doc->datei) != 1) {
+        if (sofort) WriteLN(doc, UNVOLLSTAENDIG);
+        return;  // looked at again on the next tick
+    }
+    *alt = jetzt;  // a failed reading is tried again on the next change only
+    lies_neu_ein(hwnd, doc);
+}
+
+void pruefe_alle_dateien() {
+    if (IsIconic(frame_hwnd())) return;
+    for (HWND w : dokument_fenster())
+        if (IsWindow(w)) pruefe_datei(w, false);
+}
