@@ -14,7 +14,8 @@ dvi=$FIXTURES/dvi/vf_faults.dvi
 cp "$dvi" .
 timeout 60 "$BWRENDER" --out 'ours%d.png' -- $(tree_options emtex) "$WORK/vf_faults.dvi" 2>bwrender.log
 rc=$?
-[ $rc -eq 0 ] || fail "bwrender: exit status $rc: $(grep -m 3 -e ERROR -e 'runtime error' bwrender.log)"
+# 3: rendered, but with a font missing (the local one) and a character lacking.
+[ $rc -eq 3 ] || fail "bwrender: exit status $rc, not 3: $(grep -m 3 -e ERROR -e 'runtime error' bwrender.log)"
 grep -q -e AddressSanitizer -e 'runtime error' bwrender.log && fail "$(grep -m 3 -e ERROR -e 'runtime error' bwrender.log)"
 
 # The messages: line | what it reports
