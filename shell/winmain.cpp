@@ -2,6 +2,7 @@
 // file, the program's own command line, and the message loop.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/dispatcher.h"
 #include "engine/reclaim.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
 
@@ -150,5 +152,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
         DispatchMessageA(&msg);
     }
     DestroyMenu(hMenuDVI);
+    // Every document is freed by now: what is still held is a leak. Told
+    // to a debugger only (the soak test reads it under Wine).
+    char rest[64];
+    std::snprintf(rest, sizeof rest, "Blattwerk: %lu Bytes belegt am Ende\n",
+                  static_cast<unsigned long>(plat_memory_in_use()));
+    OutputDebugStringA(rest);
     return static_cast<int>(msg.wParam);
 }

@@ -1,19 +1,27 @@
 // Files that change under an open document: a DVI file cut short or
-// replaced while its pages are read from the file (single-page cache), and
-// a protocol file and missing-font file that cannot be written. The
-// document reports what it finds and stays usable.
+// replaced while its pages are read from the file (single-page cache), a
+// font file removed or cut short between two pages, and a protocol file
+// and missing-font file that cannot be written. The document reports what
+// it finds and stays usable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
 #include "core/dvi_doc.h"
+#include "core/fnts.h"
 #include "engine/open_doc.h"
 #include "engine/pages.h"
+#include "engine/reclaim.h"
+#include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
+#include "tests/support/font_tree.h"
 #include "tests/support/page_docs.h"
+#include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
 
 namespace {
@@ -69,7 +77,264 @@ TEST(FileFaults, DviFileChangedWhileOpen) {
         EXPECT_EQ(read_it(t.doc, 2), 0);
         EXPECT_TRUE(hat_bitmap(t.doc, 2));
         std::vector<std::string> zeilen = t.release();
-        if (f.defekt) EXPECT_TRUE(defekt_gemeldet(zeilen));
+        if (f.defekt) {
+            EXPECT_TRUE(defekt_gemeldet(zeilen));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- fonts
+
+const int32_t PT = 65536;
+const char* const SCHRIFTEN[] = {"cmr10", "cmbx10", "cmtt10"};
+const char* const TEXTE[] = {"Zeile", "Blatt", "Wert"};
+enum { A, B, C };  // A on every page, B on pages 1 and 2, C first on page 2
+
+// An emTeX tree with the three METAFONT fixtures at 300 dpi; "" when they
+// were not built.
+std::string font_baum(const char* name) {
+    std::string pk = std::string(BW_BINARY_DIR) + "/fixtures/pk/";
+    fs::path ziel = fs::path(temp_dir()) / name / "cx" / "300dpi";
+    std::error_code ec;
+    fs::remove_all(ziel, ec);
+    fs::create_directories(ziel, ec);
+    for (const char* f : SCHRIFTEN) {
+        if (!fs::exists(pk + f + ".300pk")) return "";
+        fs::copy_file(pk + f + ".300pk", ziel / (std::string(f) + ".pk"), ec);
+    }
+    return (fs::path(temp_dir()) / name).string();
+}
+
+std::string font_datei(const std::string& baum, int f) {
+    return (fs::path(baum) / "cx" / "300dpi" / (std::string(SCHRIFTEN[f]) + ".pk")).string();
+}
+
+// Three pages of a line per font between two rules: page 1 B and A,
+// page 2 B, C and A, page 3 A. Font A is selected last on each page, so
+// it stays the current font. Without `ohne`'s text on page 2, the same
+// page as it comes out when that font's characters are all unknown.
+std::vector<uint8_t> font_dokument(int ohne = -1) {
+    const std::vector<int> seiten[3] = {{B, A}, {B, C, A}, {A}};
+    DviWriter w;
+    w.pre();
+    for (int s = 0; s < 3; ++s) {
+        w.bop(s + 1);
+        if (s == 0)
+            for (int f : {A, B, C}) w.fnt_def(f, 0, 10 * PT, 10 * PT, SCHRIFTEN[f]);
+        w.push();
+        w.rule(PT, 200 * PT, false);
+        for (int f : seiten[s]) {
+            w.down(20 * PT);
+            if (s == 1 && f == ohne) continue;
+            w.push();
+            w.fnt(f);
+            for (const char* c = TEXTE[f]; *c; ++c) w.set_char(*c);
+            w.pop();
+        }
+        w.down(20 * PT);
+        w.rule(PT, 200 * PT, false);
+        w.pop();
+        w.eop();
+    }
+    DviPostOptions o;
+    o.max_h = 200 * PT;
+    o.max_v = 100 * PT;
+    return w.finish(o);
+}
+
+struct FontLeser {
+    TestDoc t;
+    FontLeser(const std::string& baum, const std::vector<uint8_t>& bytes) {
+        VERSION = EM_TEX;
+        setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
+        setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+        setze_text(RAND_L, sizeof RAND_L, "0.2in");
+        setze_text(RAND_O, sizeof RAND_O, "0.2in");
+        USER = DAU;  // every message as a box too
+        t.file(bytes, "font_faults.dvi");
+    }
+    std::vector<uint8_t> bits(int32_t i) const {
+        DVI_DOC* d = t.doc;
+        const SEITE* s = d->seiten && i < d->limit_seiten ? d->seiten[i] : nullptr;
+        if (!s || !s->bitmap) return {};
+        return std::vector<uint8_t>(s->bitmap, s->bitmap + 2 * (size_t)s->wweite * (size_t)s->hoehe);
+    }
+};
+
+// The three pages of a document read without any fault.
+std::vector<std::vector<uint8_t>> vorlage(const std::string& baum, const std::vector<uint8_t>& bytes) {
+    FontLeser l(baum, bytes);
+    std::vector<std::vector<uint8_t>> out;
+    if (open_doc(l.t.doc, 0) != 1) return out;
+    for (int32_t i = 0; i < 3; ++i) {
+        read_page(l.t.doc, i);
+        out.push_back(l.bits(i));
+    }
+    return out;
+}
+
+// A character of the page was reported missing from its font.
+bool unbekannt_gemeldet(const std::vector<std::string>& zeilen) {
+    const std::string ende = " ist unbekannter Buchstabe!";
+    for (const std::string& z : zeilen)
+        if (z.size() == 1 + ende.size() && z.compare(1, ende.size(), ende) == 0) return true;
+    return false;
+}
+
+// Every ink pixel of `teil` is ink in `ganz` (same size).
+bool enthalten(const std::vector<uint8_t>& teil, const std::vector<uint8_t>& ganz) {
+    if (teil.size() != ganz.size()) return false;
+    for (size_t i = 0; i < teil.size(); ++i)
+        if (teil[i] & ~ganz[i]) return false;
+    return true;
+}
+
+enum Schaden { ENTFERNT, GELEERT, IM_KOPF, IM_ZEICHEN };
+
+// Offset of each character packet of a PK file, by code, found by the
+// packet lengths of the format: short form flag, pl[1], cc[1]; extended
+// short flag, pl[2], cc[1]; long flag, pl[4], cc[4]; pl counts the bytes
+// after cc.
+std::vector<std::pair<int32_t, size_t>> pk_pakete(const std::vector<uint8_t>& d) {
+    std::vector<std::pair<int32_t, size_t>> out;
+    auto zahl = [&](size_t p, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | d[p + i];
+        return v;
+    };
+    size_t p = 0;
+    while (p < d.size()) {
+        uint8_t b = d[p];
+        if (b == 245) break;
+        if (b == 247) {
+            p += 3 + d[p + 2] + 16;
+        } else if (b >= 240 && b <= 243) {
+            p += 1 + (b - 239) + zahl(p + 1, b - 239);
+        } else if (b == 244) {
+            p += 5;
+        } else if (b == 246) {
+            p += 1;
+        } else if ((b & 7) == 7) {
+            out.push_back({(int32_t)zahl(p + 5, 4), p});
+            p += 9 + zahl(p + 1, 4);
+        } else if ((b & 7) >= 4) {
+            out.push_back({d[p + 3], p});
+            p += 4 + (((b & 3u) << 16) | zahl(p + 1, 2));
+        } else {
+            out.push_back({d[p + 2], p});
+            p += 3 + (((b & 3u) << 8) | d[p + 1]);
+        }
+    }
+    return out;
+}
+
+// Inside the packet of the character of `text` that comes last in the
+// file: the characters before it come through, it does not. (The texts
+// end in that character: an unknown character does not move the position,
+// so one in the middle would shift the rest of its line.)
+size_t schnitt_im_zeichen(const std::vector<uint8_t>& d, const std::string& text) {
+    size_t schnitt = 0;
+    for (const auto& [code, ort] : pk_pakete(d))
+        if (text.find((char)code) != std::string::npos && ort + 2 > schnitt) schnitt = ort + 2;
+    return schnitt;
+}
+
+std::vector<uint8_t> datei_bytes(const std::string& pfad) {
+    std::string t = file_text(pfad);
+    return std::vector<uint8_t>(t.begin(), t.end());
+}
+
+void beschaedige(const std::string& pfad, Schaden s, const std::string& text) {
+    std::vector<uint8_t> d = datei_bytes(pfad);
+    if (s == ENTFERNT) {
+        fs::remove(pfad);
+        return;
+    }
+    size_t n = s == GELEERT ? 0 : s == IM_KOPF ? 10 : schnitt_im_zeichen(d, text);
+    ASSERT_GT(n + (s != IM_ZEICHEN), 0u);
+    std::vector<uint8_t> kurz(d.begin(), d.begin() + (ptrdiff_t)n);
+    std::FILE* f = std::fopen(pfad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (n) std::fwrite(kurz.data(), 1, n, f);
+    std::fclose(f);
+}
+
+// Page 1 read, then a font file removed or cut short, then page 2: a font
+// not read before is read from what is left of its file, and a font that
+// memory reclamation gave up in between is read again. The loss is
+// reported, page 2 shows everything but the lost characters (and nothing
+// that is not on the page), page 3 and page 1 come out as without the
+// fault, and all memory comes back when the document is released.
+TEST(FileFaults, FontFileRemovedOrCutBetweenPages) {
+    std::string baum = font_baum("faults_fonts");
+    if (baum.empty()) GTEST_SKIP() << "METAFONT fixtures not built";
+    const char* KEIN_FONT = "Keinen Ersatzzeichensatz gefunden!";
+    const char* PK_DEFEKT = "Falsches Format in PK-Datei! (Datei defekt?)";
+    std::vector<std::vector<uint8_t>> ganz = vorlage(baum, font_dokument());
+    ASSERT_EQ(ganz.size(), 3u);
+    struct Fall {
+        const char* name;
+        int font;
+        bool ausgelagert;     // memory reclamation gave the font up after page 1
+        Schaden schaden;
+        const char* meldung;  // nullptr: nothing to report
+        bool alle_fehlen;     // none of the font's characters comes out, else some
+    } faelle[] = {
+        {"font first used on page 2 removed", C, false, ENTFERNT, KEIN_FONT, true},
+        {"font first used on page 2 emptied", C, false, GELEERT, PK_DEFEKT, true},
+        {"font first used on page 2 cut in its preamble", C, false, IM_KOPF, PK_DEFEKT, true},
+        {"font first used on page 2 cut inside a character", C, false, IM_ZEICHEN, PK_DEFEKT, false},
+        {"font given up after page 1, then removed", B, true, ENTFERNT, KEIN_FONT, true},
+        {"font given up after page 1, then cut inside a character", B, true, IM_ZEICHEN, PK_DEFEKT, false},
+        {"font still in memory removed", B, false, ENTFERNT, nullptr, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::string pfad = font_datei(baum, f.font);
+        std::vector<uint8_t> heil = datei_bytes(pfad);
+        ASSERT_FALSE(heil.empty());
+        std::vector<std::vector<uint8_t>> ohne = vorlage(baum, font_dokument(f.font));
+        ASSERT_EQ(ohne.size(), 3u);
+        size_t vorher = plat_memory_in_use();
+        {
+            FontLeser l(baum, font_dokument());
+            DVI_DOC* doc = l.t.doc;
+            ASSERT_EQ(open_doc(doc, 0), 1);
+            ASSERT_EQ(l.bits(0), ganz[0]);
+            if (f.ausgelagert) {
+                ASSERT_TRUE(doc->fonts[f.font]->status.geladen);
+                free_font(doc, 0);  // the least used font that is not current
+                ASSERT_FALSE(doc->fonts[f.font]->status.geladen);
+            }
+            plat_clear_captured();
+            beschaedige(pfad, f.schaden, TEXTE[f.font]);
+            EXPECT_EQ(read_page(doc, 1), 0);
+            std::vector<uint8_t> zwei = l.bits(1);
+            if (f.meldung) {
+                EXPECT_TRUE(has_line(captured_texts(), f.meldung));
+                EXPECT_TRUE(has_line(protokoll_bisher(l.t), f.meldung));
+                EXPECT_TRUE(enthalten(ohne[1], zwei)) << "more than the lost characters are missing";
+                EXPECT_TRUE(enthalten(zwei, ganz[1])) << "ink that is not on the page";
+                EXPECT_NE(zwei, ganz[1]);
+                if (f.alle_fehlen) {
+                    EXPECT_EQ(zwei, ohne[1]);
+                } else {
+                    EXPECT_NE(zwei, ohne[1]);
+                }
+                EXPECT_TRUE(unbekannt_gemeldet(protokoll_bisher(l.t)));
+            } else {
+                EXPECT_TRUE(captured_texts().empty());
+                EXPECT_EQ(zwei, ganz[1]);
+            }
+            EXPECT_EQ(read_page(doc, 2), 0);
+            EXPECT_EQ(l.bits(2), ganz[2]);
+            EXPECT_EQ(read_page(doc, 0), 0);
+            EXPECT_EQ(doc->dseite, 0);
+            EXPECT_EQ(l.bits(0), ganz[0]);
+            l.t.release();
+        }
+        EXPECT_EQ(plat_memory_in_use(), vorher);
+        datei_anlegen(pfad, heil);
     }
 }
 
