@@ -30,5 +30,10 @@ constexpr UINT WK_ANHAENGEN = WM_USER + 4;  // 1028: append label lParam
 // True while the strip's notification is being delivered.
 bool wk_meldet();
 
+// OK and Cancel of a settings dialog: OK takes the fields (`uebernimm`)
+// and ends the dialog with `ok_wert`, Cancel ends it with 0. TRUE when the
+// command was one of the two.
+BOOL ok_oder_abbruch(HWND hdlg, WPARAM wParam, void (*uebernimm)(HWND), INT_PTR ok_wert);
+
 // Reads control `id` of `hdlg` into a buffer of `groesse` bytes.
 void lies_feld(HWND hdlg, int id, char* ziel, int groesse);

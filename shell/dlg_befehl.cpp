@@ -12,6 +12,19 @@ void lies_feld(HWND hdlg, int id, char* ziel, int groesse) {
     ziel[groesse - 1] = 0;
 }
 
+BOOL ok_oder_abbruch(HWND hdlg, WPARAM wParam, void (*uebernimm)(HWND), INT_PTR ok_wert) {
+    if (wParam == IDOK) {
+        uebernimm(hdlg);
+        EndDialog(hdlg, ok_wert);
+        return TRUE;
+    }
+    if (wParam == IDCANCEL) {
+        EndDialog(hdlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 int dialog_befehl(HWND owner, int befehl, DVI_DOC* doc) {
     HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
     registriere_wechselknopf(inst);

@@ -61,16 +61,7 @@ INT_PTR CALLBACK GotoDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    if (wParam == IDOK) {
-        gehe(hdlg);
-        EndDialog(hdlg, 0);
-        return TRUE;
-    }
-    if (wParam == IDCANCEL) {
-        EndDialog(hdlg, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return ok_oder_abbruch(hdlg, wParam, gehe, 0);
 }
 
 void gehe_zu_dialog(HINSTANCE inst, HWND fenster, DVI_DOC* d) {

@@ -14,6 +14,10 @@ struct RAND_FELD {
 const RAND_FELD RAND_FELDER[] = {
     {IDC_D_RAND_L, D_RAND_L}, {IDC_D_RAND_O, D_RAND_O}, {IDC_RAND_L, RAND_L}, {IDC_RAND_O, RAND_O}};
 
+void uebernimm(HWND hdlg) {
+    for (const RAND_FELD& f : RAND_FELDER) lies_feld(hdlg, f.id, f.setting, 8);
+}
+
 }  // namespace
 
 INT_PTR CALLBACK RandDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
@@ -22,14 +26,5 @@ INT_PTR CALLBACK RandDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    if (wParam == IDOK) {
-        for (const RAND_FELD& f : RAND_FELDER) lies_feld(hdlg, f.id, f.setting, 8);
-        EndDialog(hdlg, 0);
-        return TRUE;
-    }
-    if (wParam == IDCANCEL) {
-        EndDialog(hdlg, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return ok_oder_abbruch(hdlg, wParam, uebernimm, 0);
 }

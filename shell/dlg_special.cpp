@@ -87,14 +87,5 @@ INT_PTR CALLBACK SpecialDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
         geklickt = true;
         return TRUE;
     }
-    if (wParam == IDOK) {
-        uebernimm(hdlg);
-        EndDialog(hdlg, 1);
-        return TRUE;
-    }
-    if (wParam == IDCANCEL) {
-        EndDialog(hdlg, 0);
-        return TRUE;
-    }
-    return FALSE;
+    return ok_oder_abbruch(hdlg, wParam, uebernimm, 1);
 }
