@@ -122,7 +122,8 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
             break;
         }
         r = drucke_blatt(hdc, doc, a, k);
-        if (r == 1 && k == 0) WriteLN(doc, SCHICKE_DATEN);
+        // Said once the last sheet is drawn: a range reads pages before.
+        if (r == 1 && k == blaetter(a) - 1) WriteLN(doc, SCHICKE_DATEN);
         if (r == 1 && EndPage(hdc) <= 0) r = -1;
     }
     // An empty or broken sheet is not sent: the job is withdrawn.
