@@ -4,10 +4,10 @@
 // printer pixel per page pixel from the full-size display buffer.
 #include <cstring>
 
-#include "core/settings.h"
 #include "core/dvi_doc.h"
-#include "engine/pages.h"
 #include "core/runtime.h"
+#include "core/settings.h"
+#include "engine/pages.h"
 #include "platform/display.h"
 #include "render/print_buffer.h"
 #include "shell/printing.h"
