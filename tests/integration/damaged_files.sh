@@ -83,12 +83,13 @@ undefined_command_in_page|$((BOP + 45))|\\372|0|Unbekannter Befehl! (Datei defek
 undefined_font_in_page|$((BOP + 45))|\\353\\177|0|Undefinierter Font! DVI-Datei evt. beschädigt?|$PAGES
 CASES
 
-# A damaged PK file in a copy of the tree: name | bytes kept of cmr10.pk
+# A damaged PK file in a copy of the tree: its characters are missing from
+# the pages (exit status 3). name | bytes kept of cmr10.pk
 cp -r "$FIXTURES/trees/emtex" tree
 while IFS='|' read -r name n; do
     pk=tree/cx/300dpi/cmr10.pk
     head -c "$n" "$FIXTURES/trees/emtex/cx/300dpi/cmr10.pk" > "$pk"
-    run_case "$name" 0 "Falsches Format in PK-Datei! (Datei defekt?)" $PAGES -q -zr300 -zs300 -zicx -zl3 "-f$WORK/tree" "$dvi"
+    run_case "$name" 3 "Falsches Format in PK-Datei! (Datei defekt?)" $PAGES -q -zr300 -zs300 -zicx -zl3 "-f$WORK/tree" "$dvi"
 done <<CASES
 pk_empty|0
 pk_preamble_only|20
