@@ -39,15 +39,3 @@ const int ARROW_CURSOR = 32512;
 int16_t job_window(int16_t attr, const char* name, const char* info, int16_t slidew);
 int16_t is_job_window();
 void end_job_window();
-int16_t drucke_von_bis(DVI_DOC* doc, int32_t start, int32_t ende, int16_t double_it, int16_t unsort);
-
-// The print hook keeps its last calls, so that the dispatcher's print
-// options can be checked; it prints nothing.
-struct DRUCK_AUFRUF {
-    DVI_DOC* doc;
-    int32_t start, ende;
-    int16_t double_it, unsort;
-};
-int druck_aufrufe();                      // calls kept (at most 16)
-const DRUCK_AUFRUF* druck_aufruf(int i);  // null outside 0 .. druck_aufrufe()-1
-void druck_aufrufe_vergessen();

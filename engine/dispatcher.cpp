@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "engine/document.h"
 #include "engine/open_doc.h"
+#include "engine/print_range.h"
 #include "engine/src_search.h"
 #include "engine/src_table.h"
 #include "platform/display.h"

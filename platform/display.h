@@ -18,6 +18,13 @@ void plat_recompute_scrollbars(DVI_DOC* doc);
 void plat_invalidate(DVI_DOC* doc);
 // Posts WM_COMMAND 2133 to the frame: show the open dialog.
 void plat_request_open_dialog(uintptr_t frame);
+// Prints the pages `seiten` (physical indices, in this order) of `doc`
+// in one job named by the document's title, two side by side on a sheet
+// when `doppelt`, into the file PRINT_FILE when DATEI_DRUCKEN is on; the
+// page shown before is shown again afterwards. 1 printed; 0 nothing
+// printed (a page could not be drawn); -1 no printer, or it failed. A
+// protocol line says what happened.
+int16_t plat_drucke_seiten(DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt);
 // Menu and toolbar follow the document's state.
 void UpdateMenu(DVI_DOC* doc);
 

@@ -21,6 +21,11 @@ int16_t drucke_seitenbild(HDC hdc, DVI_DOC* doc);
 // withdrawn and a protocol line says why.
 int16_t drucke_job(HDC hdc, DVI_DOC* doc, int anzahl);
 
+// One job on `hdc` (not yet started) with the pages `seiten` (physical
+// indices) in this order, two side by side on a sheet when `doppelt`;
+// the page shown before is shown again afterwards. Results as drucke_job.
+int16_t drucke_seiten(HDC hdc, DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt);
+
 // Command 2130 of the window `hwnd` showing `doc`: the print dialog on
 // PDlg, then one job named by the document's title with the page.
 // 1 printed, 0 nothing printed (cancelled, nothing to print, the

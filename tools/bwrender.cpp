@@ -184,6 +184,13 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     l.fehlt = z.fehlt != 0;
 }
 
+void frei_alle() {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i)) FreeDoc(headless_doc(i));
+    headless_forget_docs();
+    melde_boxen();
+}
+
 // Without dvi.cnf, --config and font options: the installed distribution's fonts.
 int einstellungen_lesen(const RENDER_OPTIONS& o) {
     if (o.config.empty()) {
@@ -240,6 +247,12 @@ int main(int argc, char** argv) {
     l.render += Uhr::now() - t0;
     melde_boxen();
     melde_fehlende(l);
+    // Print options are the viewer's: without a printer they are a usage
+    // error (the protocol line has said so), and nothing is written.
+    if (!headless_print_requests().empty()) {
+        frei_alle();
+        return 2;
+    }
     if (!l.o.save_config.empty() && !write_parameter_datei(l.o.save_config.c_str())) {
         melde("cannot write the parameter file " + l.o.save_config);
         l.status = 1;
@@ -249,10 +262,7 @@ int main(int argc, char** argv) {
         DVI_DOC* doc = headless_doc(i);
         if (doc) rendere_dokument(l, doc);
     }
-    for (int i = 0; i < headless_doc_count(); i++)
-        if (headless_doc(i)) FreeDoc(headless_doc(i));
-    headless_forget_docs();
-    melde_boxen();
+    frei_alle();
 
     if (l.o.stats)
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "core/runtime.h"
 #include "platform/display.h"
 
 HEADLESS_CALLS headless_calls;
@@ -14,7 +15,9 @@ HEADLESS_MARKE headless_marke;
 
 namespace {
 std::vector<DVI_DOC*> docs;
-}
+std::vector<HEADLESS_DRUCK> druckauftraege;
+const char* const KEIN_DRUCKER = "Kein Drucker: es wird nichts gedruckt!";
+}  // namespace
 
 uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
     std::strncpy(doc->datei, title, sizeof doc->datei - 1);
@@ -29,6 +32,11 @@ void plat_set_window_text(DVI_DOC*, const char*) { headless_calls.set_window_tex
 void plat_recompute_scrollbars(DVI_DOC*) { headless_calls.recompute_scrollbars++; }
 void plat_invalidate(DVI_DOC*) { headless_calls.invalidate++; }
 void plat_request_open_dialog(uintptr_t) { headless_calls.open_dialog_requests++; }
+int16_t plat_drucke_seiten(DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt) {
+    druckauftraege.push_back({doc, std::vector<int32_t>(seiten, seiten + anzahl), doppelt});
+    WriteLN(doc, KEIN_DRUCKER);
+    return -1;
+}
 void UpdateMenu(DVI_DOC*) { headless_calls.update_menu++; }
 
 int headless_doc_count() { return static_cast<int>(docs.size()); }
@@ -44,3 +52,6 @@ void plat_mark_place(DVI_DOC* doc, int32_t x, int32_t y) {
     headless_marke.x = x;
     headless_marke.y = y;
 }
+
+const std::vector<HEADLESS_DRUCK>& headless_print_requests() { return druckauftraege; }
+void headless_forget_print_requests() { druckauftraege.clear(); }

@@ -1,6 +1,8 @@
 // Documents without a window: the list of documents that the dispatcher
 // opened, for the command-line tools and the tests.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 struct DVI_DOC;
 
@@ -27,3 +29,14 @@ struct HEADLESS_MARKE {
     int x, y;
 };
 extern HEADLESS_MARKE headless_marke;
+
+// A print request: without a printer nothing is printed; the request
+// is kept (for bwrender's exit status and for tests) and a protocol line
+// says that nothing was printed.
+struct HEADLESS_DRUCK {
+    DVI_DOC* doc;
+    std::vector<int32_t> seiten;  // physical indices, in the order asked for
+    int16_t doppelt;
+};
+const std::vector<HEADLESS_DRUCK>& headless_print_requests();
+void headless_forget_print_requests();

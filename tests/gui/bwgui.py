@@ -395,17 +395,29 @@ def zoom_zu(s, stufe, jetzt):
     return jetzt
 
 
+def seite_sichtbar(schirm, ref):
+    """Whether a band of the page with ink (16 rows of bwrender's image, at
+    most 500 pixels wide) is on the screen exactly once."""
+    y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
+    band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
+    return len(schirm.finde(band)) == 1
+
+
 def fall_zoom(s, a):
     s.cnf()
+    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 8))
+    pruefe(refs, "no bwrender writes PNG files: the page on the screen cannot be checked")
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
     _, vorher = s.bild("zoom1")
+    pruefe(seite_sichtbar(vorher, refs[1]), "zoom 1: the page is not drawn")
     s.taste("less")  # at step 1 already
     _, nachher = s.bild("zoom1b")
     pruefe(vorher.rows == nachher.rows, "zooming in at step 1 changed the window")
     stufe = zoom_zu(s, 8, 1)
     s.pruefe_knoepfe({GROESSER: "an", KLEINER: "aus"})
     _, bei8 = s.bild("zoom8")
+    pruefe(seite_sichtbar(bei8, refs[8]), "zoom 8: the page is not drawn")
     s.taste("greater")  # at step 8 already
     _, bei8b = s.bild("zoom8b")
     pruefe(bei8.rows == bei8b.rows, "zooming out at step 8 changed the window")
@@ -565,7 +577,7 @@ def seitenbild(s, a, dvi, stufen):
         ref = refs[stufe]
         # A band of the page with ink, found on the screen, places the page;
         # then every pixel the window shows of it must match.
-        y0 = next(y for y in range(ref.h) if ref.rows[y].count(0) > 3)
+        y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
         band = [list(r) for r in ref.rows[y0:y0 + 16]]
         orte = schirm.finde(band)
         if not orte:  # the page is wider than the window: its left part
@@ -589,9 +601,9 @@ def seitenbild(s, a, dvi, stufen):
 
 
 def fall_seitenbild(s, a):
-    """The page area at zoom steps 1, 2 and 4, and the shrunk steps 3 and 6,
-    equals bwrender --zoom."""
-    return seitenbild(s, a, "beispiel.dvi", (1, 2, 3, 4, 6))
+    """The page area at every zoom step equals bwrender --zoom (whose images
+    the integration test checks against the page bitmap)."""
+    return seitenbild(s, a, "beispiel.dvi", (1, 2, 3, 4, 5, 6, 7, 8))
 
 
 def fall_seitenbild_vf(s, a):

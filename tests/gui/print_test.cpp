@@ -189,16 +189,18 @@ TEST(PrintPage, JobRefusedByTheDeviceIsReported) {
 
 const char* drucker() { return std::getenv("BW_DRUCKER"); }
 
+// The frame, and as at start-up the default printer, without a dialog.
+void standard_drucker() {
+    testrahmen_anlegen(true);
+    std::memset(&PDlg, 0, sizeof PDlg);
+    PDlg.lStructSize = sizeof PDlg;
+    PDlg.Flags = PD_RETURNDEFAULT;
+    PrintDlgA(&PDlg);
+}
+
 class Printer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        testrahmen_anlegen(true);
-        // As at start-up: the default printer, no dialog.
-        std::memset(&PDlg, 0, sizeof PDlg);
-        PDlg.lStructSize = sizeof PDlg;
-        PDlg.Flags = PD_RETURNDEFAULT;
-        PrintDlgA(&PDlg);
-    }
+    static void SetUpTestSuite() { standard_drucker(); }
 
     void SetUp() override {
         settings_reset();
@@ -326,3 +328,63 @@ TEST_F(Printer, BusyDocumentIsNotPrinted) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ print range
+
+// A print range from the dispatcher's options, as a command string with
+// the sample: one job on the default printer (print_test.py checks its
+// sheets page by page against bwrender's pages), the protocol line of
+// printing, and the page shown before shown again afterwards.
+class PrintRange : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { standard_drucker(); }
+
+    void SetUp() override {
+        settings_reset();
+        if (!drucker()) GTEST_SKIP() << "no printer queue (BW_DRUCKER)";
+        work = std::getenv("BW_GUI_WORK") ? std::getenv("BW_GUI_WORK") : "";
+        if (work.empty()) GTEST_SKIP() << "BW_GUI_WORK not set";
+        ASSERT_EQ(read_parameter_datei("dvi.cnf"), 1);
+        USER = EX;
+        plat_set_info_text("");
+    }
+
+    void TearDown() override { close_all_docs(); }
+
+    // The dispatcher with `optionen` and the sample; the document made.
+    DVI_DOC* drucke(const std::string& optionen) {
+        oeffne_befehl((optionen + " " + work + "\\beispiel.dvi").c_str());
+        HWND hwnd = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+        return hwnd ? doc_of(hwnd) : nullptr;
+    }
+
+    std::string work;
+};
+
+// Pages at positions 2 and 1, in this order: the sheets show the third
+// and the second page.
+TEST_F(PrintRange, BackwardsFromTheLastPage) {
+    DVI_DOC* doc = drucke("-b1 -e2 -r");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+    EXPECT_EQ(doc->dseite, 0);  // shown again: the page the document opened at
+}
+
+// Positions 0 to 2, two pages side by side: a sheet with the first and
+// second page, one with the third.
+TEST_F(PrintRange, TwoPagesOnASheet) {
+    DVI_DOC* doc = drucke("-e2 -d");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+    EXPECT_EQ(doc->dseite, 0);
+}
+
+// Into the file of -a instead of the printer's own output.
+TEST_F(PrintRange, IntoAFile) {
+    const char* datei = std::getenv("BW_DRUCKDATEI");
+    if (!datei) GTEST_SKIP() << "BW_DRUCKDATEI not set";
+    DVI_DOC* doc = drucke(std::string("-b1 -e1 -a") + datei);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+    EXPECT_EQ(doc->dseite, 0);
+}

@@ -36,11 +36,15 @@ DRUCKER = "BwDrucker"
 # Runs of print_test.exe on the queue: the tests, what the job is called,
 # the printer's resolution, the sheets of the job. Each run sends one job:
 # cancelled, unprintable and busy print nothing.
+# The sheets: per sheet the sample's pages on it, side by side from the left.
 LAEUFE = [
-    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, 1),
-    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, 2),
-    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, 1),
+    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, [[1]]),
+    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, [[1], [1]]),
+    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, [[1]]),
+    ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, [[3], [2]]),
+    ("PrintRange.TwoPagesOnASheet", "range_side_by_side", 300, [[1, 2], [3]]),
 ]
+SEITEN = 3  # pages of the sample
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 DRUCKDIALOG = "^(Drucken|Print)$"  # the system's print dialog, by Wine's language
 
@@ -154,7 +158,7 @@ def abweichung(blatt, seite, rw, rh, dx, dy):
 
 
 def referenz(s, a, dvi):
-    """bwrender's page 1 of dvi at the sample's resolution, as PBM."""
+    """bwrender's pages of dvi at the sample's resolution, as PBM, by number."""
     prog = a.bwrender or os.path.join(bwgui.REPO, "build", "native", "tools", "bwrender")
     pruefe(os.path.exists(prog), "no bwrender at " + prog)
     wine = prog.lower().endswith(".exe")
@@ -165,47 +169,81 @@ def referenz(s, a, dvi):
         f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
                 % (pfad(os.path.join(s.work, "fonts")), bwgui.DPI, bwgui.DPI))
     out = os.path.join(ort, "ref%d.pbm")
-    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1", "--", pfad(dvi)]
+    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1-%d" % SEITEN, "--", pfad(dvi)]
     r = lauf(args, cwd=ort, env=s.env)
-    pruefe(r.returncode == 0 and os.path.exists(out % 1), "bwrender wrote no page")
-    return lies_pbm(out % 1)
+    pruefe(r.returncode == 0 and all(os.path.exists(out % n) for n in range(1, SEITEN + 1)),
+           "bwrender wrote not every page")
+    return {n: lies_pbm(out % n) for n in range(1, SEITEN + 1)}
 
 
-def pruefe_blatt(q, s, ref, name, dpi, blaetter=1):
-    """The job that arrived, at the printer's resolution, against the page."""
+def pruefe_job(s, ps, refs, name, dpi, blaetter):
+    """A job's PostScript against the pages: named by the document's title,
+    one sheet per entry of blaetter, each sheet holding exactly its pages
+    side by side from the top-left corner, pixel for pixel."""
+    with open(ps, "rb") as f:
+        daten = f.read()
+    titel = re.search(rb"^%%Title: (.*)$", daten[:4096], re.M)
+    titel = titel and titel.group(1).decode("latin-1")
+    pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel, re.I),
+           name + ": the job is not named by the document's title: %r" % titel)
+    seiten = re.findall(rb"^%%Pages: (\d+)", daten, re.M)
+    pruefe(seiten and int(seiten[-1]) == len(blaetter),
+           name + ": %s sheets in the job, expected %d" % (seiten and seiten[-1].decode(), len(blaetter)))
+    pbm = os.path.join(s.dir, name + "-%d.pbm")
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0, name + ": Ghostscript failed: " + r.stderr.decode(errors="replace"))
+    for nr, auf_blatt in enumerate(blaetter, 1):
+        pruefe(os.path.exists(pbm % nr), name + ": Ghostscript gave no sheet %d" % nr)
+        bw, bh, blatt = lies_pbm(pbm % nr)
+        breite = sum(refs[p][0] for p in auf_blatt)
+        hoehe = max(refs[p][1] for p in auf_blatt)
+        pruefe(bw >= breite and bh >= hoehe,
+               name + ": sheet %d (%dx%d) is smaller than its pages (%dx%d)" % (nr, bw, bh, breite, hoehe))
+        # The driver puts the top-left corner on the device pixel grid of the
+        # paper's size, which need not be a whole number of pixels: the pages
+        # may start up to one pixel further right or down.
+        def falsch(dx, dy):
+            n, x = 0, dx
+            for p in auf_blatt:
+                rw, rh, seite = refs[p]
+                n += abweichung(blatt, seite, rw, rh, x, dy)
+                x += rw
+            return n
+        orte = [(dx, dy) for dy in (0, 1) for dx in (0, 1)]
+        fehler = {o: falsch(*o) for o in orte}
+        ort = min(orte, key=lambda o: fehler[o])
+        draussen = sum(zaehle(z) for z in blatt) - sum(zaehle(z) for p in auf_blatt for z in refs[p][2])
+        print("%s: sheet %d with pages %s at (%d, %d) of %dx%d printer pixels (%.2f x %.2f in), %d pixels differ, "
+              "%d ink pixels beside the pages" % (name, nr, auf_blatt, ort[0], ort[1], bw, bh, breite / dpi,
+                                                  hoehe / dpi, fehler[ort], draussen))
+        pruefe(fehler[ort] == 0, name + ": sheet %d: %d pixels differ from bwrender's pages %s"
+               % (nr, fehler[ort], auf_blatt))
+        pruefe(draussen == 0, name + ": sheet %d: %d ink pixels beside the pages" % (nr, draussen))
+
+
+def pruefe_blatt(q, s, refs, name, dpi, blaetter):
+    """The job that arrived in the queue's output file."""
     pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
     ps = os.path.join(s.dir, name + ".ps")
     shutil.copy(q.ausgabe, ps)
-    with open(ps, "rb") as f:
-        kopf = f.read(4096).decode("latin-1")
-    titel = re.search(r"^%%Title: (.*)$", kopf, re.M)
-    pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel.group(1), re.I),
-           name + ": the job is not named by the document's title: %r" % (titel and titel.group(1)))
-    with open(ps, "rb") as f:
-        seiten = re.findall(rb"^%%Pages: (\d+)", f.read(), re.M)
-    pruefe(seiten and int(seiten[-1]) == blaetter,
-           name + ": %s sheets in the job, expected %d" % (seiten and seiten[-1].decode(), blaetter))
-    pbm = os.path.join(s.dir, name + ".pbm")
-    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-dLastPage=1", "-r%d" % dpi,
-              "-sOutputFile=" + pbm, ps])
-    pruefe(r.returncode == 0, name + ": Ghostscript failed: " + r.stderr.decode(errors="replace"))
-    bw, bh, blatt = lies_pbm(pbm)
-    rw, rh, seite = ref
-    pruefe(bw >= rw and bh >= rh, name + ": the sheet (%dx%d) is smaller than the page (%dx%d)" % (bw, bh, rw, rh))
-    # The driver puts the top-left corner on the device pixel grid of the
-    # paper's size, which need not be a whole number of pixels: the page
-    # may start up to one pixel further right or down.
-    orte = [(dx, dy) for dy in (0, 1) for dx in (0, 1)]
-    falsch = {o: abweichung(blatt, seite, rw, rh, *o) for o in orte}
-    ort = min(orte, key=lambda o: falsch[o])
-    tinte = sum(zaehle(z) for z in blatt)
-    draussen = tinte - sum(zaehle(z) for z in seite)
-    print("%s: page %dx%d at (%d, %d) of a sheet of %dx%d printer pixels (%.2f x %.2f in), %d pixels differ, "
-          "%d ink pixels beside the page" % (name, rw, rh, ort[0], ort[1], bw, bh, rw / dpi, rh / dpi, falsch[ort],
-                                             draussen))
-    pruefe(falsch[ort] == 0, name + ": %d pixels of the page differ from bwrender" % falsch[ort])
-    pruefe(draussen == 0, name + ": %d ink pixels beside the page" % draussen)
+    pruefe_job(s, ps, refs, name, dpi, blaetter)
     os.remove(q.ausgabe)
+
+
+def in_datei(q, s, a, refs):
+    """-a: the range goes into the file named, not to the queue's output."""
+    datei = os.path.join(s.dir, "druckdatei.ps")
+    vorher = q.fertige_jobs()
+    lauf_test(s, a, "PrintRange.IntoAFile", True, BW_DRUCKDATEI=s.winpfad(datei))
+    ende = time.time() + 30
+    while time.time() < ende and not os.path.exists(datei):
+        time.sleep(0.3)
+    pruefe(os.path.exists(datei), "into_file: nothing was written to " + datei)
+    time.sleep(1)
+    pruefe(not os.path.exists(q.ausgabe), "into_file: the job went to the printer as well")
+    pruefe_job(s, datei, refs, "into_file", 300, [[2]])
+    pruefe(q.fertige_jobs() == vorher, "into_file: a job went through the queue")
 
 
 def programm(q, s, a, ref):
@@ -221,15 +259,15 @@ def programm(q, s, a, ref):
     pruefe(q.warte_auf_jobs(vorher + 1), "program: no job after the print dialog")
     time.sleep(1)
     pruefe(q.fertige_jobs() == vorher + 1, "program: more than one job")
-    pruefe_blatt(q, s, ref, "programm", 300)
+    pruefe_blatt(q, s, ref, "programm", 300, [[1]])
     pruefe(b"Schicke Daten an den Drucker" in s.datei("beispiel.prt"),
            "program: the protocol lacks 'Schicke Daten an den Drucker'")
     s.taste("alt+x")
     pruefe(s.warte_ende(), "program: Alt+X did not end the program")
 
 
-def lauf_test(s, a, filter, drucker):
-    env = dict(s.env, BW_GUI_WORK=s.winpfad(s.work))
+def lauf_test(s, a, filter, drucker, **mehr):
+    env = dict(s.env, BW_GUI_WORK=s.winpfad(s.work), **mehr)
     if drucker:
         env["BW_DRUCKER"] = DRUCKER
     r = subprocess.run(["wine", s.winpfad(a.printtest), "--gtest_filter=" + filter], cwd=s.dir, env=env,
@@ -264,6 +302,7 @@ def drucken(a):
             time.sleep(1)
             pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
             pruefe_blatt(q, s, ref, name, dpi, blaetter)
+        in_datei(q, s, a, ref)
         if a.exe:
             programm(q, s, a, ref)
     return 0

@@ -40,7 +40,7 @@ class DispatcherTest : public ::testing::Test {
         plat_abandon_after(-1);
         headless_forget_docs();
         headless_calls = HEADLESS_CALLS();
-        druck_aufrufe_vergessen();
+        headless_forget_print_requests();
         a_dvi = write_temp_file(simple_dvi(5), "disp_a.dvi");
         b_dvi = write_temp_file(simple_dvi(2, 10), "disp_b.dvi");
     }
@@ -48,7 +48,7 @@ class DispatcherTest : public ::testing::Test {
         for (int i = 0; i < headless_doc_count(); i++) FreeDoc(headless_doc(i));
         headless_forget_docs();
         if (miss) close_miss();
-        druck_aufrufe_vergessen();
+        headless_forget_print_requests();
         plat_set_memory_budget(0);
         plat_capture_boxes(0, 0);
         plat_clear_captured();
@@ -182,50 +182,105 @@ TEST_F(DispatcherTest, FileOpensADocument) {
     EXPECT_EQ(MAG, 1200);       // and later documents get it too
     EXPECT_EQ(doc->status.reading, 0u);
     EXPECT_EQ(headless_calls.open_dialog_requests, 0);
-    EXPECT_EQ(druck_aufrufe(), 0);
+    EXPECT_TRUE(headless_print_requests().empty());
     run("b.dvi");
     ASSERT_EQ(headless_doc_count(), 2);
     EXPECT_EQ(headless_doc(1)->mag, 1200);
     EXPECT_EQ(last_doc(), headless_doc(1));
 }
 
+// What reaches the printer: the pages of the range as physical indices
+// in the order asked for, for the next file only. Page numbers are
+// positions here (the default; a.dvi has five pages, b.dvi two).
 TEST_F(DispatcherTest, PrintRanges) {
     const struct {
         const char* cmd;
         int docs;
-        std::vector<std::vector<int32_t>> calls;  // doc index, start, ende, double_it, unsort
+        int doc;                      // the document printed; -1 none
+        std::vector<int32_t> seiten;  // physical indices, in print order
+        int16_t doppelt;
     } cases[] = {
-        {"-B3 -E5 a.dvi", 1, {{0, 3, 5, 0, 0}}},
-        {"-B3 -E5 -R a.dvi", 1, {{0, 5, 3, 0, 0}}},
-        {"-B3 -N a.dvi", 1, {}},
-        {"-n -b3 a.dvi", 1, {}},
-        {"-b3 a.dvi b.dvi", 2, {{0, 3, 8388607, 0, 0}}},
-        {"-e5 a.dvi", 1, {{0, 0, 5, 0, 0}}},
-        {"-b0 -e-1 a.dvi", 1, {{0, 0, 8388607, 0, 0}}},
-        {"-b2 -d -u a.dvi", 1, {{0, 2, 8388607, 1, 1}}},
-        {"-b3 a.dvi -e7 b.dvi", 2, {{0, 3, 8388607, 0, 0}}},
-        {"a.dvi -b2 b.dvi", 2, {{1, 2, 8388607, 0, 0}}},
+        {"-B3 -E5 a.dvi", 1, 0, {3, 4}, 0},
+        {"-B3 -E5 -R a.dvi", 1, 0, {4, 3}, 0},
+        {"-B3 -N a.dvi", 1, -1, {}, 0},
+        {"-n -b3 a.dvi", 1, -1, {}, 0},
+        {"-b3 a.dvi b.dvi", 2, 0, {3, 4}, 0},
+        {"-e2 a.dvi", 1, 0, {0, 1, 2}, 0},
+        {"-b0 -e-1 a.dvi", 1, 0, {0, 1, 2, 3, 4}, 0},
+        {"-b2 -d -u a.dvi", 1, 0, {2, 3, 4}, 1},
+        {"-b3 -r a.dvi", 1, 0, {4, 3}, 0},  // from the last page back to 3
+        {"-b3 a.dvi -e7 b.dvi", 2, 0, {3, 4}, 0},
+        {"a.dvi -b1 b.dvi", 2, 1, {1}, 0},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < headless_doc_count(); i++) FreeDoc(headless_doc(i));
         headless_forget_docs();
-        druck_aufrufe_vergessen();
+        headless_forget_print_requests();
         settings_reset();
         std::string m = temp_dir() + "/dispatcher_missing.fnt";
         setze_text(MISSING, sizeof MISSING, m.c_str());
+        plat_set_info_text("");
         run(c.cmd);
         SCOPED_TRACE(c.cmd);
         ASSERT_EQ(headless_doc_count(), c.docs);
-        ASSERT_EQ(druck_aufrufe(), static_cast<int>(c.calls.size()));
-        for (size_t i = 0; i < c.calls.size(); i++) {
-            const DRUCK_AUFRUF* a = druck_aufruf(static_cast<int>(i));
-            EXPECT_EQ(a->doc, headless_doc(c.calls[i][0]));
-            EXPECT_EQ(a->start, c.calls[i][1]);
-            EXPECT_EQ(a->ende, c.calls[i][2]);
-            EXPECT_EQ(a->double_it, c.calls[i][3]);
-            EXPECT_EQ(a->unsort, c.calls[i][4]);
+        const std::vector<HEADLESS_DRUCK>& d = headless_print_requests();
+        if (c.doc < 0) {
+            EXPECT_TRUE(d.empty());
+            continue;
         }
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].doc, headless_doc(c.doc));
+        EXPECT_EQ(d[0].seiten, c.seiten);
+        EXPECT_EQ(d[0].doppelt, c.doppelt);
+        // Without a printer the request is refused, and the protocol says so.
+        if (c.doc == c.docs - 1) EXPECT_STREQ(plat_info_text(), "Kein Drucker: es wird nichts gedruckt!");
     }
+}
+
+// Pages numbered 3, 1, 2, 1, 5 (a restart of the numbering): by number,
+// or in file order with -u; backwards with -r; by position when pages
+// are counted physically (position 12 of "#F").
+TEST_F(DispatcherTest, PrintRangeOrder) {
+    DviWriter w;
+    w.pre();
+    for (int32_t nr : {3, 1, 2, 1, 5}) {
+        w.bop(nr);
+        w.eop();
+    }
+    std::string dvi = write_temp_file(w.finish(), "disp_order.dvi");
+    const struct {
+        std::string cmd;
+        bool physikal;
+        std::vector<int32_t> seiten;
+    } cases[] = {
+        {"-b1 -e3", false, {1, 3, 2, 0}},
+        {"-b1 -e3 -r", false, {0, 2, 3, 1}},
+        {"-b1 -e3 -u", false, {0, 1, 2, 3}},
+        {"-b1 -e3 -u -r", false, {3, 2, 1, 0}},
+        {"-b5 -e5", false, {4}},
+        {"-b1 -e3", true, {1, 2, 3}},
+        {"-b1 -e3 -r", true, {3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd + (c.physikal ? " physical" : ""));
+        for (int i = 0; i < headless_doc_count(); i++) FreeDoc(headless_doc(i));
+        headless_forget_docs();
+        headless_forget_print_requests();
+        settings_reset();
+        PHYSIKAL = c.physikal;
+        run(c.cmd + " " + dvi);
+        const std::vector<HEADLESS_DRUCK>& d = headless_print_requests();
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].seiten, c.seiten);
+    }
+}
+
+// A range without a page prints nothing and says so.
+TEST_F(DispatcherTest, PrintRangeWithoutPages) {
+    plat_set_info_text("");
+    run("-b7 -e9 a.dvi");
+    EXPECT_TRUE(headless_print_requests().empty());
+    EXPECT_STREQ(plat_info_text(), "Im Druckbereich liegt keine Seite!");
 }
 
 // With unsorted pages the start page stays the one shown; TeX's page

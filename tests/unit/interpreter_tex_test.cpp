@@ -1,6 +1,7 @@
 // The interpreter over DVI files written by TeX, compared command by
 // command with dvitype's listing of the registers h and v. Needs the
-// fixtures (DVI files and the emTeX font tree) and dvitype on the path.
+// fixtures: DVI files, the emTeX font tree and dvitype's listings (made
+// with the fixtures, so that the comparison runs under Wine too).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,12 +64,9 @@ bool ebene(const std::string& zeile, int32_t* h, int32_t* v) {
     return true;
 }
 
-bool dvitype(const std::string& dvi, Listing* l) {
-#ifdef _WIN32
-    return false;
-#else
-    std::string cmd = "dvitype '" + dvi + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
+// dvitype's listing of a fixture, as the fixture build wrote it.
+bool dvitype(const std::string& listing, Listing* l) {
+    FILE* p = std::fopen(listing.c_str(), "r");
     if (!p) return false;
     char puffer[4096];
     int32_t h = 0, v = 0;
@@ -119,9 +117,8 @@ bool dvitype(const std::string& dvi, Listing* l) {
         if (zuweisung(text, "v:=", &wert)) v = wert;
         l->befehle.push_back(Befehl{(int32_t)off, text, h, v});
     }
-    pclose(p);
+    std::fclose(p);
     return !l->befehle.empty() && l->postamble > 0;
-#endif
 }
 
 class TexFiles : public ::testing::TestWithParam<const char*> {};
@@ -131,7 +128,8 @@ TEST_P(TexFiles, RegistersAsDvitypeListsThem) {
     std::string baum = fixture("trees/emtex");
     if (!exists(dvi)) GTEST_SKIP() << "no fixture " << dvi;
     Listing l;
-    if (!dvitype(dvi, &l)) GTEST_SKIP() << "no dvitype";
+    ASSERT_TRUE(dvitype(fixture(std::string("listings/") + GetParam() + ".dvitype"), &l))
+        << "no dvitype listing of " << dvi << " (made with the fixtures)";
 
     TestDoc t;
     PROTOKOLL_DATEI = 0;  // nothing is written beside the fixture

@@ -479,11 +479,16 @@ Art runs_ausmalen(const std::string& text, int w, int h) {
     return rows;
 }
 
-// Every character of a PK file as pktype reads it.
-std::vector<PktypeZeichen> pktype_lesen(const std::string& pk) {
+// pktype's listing of a PK fixture, made with the fixtures (so that the
+// comparison runs under Wine too, where pktype cannot be started).
+std::string pktype_listing(const std::string& name) {
+    return std::string(BW_BINARY_DIR) + "/fixtures/listings/" + name + ".pktype";
+}
+
+// Every character of a PK file as pktype reads it, from its listing.
+std::vector<PktypeZeichen> pktype_lesen(const std::string& listing) {
     std::vector<PktypeZeichen> alle;
-    std::string cmd = "pktype '" + pk + "' 2>/dev/null";
-    FILE* f = popen(cmd.c_str(), "r");
+    FILE* f = fopen(listing.c_str(), "r");
     if (!f) return alle;
     char line[4096];
     PktypeZeichen z;
@@ -525,7 +530,7 @@ std::vector<PktypeZeichen> pktype_lesen(const std::string& pk) {
         }
     }
     abschliessen();
-    pclose(f);
+    fclose(f);
     return alle;
 }
 
@@ -548,9 +553,12 @@ TEST(PkReal, EveryGlyphMatchesPktype) {
     for (const std::string& name : alle_pk()) {
         const char* n = name.c_str();
         std::string pk = fixture(n);
-        std::vector<PktypeZeichen> ref = pktype_lesen(pk);
-        if (ref.empty()) continue;  // no pktype on this machine
+        std::vector<PktypeZeichen> ref = pktype_lesen(pktype_listing(name));
         gefunden++;
+        if (ref.empty()) {
+            ADD_FAILURE() << "no pktype listing " << pktype_listing(name) << " (made with the fixtures)";
+            continue;
+        }
         std::unique_ptr<DVI_DOC> doc(new DVI_DOC());
         char info[128] = {};
         doc->info = info;
@@ -584,7 +592,7 @@ TEST(PkReal, EveryGlyphMatchesPktype) {
         EXPECT_STRNE(info, "Falsches Format in PK-Datei! (Datei defekt?)") << n;
         font_free(doc.get(), &font);
     }
-    if (!gefunden) GTEST_SKIP() << "no PK fixtures or no pktype";
+    if (!gefunden) GTEST_SKIP() << "no PK fixtures";
 }
 
 TEST(PkReal, AllFixturesDecodeInside) {

@@ -278,7 +278,6 @@ TEST_F(RuntimeTest, CursorAndHooks) {
     EXPECT_EQ(job_window(0, "Drucken", "", 0), 0);
     EXPECT_EQ(is_job_window(), 0);
     end_job_window();
-    EXPECT_EQ(drucke_von_bis(doc.get(), 1, 5, 0, 0), 1);
 }
 
 }  // namespace
