@@ -8,11 +8,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32_command.h"
 
-namespace {
-
-// One argument as CommandLineToArgvW and the C runtime read it back.
-void quote(std::string& cmd, const char* arg) {
+void win32_quote_arg(std::string& cmd, const char* arg) {
     if (!cmd.empty()) cmd += ' ';
     if (arg[0] && !std::strpbrk(arg, " \t\"")) {
         cmd += arg;
@@ -36,6 +34,8 @@ void quote(std::string& cmd, const char* arg) {
     }
     cmd += '"';
 }
+
+namespace {
 
 HANDLE null_device() {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
@@ -64,7 +64,7 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
     std::string cmd;
-    for (const char* const* a = argv; *a; ++a) quote(cmd, *a);
+    for (const char* const* a = argv; *a; ++a) win32_quote_arg(cmd, *a);
 
     HANDLE nul = null_device();
     HANDLE lesen = nullptr, schreiben = nullptr;

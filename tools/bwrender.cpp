@@ -161,7 +161,9 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     }
     std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
     JOBS j;
-    jobs_teilen(j, jobs_zahl(l.o.jobs), nummern);
+    long offen = unbekannte_zeichen() - l.unbekannt;
+    jobs_teilen(j, jobs_zahl(l.o.jobs), nummern, doc, offen);
+    l.unbekannt = unbekannte_zeichen() - jobs_offen(j);  // reported with the first task only
     jobs_fremde_frei(j, nummern, doc);
     LAUF vorher = l;
     for (size_t i = 0; i < nummern.size(); i++) {
@@ -228,6 +230,10 @@ int main(int argc, char** argv) {
         std::fputs(BWRENDER_USAGE, stdout);
         return 0;
     }
+    if (jobs_start(argc, argv, l.o.worker) != 1) {
+        melde("--worker is for bwrender's own worker processes");
+        return 2;
+    }
     if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
     plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
     protokoll_auf_stderr(1);
@@ -253,14 +259,14 @@ int main(int argc, char** argv) {
         frei_alle();
         return 2;
     }
-    if (!l.o.save_config.empty() && !write_parameter_datei(l.o.save_config.c_str())) {
+    if (!l.o.save_config.empty() && !jobs_worker() && !write_parameter_datei(l.o.save_config.c_str())) {
         melde("cannot write the parameter file " + l.o.save_config);
         l.status = 1;
     }
 
     for (int i = 0; i < headless_doc_count(); i++) {
         DVI_DOC* doc = headless_doc(i);
-        if (doc) rendere_dokument(l, doc);
+        if (doc && jobs_dokument(i)) rendere_dokument(l, doc);
     }
     frei_alle();
 

@@ -1,35 +1,81 @@
-// bwrender's worker processes: fork, a pipe per worker, the messages of
-// each page gathered from a file that stands in for standard error.
+// bwrender's worker processes: a record file or pipe per worker, the
+// messages of each page gathered from a file that stands in for standard
+// error. POSIX forks; Windows starts bwrender.exe again (CreateProcess, no
+// command interpreter) and reads each worker's records when it has ended.
 #include "tools/jobs.h"
 
+#include <fcntl.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
+#include <unistd.h>
 
 #include "core/dvi_doc.h"
 #include "engine/page_bitmap.h"
+#include "tools/display_headless.h"
 #include "tools/text_out.h"
+#ifdef _WIN32
+#include "platform/win32_command.h"
+#endif
 
 namespace {
 
 const char* const FONT_ZEILE = "Lade Font: ";
+#ifndef O_BINARY
+const int O_BINARY = 0;  // POSIX files have no text mode
+#endif
 
-#ifndef _WIN32
+// This process as a worker started by --worker: its document, its share
+// and the file of its records.
+struct AUFTRAG {
+    int dokument = -1;  // -1: not a worker
+    int nr = 0, anzahl = 1;
+    long offen = 0;  // the parent's characters missing, not yet reported
+    std::string datei;
+    int meldungen = -1;  // standard error, gathered from the start
+};
+AUFTRAG auftrag;
+std::vector<std::string> aufruf;  // the arguments of this process
+
+#ifdef _WIN32
+// A temporary file, gone when its last handle closes; -1 when none.
+int temp_datei() {
+    char ordner[MAX_PATH], name[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, ordner);
+    if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(ordner, "bwj", 0, name)) return -1;
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
+    if (fd < 0) CloseHandle(h);
+    return fd;
+}
+#else
+int temp_datei() {
+    std::FILE* f = std::tmpfile();
+    if (!f) return -1;
+    int fd = dup(fileno(f));
+    std::fclose(f);
+    return fd;
+}
+#endif
 
 // Standard error into a file of its own; its content is taken after each
 // task. -1 when no file could be made: the messages then go out directly.
 int mitschrift_an() {
     std::fflush(stderr);
-    std::FILE* f = std::tmpfile();
-    if (!f) return -1;
-    int fd = dup(fileno(f));
-    std::fclose(f);
+    int fd = temp_datei();
     if (fd < 0 || dup2(fd, 2) < 0) return -1;
     return fd;
 }
@@ -37,10 +83,9 @@ int mitschrift_an() {
 std::string mitschrift_nehmen(int fd) {
     std::fflush(stderr);
     std::string text;
-    if (fd < 0) return text;
+    if (fd < 0 || lseek(fd, 0, SEEK_SET) != 0) return text;
     char puffer[4096];
-    off_t pos = 0;
-    for (ssize_t n; (n = pread(fd, puffer, sizeof puffer, pos)) > 0; pos += n) text.append(puffer, (size_t)n);
+    for (int n; (n = (int)read(fd, puffer, sizeof puffer)) > 0;) text.append(puffer, (size_t)n);
     if (ftruncate(fd, 0) != 0) return text;
     lseek(fd, 0, SEEK_SET);
     return text;
@@ -49,16 +94,16 @@ std::string mitschrift_nehmen(int fd) {
 bool alles_schreiben(int fd, const void* daten, size_t n) {
     const char* p = static_cast<const char*>(daten);
     while (n > 0) {
-        ssize_t k = write(fd, p, n);
-        if (k < 0) return false;
+        int k = (int)write(fd, p, (unsigned)n);
+        if (k <= 0) return false;
         p += k;
         n -= (size_t)k;
     }
     return true;
 }
 
-// Records on a worker's pipe: 'S', task, length, text; at the end 'E' and
-// the figures.
+// Records of a worker: 'S', task, length, text; at the end 'E' and the
+// figures.
 struct ENDE_SATZ {
     int64_t seiten, render_ns, schreiben_ns, status, fehlt;
 };
@@ -144,31 +189,94 @@ void ausgeben(const std::string& text, int worker, std::map<std::string, int>& f
     std::memcpy(satz + 1, &s, sizeof s);
     // Messages after the last task (none are expected) follow all tasks.
     if (!rest.empty()) satz_schreiben(j.schreiben, (size_t)-1, rest);
-    alles_schreiben(j.schreiben, satz, sizeof satz);
+    bool gut = alles_schreiben(j.schreiben, satz, sizeof satz);
     close(j.schreiben);
     std::fflush(stdout);
-    _exit(0);
+    _exit(gut ? 0 : 1);
+}
+
+// The parent's collection: every task's messages, written in list order
+// as soon as the tasks before it are written.
+struct SAMMLUNG {
+    std::vector<std::string> text;
+    std::vector<char> fertig;
+    std::vector<EINGANG> ein;  // per worker
+    std::map<std::string, int> fonts;
+    size_t naechste = 0;
+};
+
+void sammlung_an(SAMMLUNG& s, const JOBS& j) {
+    size_t n = j.teil.size();
+    s.text.assign(n, std::string());
+    s.fertig.assign(n, 0);
+    s.ein.assign(j.kinder.size(), EINGANG());
+    for (size_t i = 0; i < n; i++)
+        if (j.eigene_fertig.size() == n && j.eigene_fertig[i]) {
+            s.text[i] = j.eigene[i];
+            s.fertig[i] = 1;
+        }
+}
+
+void bereite_ausgeben(SAMMLUNG& s, const JOBS& j) {
+    while (s.naechste < s.text.size() && s.fertig[s.naechste]) {
+        ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts);
+        std::string().swap(s.text[s.naechste]);
+        s.naechste++;
+    }
+}
+
+// After the last worker: tasks whose worker ended early, what there is,
+// in order. `verloren`: a worker did not end well.
+void sammlung_schluss(SAMMLUNG& s, const JOBS& j, JOB_ZAHLEN& z, bool verloren) {
+    for (; s.naechste < s.text.size(); s.naechste++) {
+        if (s.fertig[s.naechste]) ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts);
+        else verloren = true;
+    }
+    for (const EINGANG& e : s.ein) {
+        std::fwrite(e.nachher.data(), 1, e.nachher.size(), stderr);
+        if (!e.ende) verloren = true;
+    }
+    if (verloren) {
+        melde("a worker process ended before its pages were done");
+        z.status = 1;
+    }
+}
+
+#ifndef _WIN32
+
+// Starts worker w; false when it cannot be started. Returns in the worker
+// with j.nr set.
+bool starten(JOBS& j, int w) {
+    int p[2];
+    if (pipe(p) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(p[0]);
+        close(p[1]);
+        return false;
+    }
+    if (pid == 0) {
+        for (int r : j.lesen) close(r);
+        j.lesen.clear();
+        j.kinder.clear();
+        close(p[0]);
+        j.nr = w;
+        j.schreiben = p[1];
+        j.meldungen = mitschrift_an();
+        return true;
+    }
+    close(p[1]);
+    j.lesen.push_back(p[0]);
+    j.kinder.push_back((intptr_t)pid);
+    return true;
 }
 
 // Parent: reads every pipe, writes the tasks' messages in list order.
 void sammeln(JOBS& j, JOB_ZAHLEN& z) {
-    size_t n = j.teil.size();
-    std::vector<std::string> text(n);
-    std::vector<char> fertig(n, 0);
-    for (size_t i = 0; i < n; i++)
-        if (j.eigene_fertig.size() == n && j.eigene_fertig[i]) {
-            text[i] = j.eigene[i];
-            fertig[i] = 1;
-        }
-    std::vector<EINGANG> ein(j.lesen.size());
-    std::map<std::string, int> fonts;
-    size_t naechste = 0;
+    SAMMLUNG s;
+    sammlung_an(s, j);
     for (;;) {
-        while (naechste < n && fertig[naechste]) {
-            ausgeben(text[naechste], j.teil[naechste], fonts);
-            std::string().swap(text[naechste]);
-            naechste++;
-        }
+        bereite_ausgeben(s, j);
         std::vector<pollfd> fds;
         std::vector<size_t> wer;
         for (size_t w = 0; w < j.lesen.size(); w++)
@@ -184,33 +292,123 @@ void sammeln(JOBS& j, JOB_ZAHLEN& z) {
             char puffer[65536];
             ssize_t m = read(j.lesen[w], puffer, sizeof puffer);
             if (m > 0) {
-                ein[w].puffer.append(puffer, (size_t)m);
-                saetze_lesen(ein[w], text, fertig, z);
+                s.ein[w].puffer.append(puffer, (size_t)m);
+                saetze_lesen(s.ein[w], s.text, s.fertig, z);
             } else {
                 close(j.lesen[w]);
                 j.lesen[w] = -1;
             }
         }
     }
-    // Tasks whose worker ended early: what there is, in order.
     bool verloren = false;
-    for (; naechste < n; naechste++) {
-        if (fertig[naechste]) ausgeben(text[naechste], j.teil[naechste], fonts);
-        else verloren = true;
-    }
-    for (const EINGANG& e : ein) std::fwrite(e.nachher.data(), 1, e.nachher.size(), stderr);
-    for (size_t w = 0; w < j.kinder.size(); w++) {
+    for (intptr_t kind : j.kinder) {
         int st = 0;
-        if (waitpid((pid_t)j.kinder[w], &st, 0) < 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0 || !ein[w].ende)
+        if (waitpid((pid_t)kind, &st, 0) < 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) verloren = true;
+    }
+    sammlung_schluss(s, j, z, verloren);
+}
+
+#else
+
+// Starts bwrender.exe again as worker w of document `dokument`, with this
+// process's arguments after the order; its records go to a new temporary
+// file. False when it cannot be started.
+bool starten(JOBS& j, int w, int dokument) {
+    char exe[MAX_PATH], ordner[MAX_PATH], datei[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    DWORD t = GetTempPathA(MAX_PATH, ordner);
+    if (n == 0 || n >= MAX_PATH || t == 0 || t >= MAX_PATH || !GetTempFileNameA(ordner, "bwj", 0, datei))
+        return false;
+    std::string cmd;
+    win32_quote_arg(cmd, exe);
+    std::string order = "--worker=" + std::to_string(dokument) + "," + std::to_string(w) + "," +
+                        std::to_string(j.anzahl) + "," + std::to_string(j.offen) + "," + datei;
+    win32_quote_arg(cmd, order.c_str());
+    for (size_t a = 1; a < aufruf.size(); a++) win32_quote_arg(cmd, aufruf[a].c_str());
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si;
+    std::memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
+    PROCESS_INFORMATION pi;
+    std::memset(&pi, 0, sizeof pi);
+    BOOL ok = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &si, &pi);
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    if (!ok) {
+        DeleteFileA(datei);
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    j.kinder.push_back((intptr_t)pi.hProcess);
+    j.dateien.push_back(datei);
+    return true;
+}
+
+std::string datei_lesen(const std::string& name) {
+    std::string text;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return text;
+    char puffer[65536];
+    for (size_t n; (n = std::fread(puffer, 1, sizeof puffer, f)) > 0;) text.append(puffer, n);
+    std::fclose(f);
+    return text;
+}
+
+// Parent: waits for the workers in turn and writes the tasks' messages in
+// list order as far as the records read so far reach.
+void sammeln(JOBS& j, JOB_ZAHLEN& z) {
+    SAMMLUNG s;
+    sammlung_an(s, j);
+    bool verloren = false;
+    for (size_t w = 0; w < j.kinder.size(); w++) {
+        HANDLE h = (HANDLE)j.kinder[w];
+        DWORD code = 1;
+        if (WaitForSingleObject(h, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(h, &code) || code != 0)
             verloren = true;
+        CloseHandle(h);
+        s.ein[w].puffer = datei_lesen(j.dateien[w]);
+        DeleteFileA(j.dateien[w].c_str());
+        saetze_lesen(s.ein[w], s.text, s.fertig, z);
+        bereite_ausgeben(s, j);
     }
-    if (verloren) {
-        melde("a worker process ended before its pages were done");
-        z.status = 1;
-    }
+    sammlung_schluss(s, j, z, verloren);
 }
 
 #endif
+
+// The parent keeps its own standard error aside and gathers the messages
+// of the tasks that it does itself.
+void selbst_an(JOBS& j, size_t tasks) {
+    j.eigene.assign(tasks, std::string());
+    j.eigene_fertig.assign(tasks, 0);
+    int alt = dup(2);
+    j.meldungen = mitschrift_an();
+    j.schreiben = alt;
+}
+
+// "DOC,NR,N,OFFEN,FILE" of --worker.
+bool auftrag_lesen(const std::string& text, AUFTRAG& a) {
+    const char* p = text.c_str();
+    long zahl[4];
+    for (long& z : zahl) {
+        char* ende = nullptr;
+        if (*p < '0' || *p > '9') return false;
+        z = std::strtol(p, &ende, 10);
+        if (*ende != ',' || z == LONG_MAX) return false;
+        p = ende + 1;
+    }
+    if (zahl[0] > 100000 || zahl[1] >= zahl[2] || zahl[2] > 100000 || !*p) return false;
+    a.dokument = (int)zahl[0];
+    a.nr = (int)zahl[1];
+    a.anzahl = (int)zahl[2];
+    a.offen = zahl[3];
+    a.datei = p;
+    return true;
+}
 
 }  // namespace
 
@@ -220,11 +418,25 @@ int jobs_zahl(int gewuenscht) {
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? (int)n : 1;
 #else
-    return 1;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? (int)info.dwNumberOfProcessors : 1;
 #endif
 }
 
-void jobs_teilen(JOBS& j, int n, const std::vector<int32_t>& nummern) {
+int jobs_start(int argc, char** argv, const std::string& text) {
+    aufruf.assign(argv, argv + argc);
+    if (text.empty()) return 1;
+    if (!auftrag_lesen(text, auftrag)) return -1;
+    auftrag.meldungen = mitschrift_an();
+    return 1;
+}
+
+bool jobs_dokument(int i) { return auftrag.dokument < 0 || auftrag.dokument == i; }
+
+bool jobs_worker() { return auftrag.dokument >= 0; }
+
+void jobs_teilen(JOBS& j, int n, const std::vector<int32_t>& nummern, DVI_DOC* doc, long offen) {
     // Distinct pages in order of their first task, dealt out in turn.
     std::map<int32_t, int> erste;
     j.teil.assign(nummern.size(), 0);
@@ -232,56 +444,44 @@ void jobs_teilen(JOBS& j, int n, const std::vector<int32_t>& nummern) {
         auto it = erste.emplace(nummern[i], (int)erste.size()).first;
         j.teil[i] = it->second;
     }
-#ifdef _WIN32
-    n = 1;
-#endif
+    if (jobs_worker()) n = auftrag.anzahl;  // as the parent dealt them
     if ((size_t)n > erste.size()) n = (int)erste.size();
     if (n < 1) n = 1;
     j.anzahl = n;
     j.nr = -1;
     j.selbst_ab = n;
+    j.offen = jobs_worker() ? auftrag.offen : offen;
     for (int& t : j.teil) t %= n;
+    if (jobs_worker()) {
+        // What was written before, while opening, the parent has written.
+        mitschrift_nehmen(auftrag.meldungen);
+        j.nr = auftrag.nr;
+        j.meldungen = auftrag.meldungen;
+        j.schreiben = open(auftrag.datei.c_str(), O_WRONLY | O_TRUNC | O_BINARY);
+        if (j.schreiben < 0 || j.nr >= n) _exit(1);
+        return;
+    }
     if (n == 1) return;
-#ifndef _WIN32
     std::fflush(stdout);
     std::fflush(stderr);
+    int dokument = 0;
+    while (dokument < headless_doc_count() && headless_doc(dokument) != doc) dokument++;
     for (int w = 0; w < n; w++) {
-        int p[2];
-        pid_t pid = -1;
-        if (pipe(p) == 0) {
-            pid = fork();
-            if (pid < 0) {
-                close(p[0]);
-                close(p[1]);
-            }
-        }
-        if (pid < 0) {  // the parent does the rest itself
-            j.selbst_ab = w;
+#ifndef _WIN32
+        (void)dokument;
+        if (!starten(j, w)) {
+#else
+        if (!starten(j, w, dokument)) {
+#endif
+            j.selbst_ab = w;  // the parent does the rest itself
             break;
         }
-        if (pid == 0) {
-            for (int r : j.lesen) close(r);
-            j.lesen.clear();
-            j.kinder.clear();
-            close(p[0]);
-            j.nr = w;
-            j.schreiben = p[1];
-            j.meldungen = mitschrift_an();
-            return;
-        }
-        close(p[1]);
-        j.lesen.push_back(p[0]);
-        j.kinder.push_back((long)pid);
+        if (j.nr >= 0) return;
     }
-    if (j.selbst_ab < n) {
-        j.eigene.assign(nummern.size(), std::string());
-        j.eigene_fertig.assign(nummern.size(), 0);
-        int alt = dup(2);
-        j.meldungen = mitschrift_an();
-        j.schreiben = alt;  // the parent's own standard error, kept aside
-    }
-#endif
+    if (j.selbst_ab < n) selbst_an(j, nummern.size());
 }
+
+long jobs_offen(const JOBS& j) { return jobs_meine(j, 0) ? j.offen : 0; }
 
 bool jobs_meine(const JOBS& j, size_t i) {
     if (j.anzahl <= 1 || i >= j.teil.size()) return true;
@@ -290,7 +490,6 @@ bool jobs_meine(const JOBS& j, size_t i) {
 }
 
 void jobs_fertig(JOBS& j, size_t i) {
-#ifndef _WIN32
     if (j.anzahl <= 1) return;
     std::string text = mitschrift_nehmen(j.meldungen);
     if (j.nr >= 0) {
@@ -299,14 +498,9 @@ void jobs_fertig(JOBS& j, size_t i) {
         j.eigene[i] = text;
         j.eigene_fertig[i] = 1;
     }
-#else
-    (void)j;
-    (void)i;
-#endif
 }
 
 void jobs_schluss(JOBS& j, JOB_ZAHLEN& z) {
-#ifndef _WIN32
     if (j.anzahl <= 1) return;
     if (j.nr >= 0) worker_ende(j, z);
     if (j.selbst_ab < j.anzahl) {  // standard error back
@@ -317,10 +511,6 @@ void jobs_schluss(JOBS& j, JOB_ZAHLEN& z) {
         j.schreiben = j.meldungen = -1;
     }
     sammeln(j, z);
-#else
-    (void)j;
-    (void)z;
-#endif
 }
 
 void jobs_fremde_frei(const JOBS& j, const std::vector<int32_t>& nummern, DVI_DOC* doc) {

@@ -135,6 +135,9 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
                    take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
                    take_value(a, "--jobs", argc, argv, i, jobs_text, fehler)) {
+#ifdef _WIN32
+        } else if (take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {
+#endif
         } else if (take_value(a, "--zoom", argc, argv, i, zoom_text, fehler)) {
             zoom_given = true;
         } else {

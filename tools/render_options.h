@@ -11,6 +11,7 @@ struct RENDER_OPTIONS {
     std::string config;       // parameter file instead of dvi.cnf
     std::string save_config;  // parameter file to write
     int jobs = 1;             // worker processes; 0: one per core
+    std::string worker;       // Windows, not shown in the usage: --worker=DOC,NR,N,FILE of a worker process
     bool stats = false;
     bool version = false;     // --version: print the version, nothing else
     std::string command;      // the dispatcher's command string

@@ -45,5 +45,6 @@ virtual fonts|2|--out %s-%d.png -- $T $DVI/vf_own.dvi $DVI/vf_ae.dvi
 more workers than pages|16|--out p%d.pbm -- $T $DVI/magnified.dvi
 one per core|0|--pages 995-1006 --out p%d.png -- $T $DVI/pages1200.dvi
 a cut file|3|--out p%d.png -- $T $WORK/long_cut.dvi
+fonts not found, characters missing|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl1 -f$FIXTURES/trees/emtex $DVI/plain_fonts.dvi
 CASES
 finish

@@ -1,0 +1,7 @@
+// Command lines for CreateProcess, built from single arguments.
+#pragma once
+#include <string>
+
+// Appends arg to cmd (after a blank unless cmd is empty), quoted so that
+// CommandLineToArgvW and the C runtime read it back unchanged.
+void win32_quote_arg(std::string& cmd, const char* arg);
