@@ -6,7 +6,10 @@ a user drives them (bwgui.py's session):
 - tasten: while a box is open, clicks and menu keys sent to the frame
   change nothing: not the document shown, not its page, not the windows;
 - leer: a fixed, seeded list of keys and clicks on two documents that
-  ends with closing the last one leaves the client area empty.
+  ends with closing the last one leaves the client area empty;
+- leer_druck: the same after a page printed through a real printer queue
+  (a CUPS daemon of print_test.py's kind), zoom changes and the windows
+  left maximised, one above the other or side by side.
 
     modal_test.py --exe blattwerk.exe --work DIR
                   [--unittest boxes_window_test.exe] CASE
@@ -25,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
+import print_test  # noqa: E402
 from bwgui import FRAME, Fehler, Sitzung, lauf, pruefe, seite  # noqa: E402
 
 
@@ -125,20 +129,67 @@ def fall_leer(s, a):
     print("actions: " + " ".join(liste))
     for was in liste:
         aktion(s, rnd, was)
+    pruefe_leer(s, "leer")
+
+
+def pruefe_leer(s, name):
+    """Closes both documents; the client area must then be empty."""
     for _ in range(2):
         s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
     time.sleep(1)
     x, y, w, h = s.geometrie()
-    pfad, b = s.bild("leer")
+    pfad, b = s.bild(name)
     # Below the info line, inside the frame's borders.
     falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
-    pruefe(falsch == 0, "%d pixels of the empty client area are not its background (%s)" % (falsch, pfad))
+    pruefe(falsch == 0, "%s: %d pixels of the empty client area are not its background (%s)" % (name, falsch, pfad))
+
+
+def drucke_seite(s, q):
+    """The toolbar's print button, the print dialog confirmed, the job done."""
+    vorher = q.fertige_jobs()
+    s.klicke_knopf(bwgui.DRUCKEN)
+    dlg = s.warte_fenster(print_test.DRUCKDIALOG)
+    lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+    lauf(["xdotool", "key", "Return"], env=s.env)
+    pruefe(q.warte_auf_jobs(vorher + 1), "the printed page did not reach the queue")
+    pruefe(warte_weg(s, print_test.DRUCKDIALOG), "the print dialog stayed")
+
+
+# How the windows stand when the last one closes: as opened (maximised),
+# one above the other, side by side.
+ANORDNUNGEN = [("maximiert", ()), ("uebereinander", ("alt+f", "Down", "Return")), ("nebeneinander", ("alt+f", "n"))]
+
+
+def fall_leer_druck(s, a):
+    if not os.path.exists(print_test.PPD) or not all(shutil.which(t) for t in ("cupsd", "lpadmin", "lpstat")):
+        print("no CUPS at hand")
+        return bwgui.SKIP
+    with print_test.Warteschlange() as q:
+        # The printer queue's own prefix: Wine takes the CUPS queues into it.
+        prefix = os.path.join(s.work, "druck-prefix")
+        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        if not q.bereit():
+            print("no printer queue could be started")
+            return bwgui.SKIP
+        if not os.path.isdir(prefix):
+            lauf(["wineboot", "-i"], env=s.env)
+        s.cnf()
+        for name, tasten in ANORDNUNGEN:
+            s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
+            s.warte_titel(seite(1) + r".*zweites\.dvi")
+            drucke_seite(s, q)
+            s.taste("greater", "greater", "less")
+            s.taste(*tasten)
+            pruefe_leer(s, "leer_" + name)
+            s.taste("alt+x")
+            pruefe(s.warte_ende(), "Alt+X did not end the program")
 
 
 FAELLE = {
     "fensterlos": fall_fensterlos,
     "leer": fall_leer,
+    "leer_druck": fall_leer_druck,
     "tasten": fall_tasten,
 }
 
