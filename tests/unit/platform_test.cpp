@@ -513,23 +513,29 @@ TEST(PlatformStatus, YieldCountsAndAbandons) {
 }
 
 #ifdef _WIN32
-// The yield takes one message from the queue per call, and a quit request
-// stays for the main loop, which must still end the program afterwards.
+// The yield takes at most one message from the queue per call (and looks
+// at the queue only every few milliseconds: each call here comes after a
+// pause long enough for a look), and a quit request stays for the main
+// loop, which must still end the program afterwards.
 TEST(PlatformStatus, YieldTakesOneMessageAndKeepsTheQuit) {
+    auto nach_pause = [] {
+        Sleep(30);
+        return plat_yield();
+    };
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     DWORD self = GetCurrentThreadId();
     ASSERT_TRUE(PostThreadMessageA(self, WM_USER + 1, 0, 0));
     ASSERT_TRUE(PostThreadMessageA(self, WM_USER + 2, 0, 0));
-    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_EQ(nach_pause(), 0);
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
-    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_EQ(nach_pause(), 0);
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 
     PostQuitMessage(7);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(plat_yield(), 0);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(nach_pause(), 0);
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 7u);
