@@ -2,7 +2,8 @@
 """Drives blattwerk.exe under Wine on a virtual X server as a user would.
 
     bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe]
-             [--shelltest shell_window_test.exe] CASE
+             [--shelltest shell_window_test.exe]
+             [--writeimages write_images.exe] CASE
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
@@ -531,24 +532,26 @@ def fall_fehlender_font(s, a):
     s.warte_titel(seite(1))
 
 
-def bwrender_bilder(s, a, dvi, stufen):
-    """Page 1 of dvi as bwrender --zoom writes it, per zoom step; None when
-    no bwrender at hand writes PNG files. The one of this build is tried
-    first; the Win32 one may be built without PNG, then the native build's
-    serves (it must be built from the same sources)."""
+def bwrender_bilder(s, a, dvi, stufen, grafiken=None):
+    """Page 1 of dvi as bwrender --zoom writes it, per zoom step, with the
+    graphics folder grafiken if given; None when no bwrender at hand writes
+    PNG files. The one of this build is tried first; the Win32 one may be
+    built without PNG, then the native build's serves (it must be built
+    from the same sources)."""
     kandidaten = [os.environ.get("BW_BWRENDER"), a.bwrender, os.path.join(REPO, "build", "native", "tools", "bwrender")]
     for prog in [k for k in kandidaten if k and os.path.exists(k)]:
         wine = prog.lower().endswith(".exe")
         ort = os.path.join(s.dir, "ref-wine" if wine else "ref-native")
         os.makedirs(ort, exist_ok=True)
-        fonts = os.path.join(s.work, "fonts")
+        pfad = lambda p: s.winpfad(p) if wine else p
         with open(os.path.join(ort, "dvi.cnf"), "w") as f:
             f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
-                    % (s.winpfad(fonts) if wine else fonts, DPI, DPI))
+                    % (pfad(os.path.join(s.work, "fonts")), DPI, DPI))
+            if grafiken:
+                f.write("#G 1%s\n" % pfad(grafiken))
         bilder = {}
         for stufe in stufen:
             out = os.path.join(ort, "ref%d_%%d.png" % stufe)
-            pfad = lambda p: s.winpfad(p) if wine else p
             args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", "1",
                                                     "--zoom", str(stufe), "--", pfad(dvi)]
             r = lauf(args, cwd=ort, env=s.env)
@@ -562,6 +565,35 @@ def bwrender_bilder(s, a, dvi, stufen):
     return None
 
 
+def vergleiche_seite(s, ref, name):
+    """The window shows the page ref where it lies on the screen: every
+    pixel of it inside the frame, clear of its borders and the scroll bars,
+    equals ref."""
+    _, schirm = s.bild(name)
+    # A band of the page with ink (or grey), found on the screen, places
+    # the page.
+    y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
+    band = [list(r) for r in ref.rows[y0:y0 + 16]]
+    orte = schirm.finde(band)
+    if not orte:  # the page is wider than the window: its left part
+        band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
+        orte = schirm.finde(band)
+    pruefe(len(orte) == 1, "%s: the page is found %d times on the screen" % (name, len(orte)))
+    x, y = orte[0][0], orte[0][1] - y0
+    gx, gy, gw, gh = s.geometrie()
+    unten, rechts = gy + gh - 30, gx + gw - 30
+    breite = min(ref.w, rechts - x)
+    falsch = 0
+    for j in range(max(0, -y), min(ref.h, unten - y)):
+        zeile, soll = schirm.rows[y + j], ref.rows[j]
+        if zeile[x:x + breite] != soll[:breite]:
+            falsch += sum(1 for i in range(breite) if zeile[x + i] != soll[i])
+    verglichen = breite * (min(ref.h, unten - y) - max(0, -y))
+    print("%s: page at (%d, %d), %d pixels compared, %d differ" % (name, x, y, verglichen, falsch))
+    pruefe(verglichen >= min(ref.w * ref.h, 50000), "%s: too little of the page is visible" % name)
+    pruefe(falsch == 0, "%s: %d pixels differ from bwrender" % (name, falsch))
+
+
 def seitenbild(s, a, dvi, stufen):
     """Page 1 of dvi in the window at each zoom step equals bwrender --zoom."""
     s.cnf()
@@ -573,31 +605,7 @@ def seitenbild(s, a, dvi, stufen):
     jetzt = 1
     for stufe in stufen:
         jetzt = zoom_zu(s, stufe, jetzt)
-        _, schirm = s.bild("seite%d" % stufe)
-        ref = refs[stufe]
-        # A band of the page with ink, found on the screen, places the page;
-        # then every pixel the window shows of it must match.
-        y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
-        band = [list(r) for r in ref.rows[y0:y0 + 16]]
-        orte = schirm.finde(band)
-        if not orte:  # the page is wider than the window: its left part
-            band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
-            orte = schirm.finde(band)
-        pruefe(len(orte) == 1, "zoom %d: the page is found %d times on the screen" % (stufe, len(orte)))
-        x, y = orte[0][0], orte[0][1] - y0
-        # Inside the frame, clear of its borders and the scroll bars.
-        gx, gy, gw, gh = s.geometrie()
-        unten, rechts = gy + gh - 30, gx + gw - 30
-        breite = min(ref.w, rechts - x)
-        falsch = 0
-        for j in range(max(0, -y), min(ref.h, unten - y)):
-            zeile, soll = schirm.rows[y + j], ref.rows[j]
-            if zeile[x:x + breite] != soll[:breite]:
-                falsch += sum(1 for i in range(breite) if zeile[x + i] != soll[i])
-        verglichen = breite * (min(ref.h, unten - y) - max(0, -y))
-        print("zoom %d: page at (%d, %d), %d pixels compared, %d differ" % (stufe, x, y, verglichen, falsch))
-        pruefe(verglichen >= min(ref.w * ref.h, 50000), "zoom %d: too little of the page is visible" % stufe)
-        pruefe(falsch == 0, "zoom %d: %d pixels differ from bwrender" % (stufe, falsch))
+        vergleiche_seite(s, refs[stufe], "seite%d" % stufe)
 
 
 def fall_seitenbild(s, a):
@@ -610,6 +618,80 @@ def fall_seitenbild_vf(s, a):
     """A page set in virtual fonts, one of them over another, at zoom steps
     1 and 2 as bwrender --zoom renders it."""
     return seitenbild(s, a, "virtuell.dvi", (1, 2))
+
+
+MELDUNG = "Linien und Bilder aus emTeX-Specials"  # em:message of grafik.tex
+
+
+def grafik_dokument(s, a):
+    """grafik.tex set in a folder of its own, bild.bmp beside its DVI file,
+    bild.pcx and bild.img in a graphics folder; both folders' paths. The
+    program runs in neither, so the images are found only by the DVI
+    file's folder and GRAFIKEN."""
+    dok, grafiken = os.path.join(s.dir, "dok"), os.path.join(s.dir, "grafiken")
+    os.makedirs(dok)
+    os.makedirs(grafiken)
+    r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, "grafik.tex")], cwd=dok)
+    pruefe(r.returncode == 0, "tex failed on grafik.tex")
+    make_fonts(s.work, os.path.join(dok, "grafik.dvi"))
+    r = lauf(["wine", s.winpfad(a.writeimages), s.winpfad(grafiken)], env=s.env)
+    pruefe(r.returncode == 0, "write_images failed")
+    os.rename(os.path.join(grafiken, "bild.bmp"), os.path.join(dok, "bild.bmp"))
+    return dok, grafiken
+
+
+def gelesene_bilder(prt, n):
+    """The image files the protocol prt says were read, once it names n, as
+    (folder, file) in lower case with doubled and "." parts of the path
+    folded."""
+    muster = re.compile(r"^Lese Bitmapdatei: (.*?)\r?$", re.M)
+    ende = time.time() + 20
+    while True:
+        text = open(prt, "rb").read().decode("cp1252") if os.path.exists(prt) else ""
+        namen = muster.findall(text)
+        if len(namen) >= n or time.time() > ende:
+            break
+        time.sleep(0.5)
+    pruefe("Fehler beim" not in text, "protocol: " + next((z for z in text.splitlines() if "Fehler beim" in z), ""))
+    gelesen = []
+    for name in namen:
+        teile = [t for t in name.lower().split("\\") if t not in ("", ".")]
+        gelesen.append(("\\".join(teile[:-1]), teile[-1]))
+    return gelesen
+
+
+def fall_grafik(s, a):
+    """A page with emTeX lines and images, its images found beside the DVI
+    file and in GRAFIKEN, at zoom steps 1 and 3 (shrunk) equal to
+    bwrender's page; the next page's em:message in the title, cut to 32
+    characters."""
+    if not a.writeimages:
+        return SKIP
+    dok, grafiken = grafik_dokument(s, a)
+    dvi = os.path.join(dok, "grafik.dvi")
+    stufen = (1, 3)
+    refs = bwrender_bilder(s, a, dvi, stufen, grafiken)
+    if not refs:
+        return SKIP
+    s.cnf(extra="#G 1%s\r\n" % s.winpfad(grafiken))
+    s.starte(a.exe, dvi)
+    pfad = s.winpfad(dvi)
+    titel = s.warte_titel(seite(1))
+    pruefe("[1] %s" % pfad[:64] in titel, "title of the page without em:message: %r" % titel)
+    def ort(p):
+        return (s.winpfad(os.path.dirname(p)).lower().rstrip("\\"), os.path.basename(p))
+    soll = sorted([ort(os.path.join(grafiken, "bild.pcx"))] + [ort(os.path.join(grafiken, "bild.img"))] * 3
+                  + [ort(os.path.join(dok, "bild.bmp"))])
+    gelesen = gelesene_bilder(os.path.join(dok, "grafik.prt"), len(soll))
+    pruefe(sorted(gelesen) == soll, "images read: %r, expected %r" % (gelesen, soll))
+    jetzt = 1
+    for stufe in stufen:
+        jetzt = zoom_zu(s, stufe, jetzt)
+        vergleiche_seite(s, refs[stufe], "grafik%d" % stufe)
+    # The page read when it is shown puts its message into the title.
+    s.taste("Return")
+    titel = s.warte_titel(seite(2))
+    pruefe("[2] (%s) %s" % (MELDUNG[:32], pfad[:64]) in titel, "title with em:message: %r" % titel)
 
 
 def fall_dialoge(s, a):
@@ -663,6 +745,7 @@ FAELLE = {
     "fehlender_font": fall_fehlender_font,
     "seitenbild": fall_seitenbild,
     "seitenbild_vf": fall_seitenbild_vf,
+    "grafik": fall_grafik,
 }
 
 
@@ -672,6 +755,7 @@ def main():
     p.add_argument("--work", required=True)
     p.add_argument("--bwrender")
     p.add_argument("--shelltest")
+    p.add_argument("--writeimages")
     p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
     a = p.parse_args()
     for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype", "vptovf", "vftovp"):

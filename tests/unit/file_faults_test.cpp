@@ -1,12 +1,15 @@
 // Files that change under an open document: a DVI file cut short or
 // replaced while its pages are read from the file (single-page cache), a
-// font file removed or cut short between two pages, and a protocol file
-// and missing-font file that cannot be written. The document reports what
-// it finds and stays usable.
+// font file removed or cut short between two pages, an image file that goes
+// between two readings of its page, and a protocol file and missing-font
+// file that cannot be written. The document reports what it finds and
+// stays usable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +18,13 @@
 #include "core/dvi_doc.h"
 #include "core/fnts.h"
 #include "engine/open_doc.h"
+#include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "engine/reclaim.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/font_tree.h"
+#include "tests/support/image_files.h"
 #include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
@@ -335,6 +340,133 @@ TEST(FileFaults, FontFileRemovedOrCutBetweenPages) {
         }
         EXPECT_EQ(plat_memory_in_use(), vorher);
         datei_anlegen(pfad, heil);
+    }
+}
+
+// ---------------------------------------------------------------- images
+
+// One small page: an image special half an inch down, a rule half an inch
+// below it; without the special when `text` is empty.
+std::vector<uint8_t> bild_dvi(const std::string& text) {
+    DviWriter w;
+    w.pre();
+    w.bop(1);
+    w.down(36 << 16);
+    if (!text.empty()) w.special(text);
+    w.down(36 << 16);
+    w.rule(20 << 16, 40 << 16, true);
+    w.eop();
+    DviPostOptions o;
+    o.max_v = 2 * 4736286;  // 2in
+    o.max_h = 3 * 4736286 / 2;
+    return w.finish(o);
+}
+
+// A line equal to `muster`, where a "%P" in it stands for a path that ends
+// in the file `name` (the path helper may double or keep separators).
+bool has_line_like(const std::vector<std::string>& zeilen, const std::string& muster, const std::string& name) {
+    size_t p = muster.find("%P");
+    if (p == std::string::npos) return has_line(zeilen, muster);
+    std::string anfang = muster.substr(0, p);
+    for (const std::string& z : zeilen)
+        if (z.size() > anfang.size() + name.size() && z.compare(0, anfang.size(), anfang) == 0 &&
+            z.compare(z.size() - name.size() - 1, std::string::npos, "\\" + name) == 0)
+            return true;
+    return false;
+}
+
+int32_t tinte_der_art(const Art& art) {
+    int32_t n = 0;
+    for (const std::string& z : art)
+        for (char c : z) n += c == '#';
+    return n;
+}
+
+// The image of a page goes between two readings of it (its bitmap
+// released in between, as memory reclamation does): the page is read
+// again with the system's message and without the image, everything else
+// drawn; the file put back, the next reading draws it again.
+TEST(FileFaults, ImageGoneBetweenReadings) {
+    Art art = muster_art(37, 23);
+    const int32_t art_tinte = tinte_der_art(art);
+    const struct {
+        const char* name;
+        const char* datei;
+        std::vector<uint8_t> bild;
+        const char* special;  // %D: the test folder
+        std::function<void(const std::string&)> stoeren;
+        std::vector<std::pair<std::string, std::string>> meldungen;  // box, protocol line (%P: a path to the file)
+    } faelle[] = {
+        {"PCX of em:graph removed", "weg.pcx", pcx_datei(art), "em:graph %D/weg.pcx",
+         [](const std::string& p) { fs::remove(p); },
+         {{"Fehler beim Öffnen von Bitmapdatei!", "Fehler beim Öffnen von Bitmapdatei: %P"}}},
+        {"IMG of imgfile removed", "weg.img", img_datei(art), "imgfile=%D/weg",
+         [](const std::string& p) { fs::remove(p); },
+         {{"Fehler beim Öffnen von Bitmapdatei!", "Fehler beim Öffnen von Bitmapdatei: %P"}}},
+        {"BMP of CS!G removed", "weg.bmp", bmp_datei(art), "CS!G 1.0 %D/weg.bmp",
+         [](const std::string& p) { fs::remove(p); },
+         {{"Fehler beim Öffnen von Bitmapdatei!", "Fehler beim Öffnen von Bitmapdatei: %P"}}},
+        {"PCX emptied", "leer.pcx", pcx_datei(art), "em:graph %D/leer.pcx",
+         [](const std::string& p) { write_temp_file({}, fs::path(p).filename().string().c_str()); },
+         {{"Dateistruktur defekt! (Daten verändert?)", "Fehler beim Bild lesen!"}}},
+        // Where opening a folder succeeds, reading it fails.
+        {"BMP replaced by a folder", "ordner.bmp", bmp_datei(art), "CS!G 1.0 %D/ordner.bmp",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         {{"Fehler beim Öffnen von Bitmapdatei!", "Fehler beim Öffnen von Bitmapdatei: %P"},
+          {"Dateistruktur defekt! (Daten verändert?)", "Fehler beim Bild lesen!"}}},
+    };
+    // The page as it is drawn without any image.
+    Art ohne;
+    {
+        TestDoc t;
+        USER = EX;
+        t.file(bild_dvi(""), "ohne_bild.dvi");
+        ASSERT_EQ(open_doc(t.doc, 0), 1);
+        ASSERT_TRUE(hat_bitmap(t.doc, 0));
+        ohne = seiten_art(t.doc->seiten[0]);
+        t.release();
+    }
+    ASSERT_GT(tinte_der_art(ohne), 0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::string dir = temp_dir();
+        fs::remove_all(dir + "/" + f.datei);
+        std::string pfad = write_temp_file(f.bild, f.datei);
+        std::string text = f.special;
+        text.replace(text.find("%D"), 2, dir);
+        TestDoc t;
+        USER = DAU;
+        t.file(bild_dvi(text), "bild_weg.dvi");
+        ASSERT_EQ(open_doc(t.doc, 0), 1);
+        ASSERT_TRUE(hat_bitmap(t.doc, 0));
+        EXPECT_EQ(tinte(t.doc->seiten[0]), tinte_der_art(ohne) + art_tinte) << "first reading: the image drawn";
+        free_bitmap(t.doc->seiten[0]);
+        f.stoeren(pfad);
+        plat_clear_captured();
+        EXPECT_EQ(read_page(t.doc, 0), 0);
+        ASSERT_TRUE(hat_bitmap(t.doc, 0));
+        EXPECT_EQ(seiten_art(t.doc->seiten[0]), ohne) << "the page drawn without its image";
+        std::vector<std::string> boxen = captured_texts();
+        std::vector<std::string> zeilen = protokoll_bisher(t);
+        bool gemeldet = false;
+        for (const auto& m : f.meldungen) {
+            bool box = std::find(boxen.begin(), boxen.end(), m.first) != boxen.end();
+            if (box && has_line_like(zeilen, m.second, f.datei)) gemeldet = true;
+        }
+        EXPECT_TRUE(gemeldet) << "boxes: " << ::testing::PrintToString(boxen)
+                              << ", protocol: " << ::testing::PrintToString(zeilen);
+        // The file put back: read again, the image is there once more.
+        fs::remove_all(pfad);
+        write_temp_file(f.bild, f.datei);
+        free_bitmap(t.doc->seiten[0]);
+        EXPECT_EQ(read_page(t.doc, 0), 0);
+        ASSERT_TRUE(hat_bitmap(t.doc, 0));
+        EXPECT_EQ(tinte(t.doc->seiten[0]), tinte_der_art(ohne) + art_tinte) << "image put back";
+        t.release();
+        fs::remove_all(pfad);
     }
 }
 

@@ -142,7 +142,9 @@ TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
                 EXPECT_EQ(plat_memory_in_use(), vorher) << fall;
                 bool gemeldet = has_line(protokoll, "Zuwenig Speicher");
                 mangel = mangel || gemeldet;
-                if (schritt == 12) EXPECT_FALSE(gemeldet) << fall;
+                if (schritt == 12) {
+                    EXPECT_FALSE(gemeldet) << fall;
+                }
                 if (ist.size() != soll.size()) {
                     EXPECT_TRUE(gemeldet) << fall << ": " << ist.size() << " pages of " << soll.size();
                     continue;
