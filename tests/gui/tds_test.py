@@ -33,6 +33,7 @@ MAKER_ARGS = " --mfmode %m --bdpi %b --mag %g --dpi %d %n"
 # resolution that mode is made for.
 MODUS, BASIS = "cx", 300
 DOC = "beispiel.dvi"
+STUFEN = (1, 2, 4)
 
 
 def baue_baeume(s, a):
@@ -46,7 +47,7 @@ def baue_baeume(s, a):
     os.makedirs(os.path.join(s.dir, "vorrat"))
     os.makedirs(os.path.join(s.dir, "leer"))
     fehlende = []
-    for name, dpi in bwgui.font_sizes(os.path.join(s.work, DOC)):
+    for name, dpi in bwgui.font_sizes(os.path.join(s.work, DOC), s.work):
         pk = os.path.join(fonts, "%ddpi" % dpi, name + ".pk")
         ziel = os.path.join(s.dir, "vorrat") if name == FEHLT else cm
         shutil.copy(pk, os.path.join(ziel, "%s.%dpk" % (name, dpi)))
@@ -131,22 +132,12 @@ def warte_seite(s, wann):
     s.warte_titel(seite(1))
 
 
-class LaufenderViewer:
-    """The session with the document already open in the viewer: the page
-    check of case "seitenbild" applied to it, without a parameter file or
-    a start of its own."""
-
-    def __init__(self, s):
-        self._s = s
-
-    def cnf(self, *args, **kw):
-        pass
-
-    def starte(self, *args):
-        pass
-
-    def __getattr__(self, name):
-        return getattr(self._s, name)
+def seiten_gleich(s, refs):
+    """The page at each zoom step of refs equals bwrender's; from step 1."""
+    jetzt = 1
+    for stufe in sorted(refs):
+        jetzt = bwgui.zoom_zu(s, stufe, jetzt)
+        bwgui.vergleiche_seite(s, refs[stufe], "seite%d" % stufe)
 
 
 def fall_tds(s, a):
@@ -154,6 +145,8 @@ def fall_tds(s, a):
     soll = erwartete_aufrufe(fehlende)
     maker = s.winpfad(os.path.join(s.dir, "macher.exe")) + MAKER_ARGS
     pruefe(len(maker) < 128, "the maker's line is too long for the field: %r" % maker)
+    # The reference: bwrender on the emtex tree of the set-up.
+    refs = bwgui.bwrender_bilder(s, a, os.path.join(s.work, DOC), STUFEN)
     s.cnf(fonts=os.path.join(s.dir, "leer"))
     s.starte(a.exe)
     pruefe(s.titel() == FRAME, "frame title %r" % s.titel())
@@ -166,7 +159,8 @@ def fall_tds(s, a):
     for d in fehlende:
         pk = os.path.join(s.dir, "texmf-var", "fonts", "pk", MODUS, "public", "macher", "%s.%dpk" % (FEHLT, d))
         pruefe(os.path.exists(pk), "the maker made no " + pk)
-    seitenbild = bwgui.fall_seitenbild(LaufenderViewer(s), a)
+    if refs:
+        seiten_gleich(s, refs)
     # Closed and opened again: the made font is found, nothing is made.
     s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
@@ -184,9 +178,10 @@ def fall_tds(s, a):
     warte_seite(s, "new process")
     time.sleep(1)
     pruefe(aufrufe(s) == soll, "in a new process the maker ran: %r" % aufrufe(s))
-    if seitenbild == bwgui.SKIP:
+    if not refs:
         print("the page is not compared: no bwrender writes PNG files")
-    return seitenbild
+        return bwgui.SKIP
+    return 0
 
 
 def main():
