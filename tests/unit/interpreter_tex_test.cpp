@@ -43,8 +43,7 @@ struct Listing {
     int32_t maxv = 0, maxh = 0, maxstack = 0;
 };
 
-// Readers of dvitype's lines: dvitype runs beside the native builds only.
-#ifndef _WIN32
+// Readers of dvitype's lines.
 // "h:=a+b=c" or "v:=a-b=c": the value c.
 bool zuweisung(const std::string& zeile, const char* reg, int32_t* wert) {
     size_t p = zeile.find(reg);
@@ -65,7 +64,6 @@ bool ebene(const std::string& zeile, int32_t* h, int32_t* v) {
     *v = (int32_t)std::strtol(zeile.c_str() + q + 3, nullptr, 10);
     return true;
 }
-#endif
 
 // dvitype's listing of a fixture, as the fixture build wrote it.
 bool dvitype(const std::string& listing, Listing* l) {
