@@ -749,6 +749,33 @@ FAELLE = {
 }
 
 
+def werkzeuge_da(werkzeuge):
+    """True when every tool of the list is on the PATH; else the first
+    missing one is named."""
+    for tool in werkzeuge:
+        if not shutil.which(tool):
+            print("missing tool: " + tool)
+            return False
+    return True
+
+
+def fall_starten(a, name, fall, werkzeuge):
+    """Runs fall(s, a) in a session `name` of the work directory that the
+    case "setup" made: SKIP when a tool or that directory is missing, 1 with
+    the fault when the case fails, else what the case returns (None: 0)."""
+    if not werkzeuge_da(werkzeuge):
+        return SKIP
+    if not os.path.isdir(os.path.join(a.work, "wineprefix")):
+        print("no work directory; run bwgui.py setup first")
+        return SKIP
+    try:
+        with Sitzung(a.work, name) as s:
+            return fall(s, a) or 0
+    except Fehler as e:
+        print("FAILED %s: %s" % (name, e))
+        return 1
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--exe")
@@ -758,10 +785,8 @@ def main():
     p.add_argument("--writeimages")
     p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype", "vptovf", "vftovp"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return SKIP
+    if not werkzeuge_da(("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype", "vptovf", "vftovp")):
+        return SKIP
     try:
         if a.fall == "setup":
             return setup(a.work)

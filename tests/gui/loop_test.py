@@ -25,7 +25,6 @@ from bwgui import Fehler, pruefe, lauf, seite  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-SKIP = 77
 FRAME = bwgui.FRAME
 
 DREI_SEITEN = r"""\hsize=4in \vsize=3in
@@ -264,20 +263,7 @@ def main():
     p.add_argument("--editor", required=True)
     p.add_argument("fall", choices=sorted(FAELLE))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "dvitype"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return SKIP
-    if not os.path.isdir(os.path.join(a.work, "wineprefix")):
-        print("no work directory (case setup of bwgui.py)")
-        return SKIP
-    try:
-        with bwgui.Sitzung(a.work, "schleife_" + a.fall) as s:
-            r = FAELLE[a.fall](s, a)
-        return r or 0
-    except Fehler as e:
-        print("FAILED %s: %s" % (a.fall, e))
-        return 1
+    return bwgui.fall_starten(a, "schleife_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "dvitype"))
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
 import print_test  # noqa: E402
-from bwgui import FRAME, Fehler, Sitzung, lauf, pruefe, seite  # noqa: E402
+from bwgui import FRAME, lauf, pruefe, seite  # noqa: E402
 
 
 def fall_fensterlos(s, a):
@@ -201,20 +201,7 @@ def main():
     p.add_argument("--unittest")
     p.add_argument("fall", choices=sorted(FAELLE))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "tex"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return bwgui.SKIP
-    if not os.path.isdir(os.path.join(a.work, "wineprefix")):
-        print("no work directory; run bwgui.py setup first")
-        return bwgui.SKIP
-    try:
-        with Sitzung(a.work, "modal_" + a.fall) as s:
-            r = FAELLE[a.fall](s, a)
-        return r or 0
-    except Fehler as e:
-        print("FAILED %s: %s" % (a.fall, e))
-        return 1
+    return bwgui.fall_starten(a, "modal_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex"))
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ or there is no native bwrender to compare with).
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import zipfile
@@ -156,10 +155,8 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--nativ", default=os.path.join(bwgui.REPO, "build", "native", "tools", "bwrender"))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return bwgui.SKIP
+    if not bwgui.werkzeuge_da(("Xvfb", "wine", "xdotool")):
+        return bwgui.SKIP
     try:
         with bwgui.Sitzung(a.work, "paket") as s:
             return fall(s, a)

@@ -315,10 +315,8 @@ def main():
     p.add_argument("--bwrender")
     p.add_argument("--exe")
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "winepath", "cupsd", "lpadmin", "lpstat", "gs", "xdotool", "import", "convert"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return SKIP
+    if not bwgui.werkzeuge_da(("Xvfb", "wine", "winepath", "cupsd", "lpadmin", "lpstat", "gs", "xdotool", "import", "convert")):
+        return SKIP
     if not os.path.exists(PPD):
         print("missing printer description " + PPD)
         return SKIP

@@ -281,10 +281,8 @@ def main():
     p.add_argument("--seed", type=int, default=int(os.environ.get("BW_SOAK_SEED", "0")) or None)
     p.add_argument("--max-mb", type=int, default=int(os.environ.get("BW_SOAK_MAX_MB", "400")))
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "tex", "mktexpk", "dvitype"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return bwgui.SKIP
+    if not bwgui.werkzeuge_da(("Xvfb", "wine", "xdotool", "import", "tex", "mktexpk", "dvitype")):
+        return bwgui.SKIP
     if not os.path.isdir(os.path.join(a.work, "wineprefix")):
         print("no work directory of bwgui.py setup")
         return bwgui.SKIP

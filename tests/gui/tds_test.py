@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
-from bwgui import FRAME, Fehler, Sitzung, lauf, pruefe, seite  # noqa: E402
+from bwgui import FRAME, Fehler, lauf, pruefe, seite  # noqa: E402
 from dialogs_test import PFADE, dialog, sichern, taste_in, tippe, weg, zeilen_nach_art  # noqa: E402
 
 FEHLT = "cmtt10"
@@ -191,20 +191,7 @@ def main():
     p.add_argument("--macher", required=True)
     p.add_argument("--bwrender")
     a = p.parse_args()
-    for tool in ("Xvfb", "wine", "xdotool", "import", "convert", "dvitype", "mktexlsr"):
-        if not shutil.which(tool):
-            print("missing tool: " + tool)
-            return bwgui.SKIP
-    if not os.path.isdir(os.path.join(a.work, "wineprefix")):
-        print("no work directory; run bwgui.py setup first")
-        return bwgui.SKIP
-    try:
-        with Sitzung(a.work, "tds") as s:
-            r = fall_tds(s, a)
-        return r or 0
-    except Fehler as e:
-        print("FAILED tds: %s" % e)
-        return 1
+    return bwgui.fall_starten(a, "tds", fall_tds, ("Xvfb", "wine", "xdotool", "import", "convert", "dvitype", "mktexlsr"))
 
 
 if __name__ == "__main__":
