@@ -607,6 +607,8 @@ TEST_F(ShellWindow, TheWindowMenuTilesCascadesAndArrangesTheDocumentWindows) {
     const LONG dx = r[1].left - r[0].left, dy = r[1].top - r[0].top;
     EXPECT_GT(dx, 0);
     EXPECT_GT(dy, 0);
+    EXPECT_LT(dx, r[0].right - r[0].left);  // overlapping, not side by side
+    EXPECT_LT(dy, r[0].bottom - r[0].top);
     EXPECT_GE(r[0].left, 0);
     EXPECT_GE(r[0].top, 0);
     for (int i = 1; i < anzahl; ++i) {
