@@ -396,12 +396,18 @@ def zoom_zu(s, stufe, jetzt):
     return jetzt
 
 
-def seite_sichtbar(schirm, ref):
-    """Whether a band of the page with ink (16 rows of bwrender's image, at
-    most 500 pixels wide) is on the screen exactly once."""
+def seite_orte(schirm, ref):
+    """The screen positions of the page's top-left corner where a band of
+    the page with ink (16 rows of bwrender's image, at most 500 pixels
+    wide) lies."""
     y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
     band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
-    return len(schirm.finde(band)) == 1
+    return [(x, y - y0) for x, y in schirm.finde(band)]
+
+
+def seite_sichtbar(schirm, ref):
+    """Whether that band is on the screen exactly once."""
+    return len(seite_orte(schirm, ref)) == 1
 
 
 def fall_zoom(s, a):

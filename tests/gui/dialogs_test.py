@@ -309,13 +309,10 @@ def geladene_zeilen(s, fonts, missing):
 
 
 def seite_ort(schirm, ref, name):
-    """Where the top-left corner of page 1 lies on the screen, placed by a
-    band of the reference page with ink found there exactly once."""
-    y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
-    band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
-    orte = schirm.finde(band)
+    """Where the top-left corner of page 1 lies on the screen, found there exactly once."""
+    orte = bwgui.seite_orte(schirm, ref)
     pruefe(len(orte) == 1, "%s: the page is found %d times on the screen" % (name, len(orte)))
-    return orte[0][0], orte[0][1] - y0
+    return orte[0]
 
 
 def oeffne_mit_dialog(s, titel, pfad):
