@@ -396,12 +396,18 @@ def zoom_zu(s, stufe, jetzt):
     return jetzt
 
 
-def seite_sichtbar(schirm, ref):
-    """Whether a band of the page with ink (16 rows of bwrender's image, at
-    most 500 pixels wide) is on the screen exactly once."""
+def seite_orte(schirm, ref):
+    """The screen positions of the page's top-left corner where a band of
+    the page with ink (16 rows of bwrender's image, at most 500 pixels
+    wide) lies."""
     y0 = next(y for y in range(ref.h) if len(ref.rows[y]) - ref.rows[y].count(255) > 3)
     band = [list(r[:min(ref.w, 500)]) for r in ref.rows[y0:y0 + 16]]
-    return len(schirm.finde(band)) == 1
+    return [(x, y - y0) for x, y in schirm.finde(band)]
+
+
+def seite_sichtbar(schirm, ref):
+    """Whether that band is on the screen exactly once."""
+    return len(seite_orte(schirm, ref)) == 1
 
 
 def fall_zoom(s, a):
@@ -438,18 +444,23 @@ def rollbalken_rechts(b, geo):
 
 
 def fall_rollbalken(s, a):
+    """The scroll bar comes and goes with the zoom step; each screen shows
+    the page, so that a window left blank cannot pass for one whose strip
+    is white because the page fits."""
     s.cnf()
+    refs = bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 4))
+    pruefe(refs, "no bwrender writes PNG files: the page on the screen cannot be checked")
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1))
     geo = s.geometrie()
-    _, b1 = s.bild("roll1")
-    pruefe(rollbalken_rechts(b1, geo), "no vertical scroll bar for a full page at step 1")
-    zoom_zu(s, 4, 1)
-    _, b4 = s.bild("roll4")
-    pruefe(not rollbalken_rechts(b4, geo), "a scroll bar stays at step 4, where the page fits")
-    zoom_zu(s, 1, 4)
-    _, b1b = s.bild("roll1b")
-    pruefe(rollbalken_rechts(b1b, geo), "the scroll bar does not come back at step 1")
+    jetzt = 1
+    for name, stufe, balken, text in (("roll1", 1, True, "no vertical scroll bar for a full page at step 1"),
+                                      ("roll4", 4, False, "a scroll bar stays at step 4, where the page fits"),
+                                      ("roll1b", 1, True, "the scroll bar does not come back at step 1")):
+        jetzt = zoom_zu(s, stufe, jetzt)
+        _, b = s.bild(name)
+        pruefe(seite_sichtbar(b, refs[stufe]), "%s: the page is not drawn" % name)
+        pruefe(rollbalken_rechts(b, geo) == balken, text)
 
 
 def fall_schliessen(s, a):

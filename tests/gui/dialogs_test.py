@@ -293,6 +293,84 @@ def fall_abbruch(s, a):
     pruefe(nachher == basis, "Abbruch changed the settings:\n%s\n%s" % ("\n".join(basis), "\n".join(nachher)))
 
 
+# ---------------------------------------------------------------- loading settings
+
+def geladene_zeilen(s, fonts, missing):
+    """A parameter file as "Einstellungen sichern ..." writes one: the
+    thirteen lines in their order, each value as reading gives it back.
+    It differs from the case's dvi.cnf in the font directory, the
+    missing-font file, the user level (EX: no message boxes) and the
+    margins (2in left, 3in top instead of 1in each)."""
+    return ["#P " + s.winpfad(fonts), "#Q ", "#S A:\\tex\\texout\\dvi\\*.*", "#G 1.",
+            "#M " + s.winpfad(missing), "#A 101,101,cx,50,072", "#Z 1000",
+            "#F 31000001012420100108000000", "#R 2in,3in,0,", "#L 00,00,0,",
+            "#O 0,A:\\tex\\img.ttp,20,", "#N 1011,1,000,0,000,0,000,0,000,", "#I 100300,0300,1111"]
+
+
+def seite_ort(schirm, ref, name):
+    """Where the top-left corner of page 1 lies on the screen, found there exactly once."""
+    orte = bwgui.seite_orte(schirm, ref)
+    pruefe(len(orte) == 1, "%s: the page is found %d times on the screen" % (name, len(orte)))
+    return orte[0]
+
+
+def oeffne_mit_dialog(s, titel, pfad):
+    dlg = dialog(s, titel)
+    taste_in(s, dlg, "End", "shift+Home")
+    tippe(s, s.winpfad(pfad))
+    taste_in(s, dlg, "Return")
+    if not weg(s, titel, 3):  # the first Return to a dialog opened from the menu may be lost
+        taste_in(s, dlg, "Return")
+    pruefe(weg(s, titel), "the dialog %r stays open" % titel)
+
+
+def fall_cnf_laden(s, a):
+    """A parameter file loaded through "Einstellungen laden ...": the next
+    document opens with its margins and its font directory, and
+    "Einstellungen sichern ..." writes it back line for line."""
+    starte(s, a, F_PHYS, "beispiel.dvi")
+    refs = bwgui.bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1,))
+    pruefe(refs, "no bwrender writes PNG files: the page on the screen cannot be checked")
+    # A font tree without cmtt10, which the sample uses. (Wine paths are
+    # asked for once the program runs: winepath is quick then.)
+    fonts = os.path.join(s.dir, "fonts")
+    shutil.copytree(os.path.join(s.work, "fonts"), fonts)
+    os.remove(os.path.join(fonts, "cx", "101dpi", "cmtt10.pk"))
+    geladen = os.path.join(s.dir, "geladen.cnf")
+    missing = os.path.join(s.dir, "geladen.fnt")
+    zeilen = geladene_zeilen(s, fonts, missing)
+    with open(geladen, "w", newline="\n") as f:
+        f.write("\n".join(zeilen) + "\n")
+    s.warte_titel(seite(1))
+    _, vorher = s.bild("vorher")
+    x1, y1 = seite_ort(vorher, refs[1], "with dvi.cnf")
+
+    menue_optionen(s, *["Down"] * 4, "Return")
+    oeffne_mit_dialog(s, "CNF-Datei laden", geladen)
+    # The next document opens with the loaded settings.
+    s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(bwgui.FRAME) + "$")
+    s.taste("ctrl+o")
+    oeffne_mit_dialog(s, "DVI-Datei laden", os.path.join(s.work, "beispiel.dvi"))
+    s.warte_titel(seite(1))
+    ende = time.time() + 20
+    while time.time() < ende and not os.path.exists(missing):
+        time.sleep(0.3)
+    pruefe(os.path.exists(missing) and b"cmtt10" in s.datei("geladen.fnt"),
+           "cmtt10 is not recorded in the loaded file's missing-font file")
+    pruefe(not os.path.exists(os.path.join(s.dir, "missing.fnt")), "the missing-font file of dvi.cnf was written")
+    pruefe(not s.fenster("^Blattwerk$"), "a message box came up at user level EX")
+    _, nachher = s.bild("nachher")
+    x2, y2 = seite_ort(nachher, refs[1], "with geladen.cnf")
+    # One inch more on the left and two more at the top, at 101 dpi and zoom 1.
+    print("page at (%d, %d) with dvi.cnf, at (%d, %d) with geladen.cnf" % (x1, y1, x2, y2))
+    pruefe((x2 - x1, y2 - y1) == (101, 202), "the page moved by (%d, %d), expected (101, 202)" % (x2 - x1, y2 - y1))
+
+    zurueck = sichern(s, "zurueck.cnf")
+    pruefe(zurueck == zeilen + [""], "the saved settings differ from the loaded ones:\n%s" % "\n".join(
+        "%-40s %s" % (z, w) for z, w in zip(zeilen + [""], zurueck)))
+
+
 def fall_fensterlos(s, a):
     """The dialogs and the strip driven by messages (dialogs_window_test.exe)."""
     if not a.unittest:
@@ -306,6 +384,7 @@ FAELLE = {
     "gehe_zu_position": fall_gehe_zu_position,
     "einstellungen": fall_einstellungen,
     "abbruch": fall_abbruch,
+    "cnf_laden": fall_cnf_laden,
     "fensterlos": fall_fensterlos,
 }
 
@@ -315,6 +394,7 @@ def main():
     p.add_argument("--exe", required=True)
     p.add_argument("--work", required=True)
     p.add_argument("--unittest")
+    p.add_argument("--bwrender")
     p.add_argument("fall", choices=sorted(FAELLE))
     a = p.parse_args()
     return bwgui.fall_starten(a, "dialog_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex"))

@@ -539,6 +539,110 @@ TEST_F(ShellWindow, ParameterFilesAreListedAndLoadedFromTheMenu) {
     hMenuDVI = alt;
 }
 
+// The document windows' rectangles in the MDI client's coordinates.
+std::vector<RECT> lagen(const std::vector<DVI_DOC*>& docs) {
+    std::vector<RECT> r;
+    for (const DVI_DOC* d : docs) {
+        RECT w;
+        GetWindowRect(reinterpret_cast<HWND>(d->wh), &w);
+        MapWindowPoints(nullptr, client_hwnd(), reinterpret_cast<POINT*>(&w), 2);
+        r.push_back(w);
+    }
+    return r;
+}
+
+bool ueberlappen(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The command of the entry at position `nr` of "&Fenster", which must read `text`.
+int fenster_befehl(int nr, const char* text) {
+    char ist[64] = "";
+    GetMenuStringA(hMenuDVIWindow, nr, ist, sizeof ist, MF_BYPOSITION);
+    EXPECT_STREQ(ist, text);
+    return static_cast<int>(GetMenuItemID(hMenuDVIWindow, nr));
+}
+
+// The entries of "&Fenster" judged by where the document windows end up:
+// side by side they share the client area without overlapping, one above
+// the other each is one step further down and right, and minimised ones
+// line up along the client area's bottom edge. MDI lays out only visible
+// windows, so the frame is shown for this.
+TEST_F(ShellWindow, TheWindowMenuTilesCascadesAndArrangesTheDocumentWindows) {
+    const int anzahl = 3;
+    for (int i = 0; i < anzahl; ++i) {
+        std::string titel = "C:\\texte\\brief" + std::to_string(i) + ".dvi";
+        plat_show_maximized(doc_mit_seiten(1, 320, 400, titel.c_str()));
+    }
+    ShowWindow(frame_hwnd(), SW_SHOWNORMAL);
+    RECT innen;
+    GetClientRect(client_hwnd(), &innen);
+    ASSERT_GT(innen.right, 200);
+    ASSERT_GT(innen.bottom, 200);
+
+    // Nebeneinander: every point of the client area lies in exactly one
+    // window, up to the remainder of dividing it among the windows.
+    SendMessageA(frame_hwnd(), WM_COMMAND, fenster_befehl(0, "&Nebeneinander"), 0);
+    std::vector<RECT> r = lagen(docs);
+    for (int i = 0; i < anzahl; ++i) {
+        EXPECT_FALSE(IsZoomed(fenster(docs[i]))) << i;
+        EXPECT_GE(r[i].left, 0) << i;
+        EXPECT_GE(r[i].top, 0) << i;
+        EXPECT_LE(r[i].right, innen.right) << i;
+        EXPECT_LE(r[i].bottom, innen.bottom) << i;
+        for (int j = i + 1; j < anzahl; ++j) EXPECT_FALSE(ueberlappen(r[i], r[j])) << i << " and " << j;
+    }
+    for (int y = 0; y < innen.bottom - anzahl; y += 7) {
+        for (int x = 0; x < innen.right - anzahl; x += 7) {
+            int n = 0;
+            for (const RECT& w : r) n += x >= w.left && x < w.right && y >= w.top && y < w.bottom;
+            ASSERT_EQ(n, 1) << "at " << x << ", " << y;
+        }
+    }
+
+    // Übereinander: equal sizes, each window one equal step from the last.
+    SendMessageA(frame_hwnd(), WM_COMMAND, fenster_befehl(1, "&\xDC" "bereinander"), 0);
+    r = lagen(docs);
+    std::sort(r.begin(), r.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    const LONG dx = r[1].left - r[0].left, dy = r[1].top - r[0].top;
+    EXPECT_GT(dx, 0);
+    EXPECT_GT(dy, 0);
+    EXPECT_LT(dx, r[0].right - r[0].left);  // overlapping, not side by side
+    EXPECT_LT(dy, r[0].bottom - r[0].top);
+    EXPECT_GE(r[0].left, 0);
+    EXPECT_GE(r[0].top, 0);
+    for (int i = 1; i < anzahl; ++i) {
+        EXPECT_EQ(r[i].left - r[i - 1].left, dx) << i;
+        EXPECT_EQ(r[i].top - r[i - 1].top, dy) << i;
+        EXPECT_EQ(r[i].right - r[i].left, r[0].right - r[0].left) << i;
+        EXPECT_EQ(r[i].bottom - r[i].top, r[0].bottom - r[0].top) << i;
+    }
+
+    // Symbole anordnen: the windows minimised, one of them moved up into
+    // the client area; afterwards all lie in one row at the bottom, from
+    // the left edge on, one equal step apart.
+    for (DVI_DOC* d : docs) ShowWindow(fenster(d), SW_MINIMIZE);
+    SetWindowPos(fenster(docs[1]), nullptr, innen.right / 2, innen.bottom / 3, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(frame_hwnd(), WM_COMMAND, fenster_befehl(2, "Symbole &anordnen"), 0);
+    r = lagen(docs);
+    std::sort(r.begin(), r.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    const LONG hoch = r[0].bottom - r[0].top, schritt = r[1].left - r[0].left;
+    EXPECT_GE(schritt, r[0].right - r[0].left);
+    EXPECT_GE(r[0].left, 0);
+    EXPECT_LT(r[0].left, schritt);
+    for (int i = 0; i < anzahl; ++i) {
+        EXPECT_TRUE(IsIconic(fenster(docs[i]))) << i;
+        EXPECT_EQ(r[i].top, r[0].top) << i;
+        EXPECT_LE(r[i].bottom, innen.bottom) << i;
+        EXPECT_GT(r[i].bottom, innen.bottom - hoch) << i;
+        if (i > 0) {
+            EXPECT_EQ(r[i].left - r[i - 1].left, schritt) << i;
+        }
+    }
+    ShowWindow(frame_hwnd(), SW_HIDE);
+}
+
 // Files dropped on the frame open one after the other, in drop order,
 // each in a window of its own. Needs the sample documents (BW_GUI_WORK).
 TEST_F(ShellWindow, DroppedFilesOpenInDropOrder) {
