@@ -12,6 +12,7 @@ means skipped.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
