@@ -30,6 +30,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
+from bwgui import Fehler, lauf, pruefe  # noqa: E402
 
 SKIP = 77
 DRUCKER = "BwDrucker"
@@ -47,19 +48,6 @@ LAEUFE = [
 SEITEN = 3  # pages of the sample
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 DRUCKDIALOG = "^(Drucken|Print)$"  # the system's print dialog, by Wine's language
-
-
-class Fehler(Exception):
-    pass
-
-
-def pruefe(bedingung, text):
-    if not bedingung:
-        raise Fehler(text)
-
-
-def lauf(args, **kw):
-    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kw)
 
 
 class Warteschlange:
@@ -322,7 +310,7 @@ def main():
         return SKIP
     try:
         return drucken(a)
-    except (Fehler, bwgui.Fehler) as e:
+    except Fehler as e:
         print("FAILED drucken: %s" % e)
         return 1
 
