@@ -10,31 +10,6 @@
 #include "platform/platform.h"
 #include "platform/win32_command.h"
 
-void win32_quote_arg(std::string& cmd, const char* arg) {
-    if (!cmd.empty()) cmd += ' ';
-    if (arg[0] && !std::strpbrk(arg, " \t\"")) {
-        cmd += arg;
-        return;
-    }
-    cmd += '"';
-    size_t backslashes = 0;
-    for (const char* p = arg;; ++p) {
-        if (*p == '\\') {
-            backslashes++;
-            continue;
-        }
-        if (*p == 0) {
-            cmd.append(backslashes * 2, '\\');
-            break;
-        }
-        if (*p == '"') cmd.append(backslashes * 2 + 1, '\\');
-        else cmd.append(backslashes, '\\');
-        backslashes = 0;
-        cmd += *p;
-    }
-    cmd += '"';
-}
-
 namespace {
 
 HANDLE null_device() {

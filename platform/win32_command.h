@@ -1,4 +1,5 @@
-// Command lines for CreateProcess, built from single arguments.
+// Command lines for CreateProcess, built from single arguments (portable
+// string work: platform/common/command_line.cpp).
 #pragma once
 #include <string>
 

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "platform/launch.h"
+#include "platform/win32_command.h"
 
-namespace {
-
-bool braucht_quotes(const char* a) { return a[0] == 0 || std::strpbrk(a, " \t\n\v\"") != nullptr; }
-
-void haenge_an(std::string& zeile, const char* a) {
-    if (!braucht_quotes(a)) {
+void win32_quote_arg(std::string& zeile, const char* a) {
+    if (!zeile.empty()) zeile += ' ';
+    if (a[0] != 0 && !std::strpbrk(a, " \t\n\v\"")) {
         zeile += a;
         return;
     }
@@ -32,8 +30,6 @@ void haenge_an(std::string& zeile, const char* a) {
     zeile += '"';
 }
 
-}  // namespace
-
 bool plat_command_line(const char* const* argv, char* out, size_t size) {
     if (size == 0) return false;
     out[0] = 0;
@@ -43,10 +39,7 @@ bool plat_command_line(const char* const* argv, char* out, size_t size) {
     std::string zeile;
     if (std::strpbrk(argv[0], " \t")) zeile = std::string("\"") + argv[0] + "\"";
     else zeile = argv[0];
-    for (const char* const* a = argv + 1; *a; ++a) {
-        zeile += ' ';
-        haenge_an(zeile, *a);
-    }
+    for (const char* const* a = argv + 1; *a; ++a) win32_quote_arg(zeile, *a);
     if (zeile.size() >= size) return false;
     std::memcpy(out, zeile.c_str(), zeile.size() + 1);
     return true;
