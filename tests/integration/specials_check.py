@@ -41,22 +41,32 @@ for name in ("bild.pcx", "bild.bmp", "bild_img.pnm"):
 
 # 2. Where the specials stand, by dvitype.
 out = subprocess.run(["dvitype", "-output-level=4", dvi], capture_output=True, text=True, check=True).stdout
-specials, hh, vv = {}, 0, 0
-for zeile in out.splitlines():
-    m = re.search(r"hh=(-?\d+),vv=(-?\d+)", zeile)
-    if m:
-        hh, vv = int(m.group(1)), int(m.group(2))
-    m = re.search(r"hh:=(-?\d+)", zeile)
-    if m:
-        hh = int(m.group(1))
-    m = re.search(r"vv:=(-?\d+)", zeile)
-    if m:
-        vv = int(m.group(1))
+
+
+def mit_orten(listing):
+    """Each line of the listing with the pixel position (hh, vv) after it;
+    a page begins at (0, 0)."""
+    hh = vv = 0
+    for zeile in listing.splitlines():
+        m = re.search(r"hh=(-?\d+),vv=(-?\d+)", zeile)
+        if m:
+            hh, vv = int(m.group(1)), int(m.group(2))
+        m = re.search(r"hh:=(-?\d+)", zeile)
+        if m:
+            hh = int(m.group(1))
+        m = re.search(r"vv:=(-?\d+)", zeile)
+        if m:
+            vv = int(m.group(1))
+        yield zeile, hh, vv
+        if re.match(r"\d+: beginning of page", zeile):
+            hh = vv = 0
+
+
+specials = {}
+for zeile, hh, vv in mit_orten(out):
     m = re.match(r"\d+: xxx '(.*)'", zeile)
     if m:
         specials[m.group(1)] = (RAND + hh, RAND + vv)
-    if re.match(r"\d+: beginning of page", zeile):
-        hh = vv = 0
 
 page = ink_of(Image.open(seite))
 PW, PH = len(page[0]), len(page)
@@ -106,17 +116,7 @@ bild("PCX partly off the page", "CS!G 1.0 bild.pcx")
 # 3. Lines. The one-pixel line: one row from x0 up to x1, without x1.
 # The places of the drawing commands, in order.
 pos = []
-hh = vv = 0
-for zeile in out.splitlines():
-    m = re.search(r"hh=(-?\d+),vv=(-?\d+)", zeile)
-    if m:
-        hh, vv = int(m.group(1)), int(m.group(2))
-    m = re.search(r"hh:=(-?\d+)", zeile)
-    if m:
-        hh = int(m.group(1))
-    m = re.search(r"vv:=(-?\d+)", zeile)
-    if m:
-        vv = int(m.group(1))
+for zeile, hh, vv in mit_orten(out):
     if re.search(r"xxx 'em:(moveto|lineto|point \d)'", zeile):
         pos.append((RAND + hh, RAND + vv))
 (ax, ay), (bx, by), (p1x, p1y), (p2x, p2y), (cx, cy), (dx_, dy_), (ex, ey), (fx, fy) = pos
