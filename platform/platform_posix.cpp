@@ -3,6 +3,7 @@
 // here: "\" becomes "/", a drive prefix "X:" is dropped.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,24 @@ struct alignas(16) GLOBAL_BLOCK {
     int32_t locks;
 };
 
+// A large block is written soon after it is taken (a page bitmap, a whole
+// DVI file): its pages are mapped writable in one call rather than one
+// fault at a time, and a bitmap's first OR into still untouched memory no
+// longer faults twice (the shared zero page, then a copy of it).
+const uint32_t GROSSER_BLOCK = 64 * 1024;
+
+void vorbelegen(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t seite = 4096;
+    uintptr_t a = (reinterpret_cast<uintptr_t>(p) + seite - 1) & ~(seite - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(seite - 1);
+    if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);  // a hint: may fail
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 GLOBAL_BLOCK* block_of(MHANDLE h) {
     GLOBAL_BLOCK* b = reinterpret_cast<GLOBAL_BLOCK*>(h);
     return b != nullptr && b->magic == BLOCK_MAGIC ? b : nullptr;
@@ -218,6 +237,7 @@ MHANDLE plat_global_alloc(uint32_t bytes) {
         mem_release(bytes);
         return 0;
     }
+    if (bytes >= GROSSER_BLOCK) vorbelegen(p, sizeof(GLOBAL_BLOCK) + static_cast<size_t>(bytes));
     GLOBAL_BLOCK* b = static_cast<GLOBAL_BLOCK*>(p);
     b->magic = BLOCK_MAGIC;
     b->bytes = bytes;

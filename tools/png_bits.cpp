@@ -17,6 +17,14 @@ namespace {
 // nearly all its time on the long blank stretches of a page, which a run
 // coder passes over a word at a time. One block with codes made for the
 // page; literals and runs (matches at distance 1) only.
+// The low 32 bits of v, lowest byte first.
+inline void vier_bytes(uint8_t* d, uint64_t v) {
+    d[0] = (uint8_t)v;
+    d[1] = (uint8_t)(v >> 8);
+    d[2] = (uint8_t)(v >> 16);
+    d[3] = (uint8_t)(v >> 24);
+}
+
 struct BITS_AUS {
     std::vector<uint8_t> daten;  // the first `n` bytes are written
     size_t n = 0;
@@ -27,25 +35,39 @@ struct BITS_AUS {
     void platz(size_t k) {
         if (daten.size() - n < k) daten.resize(std::max(2 * daten.size(), n + k));
     }
-    // n <= 32; whole 32-bit words leave the store at once. The caller has
-    // made room (platz) for them.
-    void setze_frei(uint32_t bits, int k) {
+    // k <= 32 bits; whole 32-bit words leave the store at once.
+    void setze(uint32_t bits, int k) {
+        platz(4);
         vorrat |= (uint64_t)bits << anzahl;
         anzahl += k;
         if (anzahl >= 32) {
-            uint8_t* d = daten.data() + n;
-            d[0] = (uint8_t)vorrat;
-            d[1] = (uint8_t)(vorrat >> 8);
-            d[2] = (uint8_t)(vorrat >> 16);
-            d[3] = (uint8_t)(vorrat >> 24);
+            vier_bytes(daten.data() + n, vorrat);
             n += 4;
             vorrat >>= 32;
             anzahl -= 32;
         }
     }
-    void setze(uint32_t bits, int k) {
-        platz(4);
-        setze_frei(bits, k);
+    // The pieces of the symbols zs[0..n): piece and length by symbol. The
+    // store is kept in locals, so that writing the bytes out does not make
+    // the compiler reload it for every symbol.
+    void folge(const uint16_t* zs, size_t zn, const uint32_t* stueck, const uint8_t* laenge) {
+        platz(3 * zn + 8);  // at most 21 bits a symbol
+        uint64_t v = vorrat;
+        int a = anzahl;
+        uint8_t* d = daten.data() + n;
+        for (size_t i = 0; i < zn; i++) {
+            v |= (uint64_t)stueck[zs[i]] << a;
+            a += laenge[zs[i]];
+            if (a >= 32) {
+                vier_bytes(d, v);
+                d += 4;
+                v >>= 32;
+                a -= 32;
+            }
+        }
+        n = (size_t)(d - daten.data());
+        vorrat = v;
+        anzahl = a;
     }
     void byte_ende() {
         platz(8);
@@ -144,6 +166,7 @@ struct RLE_KODIERER {
     // 0..255 a literal, 256 + l a run of length l; the first `zn` are used.
     std::vector<uint16_t> zeichen;
     size_t zn = 0;
+    uint32_t roh[256 + 259] = {};   // how often each of them occurs
     int vorher = -1;                // the last byte, or -1 at the start
     uint64_t lauf = 0;              // repetitions of it not yet recorded
     uint32_t s1 = 1, s2 = 0;
@@ -159,9 +182,13 @@ struct RLE_KODIERER {
         while (lauf >= 3) {
             uint32_t l = lauf < 258 ? (uint32_t)lauf : 258;
             z[zn++] = (uint16_t)(256 + l);
+            roh[256 + l]++;
             lauf -= l;
         }
-        for (; lauf > 0; lauf--) z[zn++] = (uint16_t)vorher;
+        for (; lauf > 0; lauf--) {
+            z[zn++] = (uint16_t)vorher;
+            roh[vorher]++;
+        }
     }
 
     // The checksum over n copies of byte v in one step: s2 grows by
@@ -184,6 +211,10 @@ struct RLE_KODIERER {
     size_t gleiche(const uint8_t* p, size_t n) const {
         size_t i = 0;
         if (vorher == 0) {
+            for (uint64_t w[4]; i + 32 <= n; i += 32) {
+                std::memcpy(w, p + i, 32);
+                if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
+            }
             for (uint64_t w; i + 8 <= n; i += 8) {
                 std::memcpy(&w, p + i, 8);
                 if (w != 0) break;
@@ -191,6 +222,30 @@ struct RLE_KODIERER {
         }
         while (i < n && p[i] == vorher) i++;
         return i;
+    }
+
+    // Literals, counted and summed. Up to ADLER_STUECK bytes the sums
+    // cannot overflow 32 bits, so they are reduced once a piece.
+    static const size_t ADLER_STUECK = 5552;
+    void literale(const uint8_t* p, size_t n) {
+        platz(n);
+        uint16_t* z = zeichen.data() + zn;
+        zn += n;
+        while (n > 0) {
+            size_t k = n < ADLER_STUECK ? n : ADLER_STUECK;
+            uint32_t a = s1, b = s2;
+            for (size_t j = 0; j < k; j++) {
+                z[j] = p[j];
+                roh[p[j]]++;
+                a += p[j];
+                b += a;
+            }
+            s1 = a % ADLER_MOD;
+            s2 = b % ADLER_MOD;
+            z += k;
+            p += k;
+            n -= k;
+        }
     }
 
     void bytes(const uint8_t* p, size_t n) {
@@ -205,23 +260,11 @@ struct RLE_KODIERER {
             }
             if (lauf > 0) lauf_schreiben();
             // Literals up to the next byte that repeats its predecessor.
-            platz(n - i);
-            uint16_t* z = zeichen.data() + zn;
             size_t start = i;
-            uint32_t a = s1, b = s2;
-            int v = vorher;
-            do {
-                v = p[i++];
-                *z++ = (uint16_t)v;
-                a += (uint32_t)v;
-                if (a >= ADLER_MOD) a -= ADLER_MOD;
-                b += a;
-                if (b >= ADLER_MOD) b -= ADLER_MOD;
-            } while (i < n && p[i] != v);
-            zn += i - start;
-            s1 = a;
-            s2 = b;
-            vorher = v;
+            do i++;
+            while (i < n && p[i] != p[i - 1]);
+            literale(p + start, i - start);
+            vorher = p[i - 1];
         }
     }
 
@@ -239,8 +282,11 @@ struct RLE_KODIERER {
         aus.setze(2, 2);  // codes of its own
         const uint8_t* li = lauf_index();
         uint32_t haeufig[LIT_SYMBOLE] = {};
+        for (int z = 0; z < ENDE; z++) haeufig[z] = roh[z];
+        haeufig[ENDE] = 1;
+        for (int l = 3; l <= 258; l++) haeufig[257 + li[l]] += roh[256 + l];
+        std::memset(roh, 0, sizeof roh);
         const uint16_t* zs = zeichen.data();
-        for (size_t i = 0; i < zn; i++) haeufig[zs[i] <= ENDE ? zs[i] : 257 + li[zs[i] - 256]]++;
         uint8_t laenge[LIT_SYMBOLE];
         uint32_t code[LIT_SYMBOLE] = {};
         code_laengen(haeufig, LIT_SYMBOLE, MAX_BITS, laenge);
@@ -249,7 +295,7 @@ struct RLE_KODIERER {
         // Each symbol with its extra bits and, after a length, the one-bit
         // distance code 0 (distance 1) as one piece: at most 15 + 5 + 1 bits.
         uint32_t stueck[259 + 256];
-        int stueck_laenge[259 + 256];
+        uint8_t stueck_laenge[259 + 256];
         for (int z = 0; z <= ENDE; z++) {
             stueck[z] = code[z];
             stueck_laenge[z] = laenge[z];
@@ -257,11 +303,9 @@ struct RLE_KODIERER {
         for (int l = 3; l <= 258; l++) {
             int i = li[l], s = 257 + i;
             stueck[256 + l] = code[s] | (uint32_t)(l - lauf_basis[i]) << laenge[s];
-            stueck_laenge[256 + l] = laenge[s] + lauf_extra[i] + 1;
+            stueck_laenge[256 + l] = (uint8_t)(laenge[s] + lauf_extra[i] + 1);
         }
-        // At most 21 bits a symbol: three bytes each, and a word to spare.
-        aus.platz(3 * zn + 8);
-        for (size_t i = 0; i < zn; i++) aus.setze_frei(stueck[zs[i]], stueck_laenge[zs[i]]);
+        aus.folge(zs, zn, stueck, stueck_laenge);
         zn = 0;
         if (!letzter) return;
         aus.byte_ende();
