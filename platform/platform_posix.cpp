@@ -206,17 +206,24 @@ struct alignas(16) GLOBAL_BLOCK {
 };
 
 // A large block is written soon after it is taken (a page bitmap, a whole
-// DVI file): its pages are mapped writable in one call rather than one
-// fault at a time, and a bitmap's first OR into still untouched memory no
-// longer faults twice (the shared zero page, then a copy of it).
+// DVI file). Fresh memory would fault in page by page, and a bitmap's first
+// OR into it twice (the shared zero page, then a copy of it): its pages are
+// mapped writable in one call instead. Memory used before is mapped
+// already, and asking again would cost more than it saves.
 const uint32_t GROSSER_BLOCK = 64 * 1024;
+const uintptr_t SEITE = 4096;
+
+bool seite_da(uintptr_t a) {
+    unsigned char da = 0;
+    return mincore(reinterpret_cast<void*>(a), SEITE, &da) == 0 && (da & 1);
+}
 
 void vorbelegen(void* p, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    const uintptr_t seite = 4096;
-    uintptr_t a = (reinterpret_cast<uintptr_t>(p) + seite - 1) & ~(seite - 1);
-    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(seite - 1);
-    if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);  // a hint: may fail
+    uintptr_t a = (reinterpret_cast<uintptr_t>(p) + SEITE - 1) & ~(SEITE - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(SEITE - 1);
+    if (e <= a || (seite_da(a) && seite_da(e - SEITE))) return;
+    madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);  // a hint: may fail
 #else
     (void)p;
     (void)bytes;

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
@@ -62,7 +63,14 @@ int temp_datei() {
     return fd;
 }
 #else
+// In memory where the system offers it: the messages of every page pass
+// through this file, and a file system's journal would cost more than
+// the page.
 int temp_datei() {
+#ifdef MFD_CLOEXEC
+    int m = memfd_create("bwrender-meldungen", MFD_CLOEXEC);
+    if (m >= 0) return m;
+#endif
     std::FILE* f = std::tmpfile();
     if (!f) return -1;
     int fd = dup(fileno(f));
