@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "core/dvi_doc.h"
+#include "core/runtime.h"
 #include "engine/page_bitmap.h"
 #include "tools/display_headless.h"
 #include "tools/text_out.h"
@@ -32,7 +33,8 @@
 
 namespace {
 
-const char* const FONT_ZEILE = "Lade Font: ";
+// Both "Lade Font: NAME" and "Lade Font:(Ersatz für) NAME".
+const char* const FONT_ZEILE = "Lade Font:";
 #ifndef O_BINARY
 const int O_BINARY = 0;  // POSIX files have no text mode
 #endif
@@ -171,10 +173,25 @@ void saetze_lesen(EINGANG& e, std::vector<std::string>& text, std::vector<char>&
     e.puffer.erase(0, pos);
 }
 
-// Writes a task's messages; a font's loading line only the first time a
-// worker announces it, since one process would load it once.
+// What reading a font reports after its loading line: repeated with that
+// line when another worker reads the same font.
+bool font_lese_meldung(const std::string& zeile) {
+    static const int TEXTE[] = {3208, 3210, 3221, 3242};
+    std::string z = zeile.substr(0, zeile.find_last_not_of("\r\n") + 1);
+    for (int id : TEXTE) {
+        char t[256];
+        load_text(id, t);
+        if (z == t) return true;
+    }
+    return false;
+}
+
+// Writes a task's messages; a font's loading line, and what its reading
+// reported, only the first time a worker announces it, since one process
+// would load it once.
 void ausgeben(const std::string& text, int worker, std::map<std::string, int>& fonts) {
     size_t a = 0;
+    bool wiederholt = false;  // the lines of a font that another worker read
     while (a < text.size()) {
         size_t e = text.find('\n', a);
         e = e == std::string::npos ? text.size() : e + 1;
@@ -182,8 +199,13 @@ void ausgeben(const std::string& text, int worker, std::map<std::string, int>& f
         a = e;
         if (zeile.compare(0, std::strlen(FONT_ZEILE), FONT_ZEILE) == 0) {
             auto it = fonts.find(zeile);
-            if (it != fonts.end() && it->second != worker) continue;
+            wiederholt = it != fonts.end() && it->second != worker;
+            if (wiederholt) continue;
             fonts.emplace(zeile, worker);
+        } else if (wiederholt && font_lese_meldung(zeile)) {
+            continue;
+        } else {
+            wiederholt = false;
         }
         std::fwrite(zeile.data(), 1, zeile.size(), stderr);
     }

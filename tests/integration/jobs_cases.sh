@@ -9,6 +9,10 @@ exec 2>jobs.log
 DVI=$FIXTURES/dvi
 T=$(tree_options emtex)
 head -c 300000 "$DVI/long.dvi" > long_cut.dvi
+# A tree with cmr10 alone, and one without fonts: the later fonts are
+# replaced, or cannot be, on pages that different workers draw.
+mkdir -p nur_cmr10/cx/300dpi leer/cx/300dpi
+cp "$FIXTURES/trees/emtex/cx/300dpi/cmr10.pk" nur_cmr10/cx/300dpi/
 
 # run DIR JOBS ARGS...: files, standard error, figures and status in DIR
 run() {
@@ -45,6 +49,8 @@ virtual fonts|2|--out %s-%d.png -- $T $DVI/vf_own.dvi $DVI/vf_ae.dvi
 more workers than pages|16|--out p%d.pbm -- $T $DVI/magnified.dvi
 one per core|0|--pages 995-1006 --out p%d.png -- $T $DVI/pages1200.dvi
 a cut file|3|--out p%d.png -- $T $WORK/long_cut.dvi
+fonts replaced on later pages|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl3 -f$WORK/nur_cmr10 $DVI/late_fonts.dvi
+no font to replace them|3|--out p%d.pbm -- -zr300 -zs300 -zicx -zl3 -f$WORK/leer $DVI/late_fonts.dvi
 fonts not found, characters missing|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl1 -f$FIXTURES/trees/emtex $DVI/plain_fonts.dvi
 CASES
 finish
