@@ -71,10 +71,16 @@ std::vector<std::string> bwrender(const std::vector<std::string>& vorn, const st
     return a;
 }
 
+// Under TMPDIR when it is set (a folder in memory keeps the disk's own
+// costs out of the figures), else /tmp.
 std::string arbeitsordner() {
-    char vorlage[] = "/tmp/bw_bench_XXXXXX";
-    const char* d = mkdtemp(vorlage);
-    return d ? d : "/tmp";
+    const char* t = std::getenv("TMPDIR");
+    std::string basis = t && *t ? t : "/tmp";
+    std::vector<char> vorlage(basis.begin(), basis.end());
+    const char muster[] = "/bw_bench_XXXXXX";
+    vorlage.insert(vorlage.end(), muster, muster + sizeof muster);
+    const char* d = mkdtemp(vorlage.data());
+    return d ? d : basis;
 }
 
 int kalt(int runs) {

@@ -176,7 +176,10 @@ struct RLE_KODIERER {
         if (zeichen.size() - zn < k) zeichen.resize(std::max(2 * zeichen.size(), zn + k));
     }
 
+    // The run ends: into the checksum at once, as symbols of at most 258.
     void lauf_schreiben() {
+        if (lauf == 0) return;
+        adler_lauf((uint32_t)vorher, lauf);
         platz((size_t)(lauf / 258) + 3);
         uint16_t* z = zeichen.data();
         while (lauf >= 3) {
@@ -211,9 +214,9 @@ struct RLE_KODIERER {
     size_t gleiche(const uint8_t* p, size_t n) const {
         size_t i = 0;
         if (vorher == 0) {
-            for (uint64_t w[4]; i + 32 <= n; i += 32) {
-                std::memcpy(w, p + i, 32);
-                if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
+            for (uint64_t w[8]; i + 64 <= n; i += 64) {
+                std::memcpy(w, p + i, 64);
+                if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0) break;
             }
             for (uint64_t w; i + 8 <= n; i += 8) {
                 std::memcpy(&w, p + i, 8);
@@ -253,7 +256,6 @@ struct RLE_KODIERER {
         while (i < n) {
             size_t k = gleiche(p + i, n - i);
             if (k > 0) {
-                adler_lauf((uint32_t)vorher, k);
                 lauf += k;
                 i += k;
                 if (i == n) break;
