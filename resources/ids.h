@@ -57,6 +57,8 @@
 // Private message of the frame: carry out a command line that another
 // start handed on (lParam: a copy made with new[]).
 #define WM_FREMDER_AUFRUF 1037
+// Private message of the frame: a document window has gone.
+#define WM_FENSTER_WEG 1038
 // Timers: the frame's look at the files, a document window's mark.
 #define TIMER_DATEIEN 1
 #define TIMER_MARKE 2

@@ -166,6 +166,8 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         vergiss_bild(hwnd);
         vergiss_stempel(hwnd);
         ende_marke(hwnd);
+        // Looked at once the client has let the window go.
+        PostMessageA(frame_hwnd(), WM_FENSTER_WEG, 0, 0);
         return 0;
     case WM_SIZE:
     case WM_SCROLLBARS:

@@ -199,6 +199,9 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_FREMDER_AUFRUF:
         fuehre_aus(hwnd, reinterpret_cast<char*>(lParam));
         return 0;
+    case WM_FENSTER_WEG:
+        leere_arbeitsflaeche();
+        return 0;
     case WM_TIMER:
         if (wParam == TIMER_DATEIEN) pruefe_alle_dateien();
         return 0;

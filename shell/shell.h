@@ -75,6 +75,9 @@ void ende_marke(HWND hwnd);
 void rueckwaerts_klick(HWND hwnd, int x, int y);
 // Carries out the closes (and the quit) that waited for a reader.
 void erledige_wartende();
+// Once no document window is left: the client area repainted empty, its
+// scroll bars gone.
+void leere_arbeitsflaeche();
 
 // Paints the document window from the display buffer. A window that
 // cannot be drawn (no document, no buffer) is only validated.

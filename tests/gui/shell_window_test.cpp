@@ -296,6 +296,42 @@ TEST_F(ShellWindow, ACloseWhileTheDocumentIsReadWaitsForTheReader) {
     }
 }
 
+// The messages posted so far, handled.
+void arbeite_ab() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool stil(HWND w, LONG bits) { return (GetWindowLongA(w, GWL_STYLE) & bits) != 0; }
+
+// Whatever the client was left in (its redrawing off, scroll bars of its
+// own), the last close shows it empty: drawing again, without scroll
+// bars. By every way of closing; one window more stays open at first and
+// must not be touched.
+TEST_F(ShellWindow, AfterTheLastCloseTheClientAreaIsDrawnAgainWithoutScrollBars) {
+    for (const SCHLIESS_FALL& f : schliess_wege) {
+        if (f.nachricht == WM_QUERYENDSESSION) continue;  // quitting destroys the frame
+        SCOPED_TRACE(f.name);
+        HWND erstes = fenster(doc_mit_seiten(2, 320, 400));
+        HWND zweites = fenster(doc_mit_seiten(2, 320, 400));
+        SendMessageA(client_hwnd(), WM_SETREDRAW, FALSE, 0);
+        ShowScrollBar(client_hwnd(), SB_BOTH, TRUE);
+        SendMessageA(zweites, f.nachricht, f.wparam, 0);
+        arbeite_ab();
+        ASSERT_TRUE(IsWindow(erstes));
+        EXPECT_FALSE(stil(client_hwnd(), WS_VISIBLE)) << "changed while a window is open";
+        SendMessageA(erstes, f.nachricht, f.wparam, 0);
+        arbeite_ab();
+        docs.clear();
+        ASSERT_TRUE(dokument_fenster().empty());
+        EXPECT_TRUE(stil(client_hwnd(), WS_VISIBLE));
+        EXPECT_FALSE(stil(client_hwnd(), WS_HSCROLL | WS_VSCROLL));
+    }
+}
+
 TEST_F(ShellWindow, ACloseDuringAShellReaderWaitsForIt) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     HWND w = fenster(doc);
