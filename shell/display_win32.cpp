@@ -51,6 +51,12 @@ void plat_invalidate(DVI_DOC* doc) {
     if (HWND w = fenster(doc)) InvalidateRect(w, nullptr, FALSE);
 }
 
+void plat_paint_now(DVI_DOC* doc) {
+    HWND w = fenster(doc);
+    // A record read again is painted once the window is bound to it.
+    if (w && doc_of(w) == doc && !IsIconic(w)) UpdateWindow(w);
+}
+
 void plat_request_open_dialog(uintptr_t frame) {
     if (frame) PostMessageA(reinterpret_cast<HWND>(frame), WM_COMMAND, CM_OEFFNEN, 0);
 }
