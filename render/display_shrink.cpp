@@ -26,23 +26,56 @@ struct GRAUWERTE {
 };
 const GRAUWERTE grauwerte;
 
-// The grey values of the first n pixels of a buffer row ORed into spalten.
-void zeile_odern(const uint8_t* zeile, int32_t bits, int32_t n, uint8_t* spalten) {
+// Four buffer bytes without ink: their pixels are paper white (255), which
+// wins every OR.
+bool leer(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w == 0;
+}
+
+// The grey values of the first n pixels of a buffer row ORed into
+// spalten; false when the row is blank (all of it paper white).
+bool zeile_odern(const uint8_t* zeile, int32_t bits, int32_t n, uint8_t* spalten) {
     int32_t x = 0;
+    bool tinte = false;
     if (bits == 1) {
-        for (; x + 8 <= n; x += 8) {
-            const uint8_t* g = grauwerte.eins[zeile[x / 8]];
-            for (int i = 0; i < 8; ++i) spalten[x + i] |= g[i];
+        for (; x + 32 <= n; x += 32) {
+            if (leer(zeile + x / 8)) {
+                std::memset(spalten + x, 255, 32);
+                continue;
+            }
+            tinte = true;
+            for (int32_t k = x; k < x + 32; k += 8) {
+                const uint8_t* g = grauwerte.eins[zeile[k / 8]];
+                for (int i = 0; i < 8; ++i) spalten[k + i] |= g[i];
+            }
         }
-        for (; x < n; ++x) spalten[x] |= grauwerte.eins[zeile[x / 8]][x % 8];
-        return;
+        for (; x < n; ++x) {
+            uint8_t g = grauwerte.eins[zeile[x / 8]][x % 8];
+            tinte |= g != 255;
+            spalten[x] |= g;
+        }
+        return tinte;
     }
-    for (; x + 2 <= n; x += 2) {
-        const uint8_t* g = grauwerte.vier[zeile[x / 2]];
-        spalten[x] |= g[0];
-        spalten[x + 1] |= g[1];
+    for (; x + 8 <= n; x += 8) {
+        if (leer(zeile + x / 2)) {
+            std::memset(spalten + x, 255, 8);
+            continue;
+        }
+        tinte = true;
+        for (int32_t k = x; k < x + 8; k += 2) {
+            const uint8_t* g = grauwerte.vier[zeile[k / 2]];
+            spalten[k] |= g[0];
+            spalten[k + 1] |= g[1];
+        }
     }
-    if (x < n) spalten[x] |= grauwerte.vier[zeile[x / 2]][0];
+    for (; x < n; ++x) {
+        uint8_t g = grauwerte.vier[zeile[x / 2]][x & 1];
+        tinte |= g != 255;
+        spalten[x] |= g;
+    }
+    return tinte;
 }
 
 // Source pixels [*von, *bis) that land on target pixel d when n source
@@ -108,9 +141,14 @@ int16_t display_schrumpfen(const uint8_t* display, int32_t weite, const DISPLAY_
         quellbereich(dy, n_y, ziel.hoehe, &von, &bis);
         std::memset(spalten, 0, (size_t)n_x);
         // Row sy from the top is buffer row n_y - 1 - sy.
+        bool tinte = false;
         for (int32_t sy = von; sy < bis; ++sy)
-            zeile_odern(display + (size_t)(n_y - 1 - sy) * (size_t)weite, fmt.bits, n_x, spalten);
+            tinte |= zeile_odern(display + (size_t)(n_y - 1 - sy) * (size_t)weite, fmt.bits, n_x, spalten);
         uint8_t* z = pixel + (size_t)dy * (size_t)zeile;
+        if (!tinte) {
+            std::memset(z, 255, (size_t)ziel.breite);
+            continue;
+        }
         for (int32_t dx = 0; dx < ziel.breite; ++dx) {
             uint8_t g = 0;
             for (int32_t x = bereiche[2 * dx]; x < bereiche[2 * dx + 1]; ++x) g |= spalten[x];

@@ -145,13 +145,18 @@ TEST(DisplayShrink, EveryPixelIsTheOrOfItsSources) {
         int32_t bits, breite, zeilen, ziel_breite, ziel_hoehe;
     } cases[] = {
         {4, 37, 23, 24, 15}, {4, 64, 30, 42, 20}, {4, 33, 17, 13, 9}, {4, 9, 5, 20, 11},
-        {1, 77, 21, 50, 13}, {1, 64, 16, 64, 16}, {1, 13, 9, 5, 4},   {1, 7, 3, 19, 8},
+        {1, 77, 21, 50, 13}, {1, 64, 16, 64, 16}, {1, 13, 9, 5, 4},   {1, 7, 3, 19, 8},   {1, 200, 12, 61, 5},
     };
     for (const auto& c : cases) {
         DISPLAY_FORMAT fmt{c.bits == 1 ? 1 : 2, c.bits, c.breite, c.zeilen, (c.breite * c.bits + 31) / 32 * 4,
                            c.zeilen};
         std::vector<uint8_t> puffer((size_t)fmt.weite * fmt.zeilen);
+        // Half of the groups of four bytes blank, as paper between lines.
         for (size_t i = 0; i < puffer.size(); ++i) {
+            if (i % 4 == 0 && (naechste() & 1u)) {
+                i += 3;
+                continue;
+            }
             unsigned r = naechste();
             puffer[i] = (r & 3u) == 0 ? 0 : (r & 3u) == 1 ? 0xFF : (uint8_t)(r >> 4);
         }
