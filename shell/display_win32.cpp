@@ -24,8 +24,19 @@ uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
     return static_cast<uintptr_t>(w);
 }
 
+// Maximising the child puts its buttons into the frame's menu bar and its
+// title into the frame's: each step repaints the frame's caption and menu
+// bar. They are painted once, afterwards.
 void plat_show_maximized(DVI_DOC* doc) {
-    if (HWND w = fenster(doc)) ShowWindow(w, SW_SHOWMAXIMIZED);
+    HWND w = fenster(doc);
+    if (!w) return;
+    HWND f = frame_hwnd();
+    bool sichtbar = f && IsWindowVisible(f);
+    if (sichtbar) SendMessageA(f, WM_SETREDRAW, FALSE, 0);
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    if (!sichtbar) return;
+    SendMessageA(f, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // A new title repaints the frame's caption and menu bar (the child is
