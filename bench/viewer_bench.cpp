@@ -1,7 +1,8 @@
 // The viewer's speed where the user waits, printed, never asserted: the
 // real frame and document window, driven by posted messages as the keys,
 // the scroll bar and a dropped file send them, timed from the message to
-// the end of the paint that follows it. Win32 only, run under Wine:
+// the end of the paint that follows it, and to the end of all the work it
+// caused (the window title comes after the page). Win32 only, run under Wine:
 //   bench/viewer.sh [BUILD_DIR]   (or: wine bw_bench_viewer.exe FIXTURES [RUNS])
 // FIXTURES is the build's fixtures folder as a Windows path.
 #include <windows.h>
@@ -34,10 +35,28 @@ bool ist_dokumentfenster(HWND w) {
     return w && GetClassNameA(w, klasse, sizeof klasse) && std::string(klasse) == "ChildDVI";
 }
 
+// The end of the first paint of a document window that shows its page
+// (not minimised) since the message was posted, or below 0. Paints come
+// from the queue or, sent by the program itself, straight to the window.
+double erstes_bild;
+
+void gemalt(HWND w) {
+    if (!ist_dokumentfenster(w) || IsIconic(w)) return;
+    if (erstes_bild < 0) {
+        GdiFlush();
+        erstes_bild = jetzt_ms();
+    }
+}
+
+LRESULT CALLBACK nach_fensterfunktion(int code, WPARAM w, LPARAM l) {
+    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(l);
+    if (code == HC_ACTION && m && m->message == WM_PAINT) gemalt(m->hwnd);
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
 // The program's message loop until nothing is left to do, paints
-// included (they come last); the number of document-window paints.
-int bis_zur_ruhe() {
-    int paints = 0;
+// included (they come last).
+void bis_zur_ruhe() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
@@ -45,23 +64,26 @@ int bis_zur_ruhe() {
         if (TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-        if (msg.message == WM_PAINT && ist_dokumentfenster(msg.hwnd)) ++paints;
+        if (msg.message == WM_PAINT) gemalt(msg.hwnd);
     }
     GdiFlush();
-    return paints;
 }
 
+// Milliseconds from the message to the painted page (below 0 without a
+// paint) and to the end of everything it caused.
 struct MESSUNG {
+    double bild_ms;
     double ms;
-    int paints;
 };
 
 MESSUNG miss(HWND ziel, UINT nachricht, WPARAM w, LPARAM l) {
     bis_zur_ruhe();
+    erstes_bild = -1;
     double t0 = jetzt_ms();
     PostMessageA(ziel, nachricht, w, l);
-    int p = bis_zur_ruhe();
-    return {jetzt_ms() - t0, p};
+    bis_zur_ruhe();
+    double t1 = jetzt_ms();
+    return {erstes_bild < 0 ? -1 : erstes_bild - t0, t1 - t0};
 }
 
 HWND aktives_fenster() { return reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0)); }
@@ -73,23 +95,32 @@ DVI_DOC* aktives_doc() {
 
 // Best, median and first of a series, with a note when a message was
 // not followed by a paint of the document window.
-void zeile(const char* was, const std::vector<MESSUNG>& reihe, double ziel) {
-    if (reihe.empty()) {
-        std::printf("%-44s  (not measured)\n", was);
-        return;
-    }
-    std::vector<double> ms;
-    int ohne_paint = 0;
-    for (const MESSUNG& m : reihe) {
-        ms.push_back(m.ms);
-        if (m.paints == 0) ++ohne_paint;
-    }
+void zeile_von(const char* was, const std::vector<double>& reihe, double ziel, int ohne_paint) {
+    std::vector<double> ms = reihe;
     double erste = ms.front();
     std::sort(ms.begin(), ms.end());
     std::printf("%-44s %7.2f ms best %7.2f median %7.2f first", was, ms.front(), ms[ms.size() / 2], erste);
     if (ziel > 0) std::printf("  (aim %.0f ms)", ziel);
     if (ohne_paint) std::printf("  %d without a paint", ohne_paint);
     std::printf("\n");
+}
+
+// With `titel` (the message shows another page, which has its own
+// title) a second line to the end of all the work.
+void zeile(const char* was, const std::vector<MESSUNG>& reihe, double ziel, bool titel = false) {
+    if (reihe.empty()) {
+        std::printf("%-44s  (not measured)\n", was);
+        return;
+    }
+    std::vector<double> bild, alles;
+    int ohne_paint = 0;
+    for (const MESSUNG& m : reihe) {
+        bild.push_back(m.bild_ms < 0 ? m.ms : m.bild_ms);
+        alles.push_back(m.ms);
+        if (m.bild_ms < 0) ++ohne_paint;
+    }
+    zeile_von(was, bild, ziel, ohne_paint);
+    if (titel) zeile_von("  ... until all is done (the title too)", alles, 0, 0);
 }
 
 struct LAUF {
@@ -136,11 +167,11 @@ void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_s
         }
         if (i + 1 < lauf.runs) schliesse_alle();
     }
-    zeile("open long.dvi until page 1 is painted", oeffnen, 20);
+    zeile("open long.dvi until page 1 is painted", oeffnen, 20, true);
 
     std::vector<MESSUNG> blaettern;
     for (int i = 0; i < lauf.runs; ++i) taste(blaettern, WM_KEYDOWN, VK_RETURN);
-    zeile("next page (Return), zoom step 1", blaettern, dpi > 200 ? 10 : 3);
+    zeile("next page (Return), zoom step 1", blaettern, dpi > 200 ? 10 : 3, true);
 
     std::vector<MESSUNG> rollen;
     HWND w = aktives_fenster();
@@ -178,7 +209,7 @@ void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_s
     }
     std::vector<MESSUNG> blaettern3;
     for (int i = 0; i < lauf.runs; ++i) taste(blaettern3, WM_KEYDOWN, VK_RETURN);
-    zeile("next page (Return), zoom step 3", blaettern3, 10);
+    zeile("next page (Return), zoom step 3", blaettern3, 10, true);
     schliesse_alle();
 }
 
@@ -196,6 +227,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no %s: build the fixtures first\n", lauf.dvi.c_str());
         return 1;
     }
+    SetWindowsHookExA(WH_CALLWNDPROCRET, nach_fensterfunktion, nullptr, GetCurrentThreadId());
     testrahmen_anlegen(true);
     hAccelFrame = reinterpret_cast<uintptr_t>(LoadAcceleratorsA(hInst, "AccMenuDVI"));
     MoveWindow(frame_hwnd(), 0, 0, 1024, 768, TRUE);

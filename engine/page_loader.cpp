@@ -157,6 +157,9 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
         copy_to_display_buffer(doc);
     }
     plat_invalidate(doc);
+    // The page before the title: a new title repaints the frame's caption
+    // and menu bar, which takes longer than the page.
+    if (!ohne_anzeige) plat_paint_now(doc);
     plat_set_window_text(doc, doc->titel);
     mouse_form(ARROW_CURSOR);
     return 0;

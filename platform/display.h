@@ -16,6 +16,9 @@ void plat_set_window_text(DVI_DOC* doc, const char* text);
 // Message 1035 to the document window: recompute the scroll bars.
 void plat_recompute_scrollbars(DVI_DOC* doc);
 void plat_invalidate(DVI_DOC* doc);
+// Paints the invalid part of the document's window now, when the window
+// shows this record and is not minimised.
+void plat_paint_now(DVI_DOC* doc);
 // Posts WM_COMMAND 2133 to the frame: show the open dialog.
 void plat_request_open_dialog(uintptr_t frame);
 // Prints the pages `seiten` (physical indices, in this order) of `doc`

@@ -4,16 +4,78 @@
 // 160, 128 and 0 the OR is always the lighter of them.
 #include "render/display_shrink.h"
 
+#include <cstring>
+
 #include "core/dvi_doc.h"
 #include "platform/platform.h"
 
 namespace {
 
-// Grey value of buffer pixel x in a buffer row.
-uint8_t grau(const uint8_t* zeile, int32_t bits, int32_t x) {
-    if (bits == 1) return ((zeile[x / 8] >> (7 - x % 8)) & 1) ? 0 : 255;
-    uint8_t b = zeile[x / 2];
-    return display_grau[(x & 1) ? (b & 15) : (b >> 4)];
+// Grey values of the pixels of one buffer byte, leftmost first: eight at
+// one bit per pixel (ink black, paper white), two at four bits.
+struct GRAUWERTE {
+    uint8_t eins[256][8];
+    uint8_t vier[256][2];
+    GRAUWERTE() {
+        for (unsigned b = 0; b < 256; ++b) {
+            for (int i = 0; i < 8; ++i) eins[b][i] = ((b >> (7 - i)) & 1u) ? 0 : 255;
+            vier[b][0] = display_grau[b >> 4];
+            vier[b][1] = display_grau[b & 15];
+        }
+    }
+};
+const GRAUWERTE grauwerte;
+
+// Four buffer bytes without ink: their pixels are paper white (255), which
+// wins every OR.
+bool leer(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w == 0;
+}
+
+// The grey values of the first n pixels of a buffer row ORed into
+// spalten; false when the row is blank (all of it paper white).
+bool zeile_odern(const uint8_t* zeile, int32_t bits, int32_t n, uint8_t* spalten) {
+    int32_t x = 0;
+    bool tinte = false;
+    if (bits == 1) {
+        for (; x + 32 <= n; x += 32) {
+            if (leer(zeile + x / 8)) {
+                std::memset(spalten + x, 255, 32);
+                continue;
+            }
+            tinte = true;
+            for (int32_t k = x; k < x + 32; k += 8) {
+                const uint8_t* g = grauwerte.eins[zeile[k / 8]];
+                for (int i = 0; i < 8; ++i) spalten[k + i] |= g[i];
+            }
+        }
+        for (; x < n; ++x) {
+            uint8_t g = grauwerte.eins[zeile[x / 8]][x % 8];
+            tinte |= g != 255;
+            spalten[x] |= g;
+        }
+        return tinte;
+    }
+    for (; x + 8 <= n; x += 8) {
+        if (leer(zeile + x / 2)) {
+            std::memset(spalten + x, 255, 8);
+            continue;
+        }
+        tinte = true;
+        for (int32_t k = x; k < x + 8; k += 2) {
+            const uint8_t* g = grauwerte.vier[zeile[k / 2]];
+            spalten[k] |= g[0];
+            spalten[k + 1] |= g[1];
+        }
+    }
+    for (; x < n; ++x) {
+        uint8_t g = grauwerte.vier[zeile[x / 2]][x & 1];
+        tinte |= g != 255;
+        spalten[x] |= g;
+    }
+    return tinte;
 }
 
 // Source pixels [*von, *bis) that land on target pixel d when n source
@@ -63,32 +125,38 @@ int16_t display_schrumpfen(const uint8_t* display, int32_t weite, const DISPLAY_
 
     int64_t zeile = ((int64_t)ziel.breite + 3) / 4 * 4;
     uint8_t* pixel = (uint8_t*)plat_alloc((size_t)(zeile * ziel.hoehe));
-    // The source columns ORed over the rows of one target row.
+    // The source columns ORed over the rows of one target row, and the
+    // source columns of every target column, the same for all rows.
     uint8_t* spalten = (uint8_t*)plat_alloc((size_t)n_x);
-    if (!pixel || !spalten) {
+    int32_t* bereiche = (int32_t*)plat_alloc(2 * sizeof(int32_t) * (size_t)ziel.breite);
+    if (!pixel || !spalten || !bereiche) {
         plat_free(pixel);
         plat_free(spalten);
+        plat_free(bereiche);
         return -1;
     }
+    for (int32_t dx = 0; dx < ziel.breite; ++dx) quellbereich(dx, n_x, ziel.breite, &bereiche[2 * dx], &bereiche[2 * dx + 1]);
     for (int32_t dy = 0; dy < ziel.hoehe; ++dy) {
         int32_t von, bis;
         quellbereich(dy, n_y, ziel.hoehe, &von, &bis);
-        for (int32_t x = 0; x < n_x; ++x) spalten[x] = 0;
-        for (int32_t sy = von; sy < bis; ++sy) {
-            // Row sy from the top is buffer row n_y - 1 - sy.
-            const uint8_t* q = display + (size_t)(n_y - 1 - sy) * (size_t)weite;
-            for (int32_t x = 0; x < n_x; ++x) spalten[x] |= grau(q, fmt.bits, x);
-        }
+        std::memset(spalten, 0, (size_t)n_x);
+        // Row sy from the top is buffer row n_y - 1 - sy.
+        bool tinte = false;
+        for (int32_t sy = von; sy < bis; ++sy)
+            tinte |= zeile_odern(display + (size_t)(n_y - 1 - sy) * (size_t)weite, fmt.bits, n_x, spalten);
         uint8_t* z = pixel + (size_t)dy * (size_t)zeile;
+        if (!tinte) {
+            std::memset(z, 255, (size_t)ziel.breite);
+            continue;
+        }
         for (int32_t dx = 0; dx < ziel.breite; ++dx) {
-            int32_t a, b;
-            quellbereich(dx, n_x, ziel.breite, &a, &b);
             uint8_t g = 0;
-            for (int32_t x = a; x < b; ++x) g |= spalten[x];
+            for (int32_t x = bereiche[2 * dx]; x < bereiche[2 * dx + 1]; ++x) g |= spalten[x];
             z[dx] = g;
         }
     }
     plat_free(spalten);
+    plat_free(bereiche);
     *bild = ANZEIGE_BILD{ziel.breite, ziel.hoehe, (int32_t)zeile, pixel};
     return 1;
 }

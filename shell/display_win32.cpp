@@ -24,8 +24,19 @@ uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
     return static_cast<uintptr_t>(w);
 }
 
+// Maximising the child puts its buttons into the frame's menu bar and its
+// title into the frame's: each step repaints the frame's caption and menu
+// bar. They are painted once, afterwards.
 void plat_show_maximized(DVI_DOC* doc) {
-    if (HWND w = fenster(doc)) ShowWindow(w, SW_SHOWMAXIMIZED);
+    HWND w = fenster(doc);
+    if (!w) return;
+    HWND f = frame_hwnd();
+    bool sichtbar = f && IsWindowVisible(f);
+    if (sichtbar) SendMessageA(f, WM_SETREDRAW, FALSE, 0);
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    if (!sichtbar) return;
+    SendMessageA(f, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // A new title repaints the frame's caption and menu bar (the child is
@@ -49,6 +60,12 @@ void plat_recompute_scrollbars(DVI_DOC* doc) {
 
 void plat_invalidate(DVI_DOC* doc) {
     if (HWND w = fenster(doc)) InvalidateRect(w, nullptr, FALSE);
+}
+
+void plat_paint_now(DVI_DOC* doc) {
+    HWND w = fenster(doc);
+    // A record read again is painted once the window is bound to it.
+    if (w && doc_of(w) == doc && !IsIconic(w)) UpdateWindow(w);
 }
 
 void plat_request_open_dialog(uintptr_t frame) {

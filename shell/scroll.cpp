@@ -23,6 +23,9 @@ int32_t nicht_negativ(int32_t x) { return x < 0 ? 0 : x; }
 }  // namespace
 
 void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen) {
+    // A minimised window shows no bars, and a bar changed on it repaints
+    // its frame: they follow at the size change that restores it.
+    if (IsIconic(hwnd)) return;
     const SEITE* s = aktuelle_seite(doc);
     if (!s) {
         ShowScrollBar(hwnd, SB_BOTH, FALSE);

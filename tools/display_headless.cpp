@@ -31,6 +31,7 @@ void plat_show_maximized(DVI_DOC*) { headless_calls.show_maximized++; }
 void plat_set_window_text(DVI_DOC*, const char*) { headless_calls.set_window_text++; }
 void plat_recompute_scrollbars(DVI_DOC*) { headless_calls.recompute_scrollbars++; }
 void plat_invalidate(DVI_DOC*) { headless_calls.invalidate++; }
+void plat_paint_now(DVI_DOC*) { headless_calls.paint_now++; }
 void plat_request_open_dialog(uintptr_t) { headless_calls.open_dialog_requests++; }
 int16_t plat_drucke_seiten(DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt) {
     druckauftraege.push_back({doc, std::vector<int32_t>(seiten, seiten + anzahl), doppelt});

@@ -16,6 +16,7 @@ struct HEADLESS_CALLS {
     int set_window_text;
     int recompute_scrollbars;
     int invalidate;
+    int paint_now;
     int open_dialog_requests;
     int update_menu;
 };

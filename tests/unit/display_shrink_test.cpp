@@ -114,6 +114,68 @@ TEST(DisplayShrink, StretchRepeatsPixels) {
     anzeige_bild_frei(&b);
 }
 
+// Target pixel d of n source pixels scaled to m: the sources s that land
+// on it (s * m / n == d); a target that none lands on repeats source
+// d * n / m. Found by walking the sources forward.
+std::vector<std::vector<int32_t>> landeplaetze(int32_t n, int32_t m) {
+    std::vector<std::vector<int32_t>> l((size_t)m);
+    for (int32_t q = 0; q < n; ++q) l[(size_t)((int64_t)q * m / n)].push_back(q);
+    for (int32_t d = 0; d < m; ++d)
+        if (l[(size_t)d].empty()) l[(size_t)d].push_back((int32_t)((int64_t)d * n / m));
+    return l;
+}
+
+// Grey of pixel x, y (y from the top) of a bottom-up buffer.
+int grau_bei(const std::vector<uint8_t>& puffer, const DISPLAY_FORMAT& fmt, int32_t x, int32_t y) {
+    const uint8_t* z = &puffer[(size_t)(fmt.zeilen - 1 - y) * fmt.weite];
+    if (fmt.bits == 1) return (z[x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+    return display_grau[(z[x / 2] >> ((x & 1) ? 0 : 4)) & 15];
+}
+
+// Buffers of both depths with ragged widths, blank stretches and ink,
+// shrunk and stretched: every target pixel is the OR of the grey values
+// of the source pixels that land on it.
+TEST(DisplayShrink, EveryPixelIsTheOrOfItsSources) {
+    uint32_t zufall = 12345;
+    auto naechste = [&zufall] {
+        zufall = zufall * 1103515245u + 12345u;
+        return zufall >> 16;
+    };
+    const struct {
+        int32_t bits, breite, zeilen, ziel_breite, ziel_hoehe;
+    } cases[] = {
+        {4, 37, 23, 24, 15}, {4, 64, 30, 42, 20}, {4, 33, 17, 13, 9}, {4, 9, 5, 20, 11},
+        {1, 77, 21, 50, 13}, {1, 64, 16, 64, 16}, {1, 13, 9, 5, 4},   {1, 7, 3, 19, 8},   {1, 200, 12, 61, 5},
+    };
+    for (const auto& c : cases) {
+        DISPLAY_FORMAT fmt{c.bits == 1 ? 1 : 2, c.bits, c.breite, c.zeilen, (c.breite * c.bits + 31) / 32 * 4,
+                           c.zeilen};
+        std::vector<uint8_t> puffer((size_t)fmt.weite * fmt.zeilen);
+        // Half of the groups of four bytes blank, as paper between lines.
+        for (size_t i = 0; i < puffer.size(); ++i) {
+            if (i % 4 == 0 && (naechste() & 1u)) {
+                i += 3;
+                continue;
+            }
+            unsigned r = naechste();
+            puffer[i] = (r & 3u) == 0 ? 0 : (r & 3u) == 1 ? 0xFF : (uint8_t)(r >> 4);
+        }
+        ANZEIGE_BILD b;
+        ASSERT_EQ(display_schrumpfen(puffer.data(), fmt.weite, fmt, {c.ziel_breite, c.ziel_hoehe}, &b), 1);
+        auto spalten = landeplaetze(c.breite, c.ziel_breite);
+        auto zeilen = landeplaetze(c.zeilen, c.ziel_hoehe);
+        for (int32_t y = 0; y < c.ziel_hoehe; ++y) {
+            for (int32_t x = 0; x < c.ziel_breite; ++x) {
+                int soll = 0;
+                for (int32_t qy : zeilen[(size_t)y])
+                    for (int32_t qx : spalten[(size_t)x]) soll |= grau_bei(puffer, fmt, qx, qy);
+                ASSERT_EQ(b.pixel[(size_t)y * b.zeile + x], soll) << c.bits << " " << c.breite << ": " << x << "," << y;
+            }
+        }
+        anzeige_bild_frei(&b);
+    }
+}
+
 TEST(DisplayShrink, NothingToScaleOrNoMemory) {
     Puffer p({"0F"});
     ANZEIGE_BILD b;

@@ -52,6 +52,7 @@ TEST(PageLoader, ShowsAPage) {
         EXPECT_EQ(doc->status.reading, 0u) << w.name;
         EXPECT_EQ(headless_calls.recompute_scrollbars, 1) << w.name;
         EXPECT_EQ(headless_calls.invalidate, 1) << w.name;
+        EXPECT_EQ(headless_calls.paint_now, 1) << w.name;
         EXPECT_EQ(headless_calls.set_window_text, 1) << w.name;
         EXPECT_EQ(headless_calls.update_menu, 2) << w.name;
         // Without postamble the page size is learnt from the page: its
