@@ -66,8 +66,7 @@ int temp_datei() {
 }
 #else
 // In memory where the system offers it: the messages of every page pass
-// through this file, and a file system's journal would cost more than
-// the page.
+// through this file, and need not reach a disk.
 int temp_datei() {
 #ifdef MFD_CLOEXEC
     int m = memfd_create("bwrender-meldungen", MFD_CLOEXEC);
