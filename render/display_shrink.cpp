@@ -35,47 +35,35 @@ bool leer(const uint8_t* p) {
 }
 
 // The grey values of the first n pixels of a buffer row ORed into
-// spalten; false when the row is blank (all of it paper white).
-bool zeile_odern(const uint8_t* zeile, int32_t bits, int32_t n, uint8_t* spalten) {
+// spalten, N pixels a byte looked up in tabelle; false when the row is
+// blank (all of it paper white).
+template <int N>
+bool odern(const uint8_t* zeile, const uint8_t (*tabelle)[N], int32_t n, uint8_t* spalten) {
+    const int32_t block = 4 * N;  // the pixels of four bytes
     int32_t x = 0;
     bool tinte = false;
-    if (bits == 1) {
-        for (; x + 32 <= n; x += 32) {
-            if (leer(zeile + x / 8)) {
-                std::memset(spalten + x, 255, 32);
-                continue;
-            }
-            tinte = true;
-            for (int32_t k = x; k < x + 32; k += 8) {
-                const uint8_t* g = grauwerte.eins[zeile[k / 8]];
-                for (int i = 0; i < 8; ++i) spalten[k + i] |= g[i];
-            }
-        }
-        for (; x < n; ++x) {
-            uint8_t g = grauwerte.eins[zeile[x / 8]][x % 8];
-            tinte |= g != 255;
-            spalten[x] |= g;
-        }
-        return tinte;
-    }
-    for (; x + 8 <= n; x += 8) {
-        if (leer(zeile + x / 2)) {
-            std::memset(spalten + x, 255, 8);
+    for (; x + block <= n; x += block) {
+        const uint8_t* q = zeile + x / N;
+        if (leer(q)) {
+            std::memset(spalten + x, 255, (size_t)block);
             continue;
         }
         tinte = true;
-        for (int32_t k = x; k < x + 8; k += 2) {
-            const uint8_t* g = grauwerte.vier[zeile[k / 2]];
-            spalten[k] |= g[0];
-            spalten[k + 1] |= g[1];
+        for (int32_t k = 0; k < 4; ++k) {
+            const uint8_t* g = tabelle[q[k]];
+            for (int i = 0; i < N; ++i) spalten[x + N * k + i] |= g[i];
         }
     }
     for (; x < n; ++x) {
-        uint8_t g = grauwerte.vier[zeile[x / 2]][x & 1];
+        uint8_t g = tabelle[zeile[x / N]][x % N];
         tinte |= g != 255;
         spalten[x] |= g;
     }
     return tinte;
+}
+
+bool zeile_odern(const uint8_t* zeile, int32_t bits, int32_t n, uint8_t* spalten) {
+    return bits == 1 ? odern<8>(zeile, grauwerte.eins, n, spalten) : odern<2>(zeile, grauwerte.vier, n, spalten);
 }
 
 // Source pixels [*von, *bis) that land on target pixel d when n source
