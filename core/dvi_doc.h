@@ -48,6 +48,8 @@ struct DSTATUS {
 };
 
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+struct TEXT_SAMMLUNG;  // characters of a page run for its text (engine/text_seite.h)
+struct TEXT_DOK;       // the document's page texts for the search (engine/text_suche.h)
 
 // One page.
 struct SEITE {
@@ -157,4 +159,9 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // Set while a page runs for its text only: characters go there, and
+    // nothing is drawn. Null otherwise.
+    TEXT_SAMMLUNG* text;
+    // The page texts a search has made, kept for the next one; or null.
+    TEXT_DOK* text_dok;
 };

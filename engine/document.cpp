@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/src_table.h"
+#include "engine/text_suche.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
@@ -120,6 +121,7 @@ int FreeDoc(DVI_DOC* doc) {
     if (!doc) return 0;
     doc->wh = 0;
     free_seiten(doc);
+    text_dok_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);
     if (doc->ph) Fclose(doc->ph);
