@@ -118,10 +118,13 @@ void text_aufbauen(const TEXT_SAMMLUNG& s, bool fuer_suche, TEXT_TEXT* t) {
     t->u.clear();
     t->herkunft.clear();
     t->zeichen = s.zeichen;
+    // A character without text (a big operator, a compound-word mark)
+    // still counts as what stands before the next one.
     int32_t vorher = -1;
-    for (int32_t i = naechstes(t->zeichen, -1); i >= 0; i = naechstes(t->zeichen, i)) {
-        if (vorher >= 0) trenner(t, t->zeichen[(size_t)vorher], t->zeichen[(size_t)i], fuer_suche);
-        i = zeichen_dazu(t, i);
+    for (int32_t i = 0; i < (int32_t)t->zeichen.size(); ++i) {
+        bool stumm = t->zeichen[(size_t)i].u == 0;
+        if (vorher >= 0 && !stumm) trenner(t, t->zeichen[(size_t)vorher], t->zeichen[(size_t)i], fuer_suche);
+        if (!stumm) i = zeichen_dazu(t, i);
         vorher = i;
     }
 }

@@ -29,6 +29,7 @@
 #include "tools/page_list.h"
 #include "tools/render_options.h"
 #include "tools/tds_setup.h"
+#include "tools/text_cli.h"
 #include "tools/text_out.h"
 
 namespace {
@@ -186,6 +187,21 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     l.fehlt = z.fehlt != 0;
 }
 
+// --text and --find; the pages are rendered too only when --out asks.
+bool texte_dokument(LAUF& l, DVI_DOC* doc) {
+    if (l.o.text.empty() && l.o.find.empty()) return false;
+    if (!doc->seiten) return false;  // rendere_dokument says why
+    Uhr::time_point t0 = Uhr::now();
+    int32_t anzahl = seitenzahl(doc);
+    std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
+    if (!l.o.text.empty() && !text_datei_schreiben(l.o, doc, nummern, anzahl, datei_name(l, doc))) l.status = 1;
+    if (!l.o.find.empty()) text_finden_ausgeben(l.o, doc, nummern);
+    l.render += Uhr::now() - t0;
+    melde_boxen();
+    melde_fehlende(l);
+    return l.o.out.empty();
+}
+
 void frei_alle() {
     for (int i = 0; i < headless_doc_count(); i++)
         if (headless_doc(i)) FreeDoc(headless_doc(i));
@@ -266,7 +282,7 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < headless_doc_count(); i++) {
         DVI_DOC* doc = headless_doc(i);
-        if (doc && jobs_dokument(i)) rendere_dokument(l, doc);
+        if (doc && jobs_dokument(i) && !texte_dokument(l, doc)) rendere_dokument(l, doc);
     }
     frei_alle();
 

@@ -11,7 +11,8 @@
 
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
-    "                [--save-config FILE] [--stats] [--jobs N] [--] COMMAND...\n"
+    "                [--save-config FILE] [--stats] [--jobs N]\n"
+    "                [--text FILE] [--find TEXT [--case]] [--] COMMAND...\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
     "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
@@ -23,6 +24,11 @@ const char* const BWRENDER_USAGE =
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
+    "  --text    writes the text of the pages into FILE (UTF-8, a form feed between pages)\n"
+    "  --find    prints a line PAGE X0 Y0 X1 Y1 per match of TEXT (letters without case):\n"
+    "            the physical page and the match's box in pixels of the page bitmap,\n"
+    "            X1 and Y1 just past it; --case: letters with their case\n"
+    "            (with --text or --find, pages are rendered only when --out is given)\n"
     "  --version prints the program's version\n"
     "  --help    prints this text\n"
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
@@ -107,6 +113,8 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         if (!f.empty()) return f;
     }
     if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
+    if ((!o.text.empty() || !o.find.empty()) && o.dvi_files != 1) return "--text and --find take one DVI file";
+    if (o.find_case && o.find.empty()) return "--case belongs to --find";
     return "";
 }
 
@@ -125,6 +133,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         if (std::strncmp(a, "--", 2) != 0) break;
         if (std::strcmp(a, "--stats") == 0) {
             o.stats = true;
+        } else if (std::strcmp(a, "--case") == 0) {
+            o.find_case = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.version = true;
         } else if (std::strcmp(a, "--help") == 0) {
@@ -134,7 +144,9 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
                    take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
-                   take_value(a, "--jobs", argc, argv, i, jobs_text, fehler)) {
+                   take_value(a, "--jobs", argc, argv, i, jobs_text, fehler) ||
+                   take_value(a, "--text", argc, argv, i, o.text, fehler) ||
+                   take_value(a, "--find", argc, argv, i, o.find, fehler)) {
 #ifdef _WIN32
         } else if (take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {
 #endif
