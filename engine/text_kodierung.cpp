@@ -253,7 +253,8 @@ KODIERUNG kodierung_von_name(const char* name) {
     if (beginnt(s, "cmtt") || beginnt(s, "cmsltt") || beginnt(s, "cmitt") || beginnt(s, "cmtex"))
         return KOD_OT1_TT;
     if (beginnt(s, "cm")) return KOD_OT1;
-    if (beginnt(s, "ec") || beginnt(s, "aer") || beginnt(s, "aess") || beginnt(s, "aett")) return KOD_T1;
+    // The ae package's virtual fonts: Cork over Computer Modern.
+    if (beginnt(s, "ec") || beginnt(s, "ae")) return KOD_T1;
     if (beginnt(s, "tc")) return KOD_TS1;
     return KOD_ASCII;
 }
