@@ -176,7 +176,7 @@ bool beginnt(const char* s, const char* vorn) { return std::strncmp(s, vorn, std
 
 bool endet(const char* s, size_t n, const char* hinten) {
     size_t m = std::strlen(hinten);
-    return n >= m && std::strcmp(s + n - m, hinten) == 0;
+    return n >= m && std::strncmp(s + n - m, hinten, m) == 0;
 }
 
 // The font name without a trailing magnification or design size: ptmr8r
