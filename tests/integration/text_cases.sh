@@ -40,6 +40,9 @@ bw --text ae.txt "$FIXTURES/dvi/vf_ae.dvi" || fail "vf_ae: exit status $?"
 /usr/bin/python3 "$check" known ae.txt Größere Übungen für Käseküchen éàôçñ å šğ ő Anführungen Striche \
     Große Überschrift ÄÖÜ kleine änderung fett ö kursiv ü geneigt Kapitälchen Zweite Seite Äquator \
     fußnote é betont ä || fail "vf_ae: words"
+# A virtual font whose packets draw other characters than its codes say.
+bw --text vf.txt "$FIXTURES/dvi/vf_text.dvi" || fail "vf_text: exit status $?"
+/usr/bin/python3 "$check" known vf.txt Vorher Häfis nachher || fail "vf_text: not by the virtual font's codes"
 
 # 3. Pages: a form feed between two, none after the last; --pages.
 [ "$(tr -cd '\f' < text_plain.txt | wc -c)" = 2 ] || fail "text_plain: not two form feeds"
