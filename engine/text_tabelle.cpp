@@ -153,6 +153,14 @@ int16_t text_tabelle_lesen(const char* datei, std::string* fehler) {
     return text_tabelle_aus_text(text.data(), text.size(), fehler);
 }
 
+void text_tabelle_laden(const char* param_datei) {
+    std::string fehler;
+    if (text_tabelle_lesen(text_tabelle_pfad(param_datei).c_str(), &fehler) >= 0) return;
+    std::string text = "dvitext.tab: " + fehler;
+    WriteLN(nullptr, text.c_str());
+    plat_set_info_text(text.c_str());
+}
+
 KODIERUNG text_font_kodierung(const char* name, bool* bekannt) {
     std::string n = klein(name, std::strlen(name));
     for (size_t i = tabelle.size(); i-- > 0;) {

@@ -27,6 +27,9 @@ int16_t text_tabelle_lesen(const char* datei, std::string* fehler);
 // The table text itself (for tests and for the file's reader).
 int16_t text_tabelle_aus_text(const char* text, size_t len, std::string* fehler);
 void text_tabelle_leeren();
+// The table beside the parameter file read at start-up; a faulty line is
+// said in the protocol and the info line ("dvitext.tab: Zeile 3: ...").
+void text_tabelle_laden(const char* param_datei);
 
 // The encoding of a font by its name: the table's last matching line,
 // else the rule of the names. `bekannt` false when neither says anything.

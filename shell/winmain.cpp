@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "engine/dispatcher.h"
 #include "engine/reclaim.h"
+#include "engine/text_tabelle.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"
@@ -32,6 +33,7 @@ void read_settings() {
     if (GetFullPathNameA("dvi.cnf", sizeof voll, voll, nullptr) == 0) std::strcpy(voll, "dvi.cnf");
     setze_text(PARA_DAT, sizeof PARA_DAT, voll);
     read_parameter_datei(PARA_DAT);
+    text_tabelle_laden(PARA_DAT);
 }
 
 // The program's own command line, as the dispatcher takes it: quotes

@@ -19,6 +19,7 @@
 #include "engine/placement.h"
 #include "fonts/missing.h"
 #include "engine/reclaim.h"
+#include "engine/text_tabelle.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
@@ -214,9 +215,11 @@ int einstellungen_lesen(const RENDER_OPTIONS& o) {
     if (o.config.empty()) {
         // As the viewer does; may be absent.
         if (!read_parameter_datei("dvi.cnf") && !o.font_options && o.dvi_files > 0) tds_einrichten();
+        text_tabelle_laden("dvi.cnf");
         return 1;
     }
     if (!plat_exists(o.config.c_str())) return 0;
+    text_tabelle_laden(o.config.c_str());
     return read_parameter_datei(o.config.c_str()) != 0;
 }
 

@@ -79,7 +79,20 @@ bw --find Dampfschifffahrtsgesellschaft "$FIXTURES/dvi/text_plain.dvi" > lang.ou
 read -r p x0 y0 x1 y1 < lang.out
 [ $((y1 - y0)) -gt 60 ] || fail "the hyphenated word's box does not span its two lines: $(cat lang.out)"
 
-# 5. Wrong usage.
+# 5. The user's table beside the parameter file: a code of cmr10 made
+# another character, a font given an encoding, a faulty line reported.
+mkdir tab
+"$BWRENDER" --save-config tab/eigen.cnf > /dev/null 2>&1 || fail "--save-config: exit status $?"
+printf '%% Zeichen\ncmr1* "5A U+01B5\nkaputt\n' > tab/dvitext.tab
+"$BWRENDER" --config tab/eigen.cnf --text tab.txt -- $(tree_options emtex) "$FIXTURES/dvi/text_plain.dvi" 2>tab.err ||
+    fail "--config with dvitext.tab: exit status $?"
+grep -q 'Ƶauberwort' tab.txt && ! grep -q 'Zauberwort' tab.txt || fail "dvitext.tab: code \"5A of cmr10 not translated"
+grep -qx 'dvitext.tab: Zeile 3: kaputt' tab.err || fail "dvitext.tab: the faulty line not reported"
+printf 'cmr10 OML\n' > tab/dvitext.tab
+"$BWRENDER" --config tab/eigen.cnf --text tab2.txt -- $(tree_options emtex) "$FIXTURES/dvi/text_plain.dvi" 2>/dev/null
+grep -q 'Die Oδziere' tab2.txt || fail "dvitext.tab: cmr10 in OML, its code 14 not read as delta"
+
+# 6. Wrong usage.
 while IFS='|' read -r args; do
     "$BWRENDER" $args > /dev/null 2>usage.err
     [ $? = 2 ] || fail "bwrender $args: not a usage error"
