@@ -93,7 +93,12 @@ void fund_box(DVI_DOC* doc, TEXT_FUND* f) {
     }
 }
 
+// Set by text_anhalten, looked at after every page.
+bool angehalten;
+
 }  // namespace
+
+void text_anhalten() { angehalten = true; }
 
 void text_dok_frei(DVI_DOC* doc) {
     delete doc->text_dok;
@@ -121,9 +126,10 @@ int16_t text_finden(DVI_DOC* doc, const std::vector<uint32_t>& muster, bool gros
     TEXT_SAMMLUNG s;
     TEXT_TEXT t;
     int16_t ergebnis = -1;
+    angehalten = false;
     for (int32_t k = 0; seite >= 0 && seite < n; ++k) {
         doc->status.reading = 1;
-        if (seitentext(doc, d, seite, &s, &t) == 0 || doc->close_pending) {
+        if (seitentext(doc, d, seite, &s, &t) == 0 || doc->close_pending || angehalten) {
             ergebnis = 0;
             break;
         }
@@ -174,17 +180,18 @@ int16_t text_schreiben(DVI_DOC* doc, int32_t von, int32_t bis, const char* datei
     if (fh == INVALID_FHANDLE) return -1;
     int16_t r = 1;
     std::vector<char> puffer;
+    angehalten = false;
     for (int32_t i = von; i <= bis && r == 1; ++i) {
         puffer.clear();
         if (i > von) puffer.push_back('\f');
         doc->status.reading = 1;
         r = text_der_seite(doc, i, ansi, &puffer);
-        if (r == 1 && doc->close_pending) r = 0;
+        if (r == 1 && (doc->close_pending || angehalten)) r = 0;
         if (r == 1 && !puffer.empty() && Fwrite(fh, (int32_t)puffer.size(), puffer.data()) != (int32_t)puffer.size())
             r = -1;
     }
     doc->status.reading = 0;
-    if (Fclose(fh) != 0 && r == 1) r = -1;
+    if (Fclose(fh) != 1 && r == 1) r = -1;
     return r;
 }
 

@@ -36,6 +36,11 @@ const int32_t TEXT_VOR_ANFANG = -1;
 int16_t text_finden(DVI_DOC* doc, const std::vector<uint32_t>& muster, bool gross_klein, bool vorwaerts,
                     int32_t seite, int32_t pos, TEXT_FUND* fund);
 
+// Asks the search or the writing of text in progress to stop after its
+// page (the user pressed Escape); it then returns 0. Each new search and
+// writing starts unstopped.
+void text_anhalten();
+
 // The pages of the document, the table completed first.
 int32_t text_seitenzahl(DVI_DOC* doc);
 

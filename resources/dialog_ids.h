@@ -48,3 +48,12 @@
 // About box.
 #define IDC_VERSION_TEXT 22001
 #define IDC_INFO_RAHMEN 7100
+
+// Search dialog (DLG_SUCHEN).
+#define IDC_SUCHTEXT 7401
+#define IDC_GROSS_KLEIN 7402
+#define IDC_VORWAERTS 7403
+#define IDC_RUECKWAERTS 7404
+// Text file dialog (DLG_ANSI_DUMP).
+#define IDC_DUMP_DOKUMENT 7501
+#define IDC_DUMP_SEITE 7502

@@ -3,6 +3,7 @@
 // hyphenated words, the user's table file and the search text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,11 @@
 #include "engine/text_seite.h"
 #include "engine/text_suche.h"
 #include "engine/text_tabelle.h"
+#include "core/dvi_doc.h"
+#include "core/settings.h"
+#include "platform/platform.h"
+#include "tests/support/dvi_writer.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -274,6 +280,86 @@ TEST(TextSuche, PatternAndCodePage) {
     } faelle[] = {{'a', 'a'}, {0xE4, '\xe4'}, {0x20AC, '\x80'}, {0x2013, '\x96'}, {0x201E, '\x84'},
                   {0x178, '\x9f'}, {0x3B1, '?'}, {0x141, '?'}, {0xFB01, '?'}};
     for (const auto& f : faelle) EXPECT_EQ(text_cp1252(f.u), f.c) << f.u;
+}
+
+}  // namespace
+
+namespace {
+
+// A fixture document typeset by TeX, opened on the emTeX tree at 300 dpi.
+struct TexDoc {
+    TestDoc t;
+    bool offen = false;
+    explicit TexDoc(const char* name) {
+        std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
+        std::string dvi = fix + "dvi/" + name + ".dvi";
+        if (!std::ifstream(dvi)) return;
+        PROTOKOLL_DATEI = 0;
+        VERSION = EM_TEX;
+        std::string baum = fix + "trees/emtex";
+        setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
+        setze_text(FONTPATH2, sizeof FONTPATH2, baum.c_str());
+        setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+        t.record(dvi);
+        offen = t.open_without_pages() == 1;
+    }
+};
+
+std::string datei_bytes(const std::string& pfad) {
+    std::ifstream f(pfad, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(TextSuche, AnsiFileOfADocument) {
+    TexDoc d("text_plain");
+    if (!d.offen) GTEST_SKIP() << "no fixture text_plain.dvi";
+    std::string pfad = temp_dir() + "/dump.txt";
+    ASSERT_EQ(text_schreiben(d.t.doc, 0, text_seitenzahl(d.t.doc) - 1, pfad.c_str(), true), 1);
+    std::string b = datei_bytes(pfad);
+    EXPECT_EQ(std::count(b.begin(), b.end(), '\f'), 2);
+    size_t lf = 0, crlf = 0;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i] == '\n') ++lf, crlf += i > 0 && b[i - 1] == '\r';
+    EXPECT_EQ(lf, crlf) << "a line end without CR";
+    EXPECT_GT(lf, 10u);
+    // Windows-1252: the letters built from accents, the ligatures' letters.
+    for (const char* wort : {"Gr\xfc\xdf" "e an M\xfcller, S\xe9" "bastien, Fran\xe7ois, \xc5ngstr\xf6m",
+                             "Dampfschifffahrts-\r\ngesellschaft", "\x93Zitate\x94", "10\x96" "20",
+                             "\f" "Auf der zweiten Seite", "Schlusslicht.\r\n"})
+        EXPECT_NE(b.find(wort), std::string::npos) << wort;
+    EXPECT_EQ(b.substr(b.size() - 2), "\r\n");
+    // The writing stopped by the yield, and a file that cannot be made.
+    plat_abandon_after(3);
+    EXPECT_EQ(text_schreiben(d.t.doc, 0, 2, pfad.c_str(), true), 0);
+    plat_abandon_after(-1);
+    EXPECT_EQ(text_schreiben(d.t.doc, 0, 2, (temp_dir() + "/fehlt/dump.txt").c_str(), true), -1);
+    EXPECT_EQ(d.t.doc->status.reading, 0u);
+}
+
+TEST(TextSuche, FindsAcrossPagesBothWays) {
+    TexDoc d("text_plain");
+    if (!d.offen) GTEST_SKIP() << "no fixture text_plain.dvi";
+    std::vector<uint32_t> m = text_muster("zauberwort", false);
+    TEXT_FUND f = {};
+    ASSERT_EQ(text_finden(d.t.doc, m, false, true, TEXT_VOR_ANFANG, 0, &f), 1);
+    EXPECT_EQ(f.seite, 1);
+    TEXT_FUND g = {};
+    ASSERT_EQ(text_finden(d.t.doc, m, false, true, f.seite, f.anfang, &g), 1);
+    EXPECT_EQ(g.seite, 2);
+    EXPECT_EQ(text_finden(d.t.doc, m, false, true, g.seite, g.anfang, &f), -1);
+    ASSERT_EQ(text_finden(d.t.doc, m, false, false, g.seite, g.anfang, &f), 1);
+    EXPECT_EQ(f.seite, 1);
+    EXPECT_EQ(text_finden(d.t.doc, m, true, true, TEXT_VOR_ANFANG, 0, &f), -1);  // with case
+    // A search stopped by the yield gives up; one asked to stop, too.
+    text_dok_frei(d.t.doc);
+    plat_abandon_after(2);
+    EXPECT_EQ(text_finden(d.t.doc, text_muster("Schlusslicht", false), false, true, TEXT_VOR_ANFANG, 0, &f), 0);
+    plat_abandon_after(-1);
+    EXPECT_EQ(d.t.doc->status.reading, 0u);
+    ASSERT_EQ(text_finden(d.t.doc, text_muster("Schlusslicht", false), false, true, TEXT_VOR_ANFANG, 0, &f), 1);
+    EXPECT_EQ(f.seite, 2);
 }
 
 }  // namespace
