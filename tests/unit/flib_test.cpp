@@ -65,7 +65,7 @@ struct SuchFall {
     const char* gesucht;
     int32_t mag;
     int16_t ergebnis;
-    uint32_t start;  // of the entry found
+    uint32_t start, len;  // of the entry found
 };
 
 class FlibSuche : public ::testing::TestWithParam<SuchFall> {};
@@ -83,6 +83,7 @@ TEST_P(FlibSuche, FindsByNameAndResolution) {
     if (c.ergebnis) {
         EXPECT_TRUE(f.status.flib);
         EXPECT_EQ((uint32_t)f.offset, c.start) << c.name;
+        EXPECT_EQ((uint32_t)f.len, c.len) << c.name;
         EXPECT_EQ(std::string(f.datei), pfad);
     }
     plat_free(fd.doc->flib[0]);
@@ -92,20 +93,20 @@ TEST_P(FlibSuche, FindsByNameAndResolution) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlibSuche,
     ::testing::Values(
-        SuchFall{"exact", {{dpi(300), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100},
-        SuchFall{"within_tolerance_314", {{dpi(314), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100},
-        SuchFall{"beyond_tolerance_315", {{dpi(315), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 0, 0},
-        SuchFall{"magnified_360", {{dpi(300), {{"cmr10", 1, 1}}}, {dpi(360), {{"cmr10", 2, 1}}}}, "cmr10", 1200, 1, 2},
-        SuchFall{"nearest_first", {{dpi(310), {{"cmr10", 1, 1}}}, {dpi(302), {{"cmr10", 2, 1}}}}, "cmr10", 1000, 1, 2},
-        SuchFall{"nearer_lacks_the_font", {{dpi(310), {{"cmr10", 1, 1}}}, {dpi(300), {{"cmmi10", 2, 1}}}}, "cmr10", 1000, 1, 1},
-        SuchFall{"case_differs", {{dpi(300), {{"CMR10", 1, 1}}}}, "cmr10", 1000, 0, 0},
-        SuchFall{"extension_cut", {{dpi(300), {{"cmr10", 7, 1}}}}, "cmr10.pk", 1000, 1, 7},
-        SuchFall{"prefix_is_no_match", {{dpi(300), {{"cmr1", 1, 1}, {"cmr100", 2, 1}}}}, "cmr10", 1000, 0, 0},
+        SuchFall{"exact", {{dpi(300), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100, 10},
+        SuchFall{"within_tolerance_314", {{dpi(314), {{"cmr10", 100, 4242}}}}, "cmr10", 1000, 1, 100, 4242},
+        SuchFall{"beyond_tolerance_315", {{dpi(315), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"magnified_360", {{dpi(300), {{"cmr10", 1, 11}}}, {dpi(360), {{"cmr10", 2, 22}}}}, "cmr10", 1200, 1, 2, 22},
+        SuchFall{"nearest_first", {{dpi(310), {{"cmr10", 1, 11}}}, {dpi(302), {{"cmr10", 2, 22}}}}, "cmr10", 1000, 1, 2, 22},
+        SuchFall{"nearer_lacks_the_font", {{dpi(310), {{"cmr10", 1, 11}}}, {dpi(300), {{"cmmi10", 2, 22}}}}, "cmr10", 1000, 1, 1, 11},
+        SuchFall{"case_differs", {{dpi(300), {{"CMR10", 1, 1}}}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"extension_cut", {{dpi(300), {{"cmr10", 7, 70000}}}}, "cmr10.pk", 1000, 1, 7, 70000},
+        SuchFall{"prefix_is_no_match", {{dpi(300), {{"cmr1", 1, 1}, {"cmr100", 2, 1}}}}, "cmr10", 1000, 0, 0, 0},
         // The size entry claims fewer bytes than its fonts take: the font
         // beyond its end is not taken, and the next entry is read where
         // the length says.
-        SuchFall{"size_length_short", {{dpi(300), {{"a", 1, 1}, {"cmr10", 2, 1}}, -15}}, "cmr10", 1000, 0, 0},
-        SuchFall{"size_length_past_the_directory", {{dpi(300), {{"cmr10", 3, 1}}, 5000}}, "cmr10", 1000, 1, 3}),
+        SuchFall{"size_length_short", {{dpi(300), {{"a", 1, 1}, {"cmr10", 2, 1}}, -15}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"size_length_past_the_directory", {{dpi(300), {{"cmr10", 3, 333}}, 5000}}, "cmr10", 1000, 1, 3, 333}),
     [](const ::testing::TestParamInfo<SuchFall>& i) { return std::string(i.param.name); });
 
 TEST(Flib, FilesThatAreNoLibraryAndTheLimitOfSixteen) {
