@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "fonts/flib.h"
+#include "fonts/font_search.h"
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"
 
@@ -142,5 +144,55 @@ TEST(Flib, FilesThatAreNoLibraryAndTheLimitOfSixteen) {
     EXPECT_EQ(fd.doc->no_of_flib, 16);
     for (int i = 0; i < 16; ++i) plat_free(fd.doc->flib[i]);
 }
+
+// Where a font is both in a library and in a size directory, the library
+// wins: every library of both search paths is asked before any size
+// directory, and a library's size within the tolerance is taken even when
+// a directory holds the size exactly. A library whose sizes are all
+// beyond the tolerance leaves the font to the directories.
+struct OrdnungsFall {
+    const char* name;
+    int bib_pfad, dir_pfad;  // search path (1 or 2) of the library, of the size directory
+    double bib_dpi;
+    bool aus_bibliothek;
+};
+
+class FlibOrdnung : public ::testing::TestWithParam<OrdnungsFall> {};
+
+TEST_P(FlibOrdnung, LibraryBeforeSizeDirectory) {
+    const OrdnungsFall& c = GetParam();
+    FontDoc fd(font_ordner(std::string("flib_ordnung_") + c.name));
+    VERSION = EM_TEX;
+    fd.doc->h_dpi = 300;
+    std::string pfad[3] = {"", fd.ordner + "/eins", fd.ordner + "/zwei"};
+    snprintf(fd.doc->suchpfad1, sizeof fd.doc->suchpfad1, "%s", pfad[1].c_str());
+    snprintf(fd.doc->suchpfad2, sizeof fd.doc->suchpfad2, "%s", pfad[2].c_str());
+    ordner_anlegen(pfad[3 - c.dir_pfad]);
+    datei_anlegen(pfad[c.dir_pfad] + "/300dpi/cmr10.pk", {247, 89});
+    std::string bib = pfad[c.bib_pfad] + "/fonts.fli";
+    datei_anlegen(bib, bibliothek({{dpi(c.bib_dpi), {{"cmr10", 100, 10}}}}));
+    fnts f{};
+    snprintf(f.datei, sizeof f.datei, "cmr10");
+    EXPECT_EQ(finde_font(fd.doc, &f, 1000), 1) << c.name;
+    EXPECT_EQ(fd.doc->no_of_flib, 1) << c.name;
+    if (c.aus_bibliothek) {
+        EXPECT_TRUE(f.status.flib) << c.name;
+        EXPECT_EQ(std::string(f.datei), pfad[c.bib_pfad] + "\\fonts.fli") << c.name;
+        EXPECT_EQ(f.offset, 100) << c.name;
+    } else {
+        EXPECT_FALSE(f.status.flib) << c.name;
+        EXPECT_EQ(std::string(f.datei), pfad[c.dir_pfad] + "\\300dpi\\cmr10.pk") << c.name;
+    }
+    for (int16_t i = 0; i < fd.doc->no_of_flib; ++i) plat_free(fd.doc->flib[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlibOrdnung,
+    ::testing::Values(OrdnungsFall{"both_in_path_1", 1, 1, 300, true},
+                      OrdnungsFall{"library_in_path_2", 2, 1, 300, true},
+                      OrdnungsFall{"library_in_path_1_directory_in_2", 1, 2, 300, true},
+                      OrdnungsFall{"library_near_directory_exact", 1, 1, 310, true},
+                      OrdnungsFall{"library_beyond_tolerance", 1, 1, 330, false}),
+    [](const ::testing::TestParamInfo<OrdnungsFall>& i) { return std::string(i.param.name); });
 
 }  // namespace
