@@ -257,6 +257,18 @@ TEST_P(PageLoaderLayout, DrawsTheSheet) {
 INSTANTIATE_TEST_SUITE_P(Cases, PageLoaderLayout, ::testing::ValuesIn(LAYOUTS),
                          [](const ::testing::TestParamInfo<LayoutFall>& i) { return std::string(i.param.name); });
 
+// Sheets of two pages in file order, the second slot at (x, y) in
+// hundredths of a pixel.
+void zwei_auf_einem_blatt(DVI_DOC* doc, int32_t x, int32_t y) {
+    doc->status.layout = 1;
+    doc->status.titel = 0;
+    doc->status.unsort = 1;
+    doc->modulo_fkt = 2;
+    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
+    doc->layout[1] = DLAYOUT{x, y, 1, 0};
+    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+}
+
 // A page that reaches below the sheet: the sheet is drawn again, larger,
 // with all its pages.
 TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
@@ -275,13 +287,7 @@ TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
     TestDoc t;
     ASSERT_EQ(oeffne_seiten(t, w.finish(o), "small.dvi"), 1);
     DVI_DOC* doc = t.doc;
-    doc->status.layout = 1;
-    doc->status.titel = 0;
-    doc->status.unsort = 1;
-    doc->modulo_fkt = 2;
-    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
-    doc->layout[1] = DLAYOUT{0, 0, 1, 0};
-    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+    zwei_auf_einem_blatt(doc, 0, 0);
     ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
     EXPECT_EQ(read_page(doc, 0), 0);
     SEITE* s = doc->seiten[0];
@@ -312,13 +318,7 @@ TEST(PageLoader, TwoPagesPerSheetAtTheirSlots) {
     TestDoc t;
     ASSERT_EQ(oeffne_seiten(t, w.finish(), "two_up.dvi"), 1);
     DVI_DOC* doc = t.doc;
-    doc->status.layout = 1;
-    doc->status.titel = 0;
-    doc->status.unsort = 1;
-    doc->modulo_fkt = 2;
-    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
-    doc->layout[1] = DLAYOUT{127500, 15000, 1, 0};  // hundredths of a pixel
-    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+    zwei_auf_einem_blatt(doc, 127500, 15000);
     ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
     ASSERT_EQ(read_page(doc, 0), 0);
     const SEITE* s = doc->seiten[0];
