@@ -120,7 +120,7 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
                     if (wurzel != r) continue;
                     rel = rel.substr(3);
                     size_t s = rel.rfind('/');
-                    text += nl + (ix.absolut ? r + "/" : "./") + rel.substr(0, s) + ":" + nl + rel.substr(s + 1) + nl;
+                    text += nl + (ix.absolut ? schraeg(r) + "/" : "./") + rel.substr(0, s) + ":" + nl + rel.substr(s + 1) + nl;
                 }
                 datei_anlegen(r + "/ls-R", PkBytes(text.begin(), text.end()));
             }
