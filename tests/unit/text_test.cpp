@@ -167,6 +167,8 @@ TEST(TextSeite, SpaceAndLineRules) {
     EXPECT_FALSE(ist_wortabstand(a, b));
 }
 
+// The text in UTF-8; the expected texts are written as UTF-8 bytes, since
+// the Win32 build's literals are Windows-1252.
 std::string utf8(const std::vector<uint32_t>& u) {
     std::vector<char> c;
     for (uint32_t x : u) text_utf8_anhaengen(x, &c);
@@ -191,12 +193,12 @@ TEST(TextSeite, WordsFromCharacters) {
         std::vector<TEXT_ZEICHEN> z = {zeichen('K', 0, 0, W)};
         for (auto& c : akzent_vor(0xA8, 'a', W, 0)) z.push_back(c);
         z.push_back(zeichen('s', 2 * W, 0, W));
-        faelle.push_back({"accent before its letter", z, "Käs", "Käs"});
+        faelle.push_back({"accent before its letter", z, "K\xc3\xa4s", "K\xc3\xa4s"});
     }
     // A raised accent over a capital stays within the line.
-    faelle.push_back({"raised accent", {zeichen(0xA8, 0, -2 * R, W), zeichen('U', 0, 0, W)}, "Ü", "Ü"});
+    faelle.push_back({"raised accent", {zeichen(0xA8, 0, -2 * R, W), zeichen('U', 0, 0, W)}, "\xc3\x9c", "\xc3\x9c"});
     // The letter, then a cedilla laid under it.
-    faelle.push_back({"accent after", {zeichen('c', 0, 0, W), zeichen(0xB8, 0, 0, W), zeichen('a', W, 0, W)}, "ça", "ça"});
+    faelle.push_back({"accent after", {zeichen('c', 0, 0, W), zeichen(0xB8, 0, 0, W), zeichen('a', W, 0, W)}, "\xc3\xa7" "a", "\xc3\xa7" "a"});
     faelle.push_back({"accent alone", {zeichen(0xA8, 0, 0, W), zeichen('x', 3 * W, 0, W)}, "\xc2\xa8 x", "\xc2\xa8 x"});
     faelle.push_back({"space", {zeichen('a', 0, 0, W), zeichen('b', W + R, 0, W)}, "a b", "a b"});
     faelle.push_back({"line end", {zeichen('a', 0, 0, W), zeichen('b', 0, Z, W)}, "a\nb", "a\nb"});
