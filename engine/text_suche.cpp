@@ -213,6 +213,9 @@ std::vector<uint32_t> text_muster(const char* text, bool gross_klein) {
             }
             u = (u << 6) | (s[i + k] & 0x3F);
         }
+        // A byte that does not continue the sequence (the terminator
+        // among them) ends the reading here.
+        if (!utf8) break;
         i += (size_t)folge + 1;
         m.push_back(u);
     }
