@@ -7,19 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/dvi_doc.h"
-#include "core/settings.h"
 #include "engine/pages.h"
 #include "engine/text_suche.h"
 #include "tests/support/test_doc.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 double ms_seit(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -43,18 +39,8 @@ double suche(DVI_DOC* doc, const std::vector<uint32_t>& muster) {
 class TextBenchmark : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TextBenchmark, ExtractAndSearch) {
-    std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
-    std::string dvi = fix + "dvi/" + GetParam() + ".dvi";
-    if (!fs::exists(dvi)) GTEST_SKIP() << "fixture " << dvi << " not built";
     TestDoc t;
-    PROTOKOLL_DATEI = 0;
-    VERSION = EM_TEX;
-    std::string baum = fix + "trees/emtex";
-    setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
-    setze_text(FONTPATH2, sizeof FONTPATH2, baum.c_str());
-    setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
-    t.record(dvi);
-    ASSERT_EQ(t.open_without_pages(), 1);
+    if (!t.fixture(GetParam())) GTEST_SKIP() << "fixture " << GetParam() << " not built";
     int32_t n = text_seitenzahl(t.doc);
     ASSERT_GT(n, 0);
     size_t bytes = 0;

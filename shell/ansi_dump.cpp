@@ -59,12 +59,7 @@ void schreibe(DVI_DOC* doc, const char* name) {
 }  // namespace
 
 void ansi_dump(HWND hwnd, DVI_DOC* doc) {
-    if (doc->status.reading || ist_belegt(hwnd)) {
-        text_anhalten();
-        return;
-    }
-    HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
-    if (DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_ANSI_DUMP), hwnd, DumpDialog, 0) != 1) return;
+    if (!text_dialog(hwnd, doc, DLG_ANSI_DUMP, DumpDialog)) return;
     char name[256];
     vorschlag(doc, name, sizeof name);
     if (!CMUFileSave(hwnd, "ANSI-Dump", name, TEXT_FILTER, nullptr)) return;

@@ -158,13 +158,17 @@ void suche_im_fenster(HWND hwnd, DVI_DOC* doc) {
 
 }  // namespace
 
-void suchen_dialog(HWND hwnd, DVI_DOC* doc) {
-    if (doc->status.reading || ist_belegt(hwnd)) {
+bool text_dialog(HWND fenster, const DVI_DOC* doc, int vorlage, DLGPROC proc) {
+    if (doc->status.reading || ist_belegt(fenster)) {
         text_anhalten();
-        return;
+        return false;
     }
     HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
-    if (DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_SUCHEN), hwnd, SuchenDialog, 0) != 1) return;
+    return DialogBoxParamA(inst, MAKEINTRESOURCEA(vorlage), fenster, proc, 0) == 1;
+}
+
+void suchen_dialog(HWND hwnd, DVI_DOC* doc) {
+    if (!text_dialog(hwnd, doc, DLG_SUCHEN, SuchenDialog)) return;
     // A new search text or direction starts from the shown page.
     fund_doc = nullptr;
     suche_im_fenster(hwnd, doc);

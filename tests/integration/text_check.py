@@ -13,6 +13,8 @@ import re
 import sys
 import unicodedata
 
+from dvitype_orte import mit_orten
+
 RAND = 300
 TOLERANZ = 3  # pixels: side bearings of the glyphs and the rounding
 
@@ -51,25 +53,14 @@ def known(ours, *liste):
 def zeichen_der_seiten(listing):
     """Per page (from 1) the characters set: (char, hh, vv, hh after)."""
     seiten = []
-    hh = vv = 0
-    for zeile in open(listing, encoding="latin-1"):
+    vorher = (0, 0)
+    for zeile, hh, vv in mit_orten(open(listing, encoding="latin-1").read()):
         if "beginning of page" in zeile:
             seiten.append([])
-            hh = vv = 0
-        m = re.search(r"hh=(-?\d+),vv=(-?\d+)", zeile)
-        if m:
-            hh, vv = int(m.group(1)), int(m.group(2))
-        m = re.search(r"setchar(\d+) h:=.*hh:=(-?\d+)", zeile)
+        m = re.search(r"setchar(\d+) ", zeile)
         if m and seiten:
-            seiten[-1].append((chr(int(m.group(1))), hh, vv, int(m.group(2))))
-            hh = int(m.group(2))
-            continue
-        m = re.search(r"hh:=(-?\d+)", zeile)
-        if m:
-            hh = int(m.group(1))
-        m = re.search(r"vv:=(-?\d+)", zeile)
-        if m:
-            vv = int(m.group(1))
+            seiten[-1].append((chr(int(m.group(1))), vorher[0], vorher[1], hh))
+        vorher = (0, 0) if "beginning of page" in zeile else (hh, vv)
     return seiten
 
 

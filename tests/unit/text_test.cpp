@@ -291,20 +291,8 @@ namespace {
 // A fixture document typeset by TeX, opened on the emTeX tree at 300 dpi.
 struct TexDoc {
     TestDoc t;
-    bool offen = false;
-    explicit TexDoc(const char* name) {
-        std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
-        std::string dvi = fix + "dvi/" + name + ".dvi";
-        if (!std::ifstream(dvi)) return;
-        PROTOKOLL_DATEI = 0;
-        VERSION = EM_TEX;
-        std::string baum = fix + "trees/emtex";
-        setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
-        setze_text(FONTPATH2, sizeof FONTPATH2, baum.c_str());
-        setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
-        t.record(dvi);
-        offen = t.open_without_pages() == 1;
-    }
+    bool offen;
+    explicit TexDoc(const char* name) : offen(t.fixture(name)) {}
 };
 
 std::string datei_bytes(const std::string& pfad) {
