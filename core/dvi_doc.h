@@ -157,4 +157,10 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // Local fonts of the document's virtual fonts, one record per font
+    // name and size, and the packet commands the virtual character being
+    // set has cost so far, nested characters included.
+    fnts** lokale;
+    int32_t max_lokale, limit_lokale;
+    int32_t vf_arbeit;
 };

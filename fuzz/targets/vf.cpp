@@ -45,6 +45,7 @@ int fuzz_vf(const uint8_t* data, size_t size) {
     }
     font_free(doc, f);
     vf_lokale_freigeben(doc, f);
+    vf_lokale_alle_freigeben(doc);
     plat_free(f);
     plat_free(s->bitmap);
     plat_free(s);
