@@ -238,6 +238,48 @@ TEST(VirtualFont, NestedAndSelfReferring) {
     EXPECT_EQ(d.r.doc->vf_tiefe, 0);
 }
 
+// Small hostile fonts: one that selects itself as each of three local
+// fonts, and one whose character c sets c + 1 four times (4^15 packets
+// for one character). The first keeps one record of itself, the second
+// stops at the budget; each character counts as missing once, with one
+// line, and the memory taken stays small.
+TEST(VirtualFont, HostileFontsStayBounded) {
+    std::vector<Paket> vier;
+    for (int32_t c = 0; c < 15; ++c) vier.push_back({c, EINS, {(uint8_t)(c + 1), (uint8_t)(c + 1), (uint8_t)(c + 1), (uint8_t)(c + 1)}});
+    vier.push_back({15, EINS, {172, 'A'}});
+    struct Fall {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t code;
+        std::string zeile;
+        int32_t lokale;  // local font records the document holds afterwards
+    };
+    std::vector<Fall> faelle = {
+        {"vfdrei", vf_bytes({{0, "vfdrei"}, {1, "vfdrei"}, {2, "vfdrei"}}, {{'S', EINS, {171, 'S', 172, 'S', 173, 'S'}}}),
+         'S', "Virtuelle Fonts zu tief verschachtelt!", 1},
+        {"vfvier", vf_bytes({{0, "vfvier"}, {1, "vfart"}}, vier), 0, "Virtuelles Zeichen zu aufwendig!", 2},
+    };
+    for (const Fall& f : faelle) {
+        VfDoc d(std::string("vf_feind_") + f.name);
+        d.vf(f.name, f.bytes);
+        d.waehle(f.name);
+        size_t vorher = plat_memory_in_use();
+        long fehlend = unbekannte_zeichen();
+        d.an(40 * PT, 20 * PT);
+        put_char(d.r.doc, f.code, 1, d.seite);
+        put_char(d.r.doc, f.code, 1, d.seite);
+        std::vector<std::string> z = d.r.zeilen();
+        EXPECT_EQ(std::count(z.begin(), z.end(), f.zeile), 2) << f.name;
+        EXPECT_EQ(unbekannte_zeichen() - fehlend, 2) << f.name;
+        EXPECT_EQ(d.r.doc->max_lokale, f.lokale) << f.name;
+        EXPECT_LE(d.r.doc->vf_arbeit, 100000) << f.name;  // of the 4^15 asked for
+        EXPECT_LT(plat_memory_in_use() - vorher, (size_t)64 * 1024) << f.name;
+        EXPECT_EQ(std::count(z.begin(), z.end(), "Lade Font: " + std::string(f.name) + " (scaled 1.000)"), 2) << f.name;
+        EXPECT_EQ(d.r.doc->koord.h, 40 * PT + 2 * skaliert(EINS)) << f.name;
+        EXPECT_EQ(d.r.doc->stack_ptr, 0) << f.name;
+    }
+}
+
 // With every register entry taken by the caller, the packet still runs
 // and the caller's entries are untouched.
 TEST(VirtualFont, FullStackKeepsTheCallersEntries) {
