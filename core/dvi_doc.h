@@ -102,6 +102,9 @@ struct DVI_DOC {
     int32_t limit_x, limit_y;
     int32_t max_x, max_y;
     int32_t old_max_x, old_max_y;
+    // Not in the original record: the grid a page starts from, before it
+    // grows (the postamble's extent, or the fixed width and height).
+    int32_t grund_x, grund_y;
     int32_t h_dpi, v_dpi;
     int32_t fkt, hfkt, vfkt;
     int32_t vrfkt, hrfkt;
