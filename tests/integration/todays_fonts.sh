@@ -5,13 +5,13 @@
 # with the same PK files; the ae document making only the fonts its pages
 # draw; a run in a read-only folder leaving nothing there and writing no
 # missing-font file.
-. "$(dirname "$0")/lib.sh"
+HIER=$(cd "$(dirname "$0")" && pwd)
+. "$HIER/lib.sh"
 need_fixtures
 for t in kpsewhich mktexpk ps2pk dvipng latex vftovp python3; do
     command -v $t >/dev/null || { echo "no $t"; exit $SKIP; }
 done
 fresh_work
-HIER=$(cd "$(dirname "$0")" && pwd)
 mkdir -p bin
 printf '#!/bin/sh\necho "gsftopk: Cannot find PS driver file render.ps." >&2\nexit 1\n' > bin/gsftopk
 chmod +x bin/gsftopk
