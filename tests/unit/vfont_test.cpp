@@ -238,14 +238,20 @@ TEST(VirtualFont, NestedAndSelfReferring) {
     EXPECT_EQ(d.r.doc->vf_tiefe, 0);
 }
 
-// Small hostile fonts: one that selects itself as each of three local
-// fonts, and one whose character c sets c + 1 four times (4^15 packets
-// for one character). The first keeps one record of itself, the second
+// Small hostile fonts: one whose character c selects itself as each of
+// three local fonts to set c + 1 (3^15 packets), one whose character c
+// sets c + 1 four times (4^15), and one whose character sets itself
+// through three local fonts until the nesting is cut. The first keeps one record of itself, the second
 // stops at the budget; each character counts as missing once, with one
 // line, and the memory taken stays small.
 TEST(VirtualFont, HostileFontsStayBounded) {
-    std::vector<Paket> vier;
-    for (int32_t c = 0; c < 15; ++c) vier.push_back({c, EINS, {(uint8_t)(c + 1), (uint8_t)(c + 1), (uint8_t)(c + 1), (uint8_t)(c + 1)}});
+    std::vector<Paket> drei, vier;
+    for (int32_t c = 0; c < 15; ++c) {
+        uint8_t n = (uint8_t)(c + 1);
+        drei.push_back({c, EINS, {171, n, 172, n, 173, n}});
+        vier.push_back({c, EINS, {n, n, n, n}});
+    }
+    drei.push_back({15, EINS, {174, 'A'}});
     vier.push_back({15, EINS, {172, 'A'}});
     struct Fall {
         const char* name;
@@ -255,7 +261,9 @@ TEST(VirtualFont, HostileFontsStayBounded) {
         int32_t lokale;  // local font records the document holds afterwards
     };
     std::vector<Fall> faelle = {
-        {"vfdrei", vf_bytes({{0, "vfdrei"}, {1, "vfdrei"}, {2, "vfdrei"}}, {{'S', EINS, {171, 'S', 172, 'S', 173, 'S'}}}),
+        {"vfdrei", vf_bytes({{0, "vfdrei"}, {1, "vfdrei"}, {2, "vfdrei"}, {3, "vfart"}}, drei), 0,
+         "Virtuelles Zeichen zu aufwendig!", 2},
+        {"vfselbst", vf_bytes({{0, "vfselbst"}, {1, "vfselbst"}, {2, "vfselbst"}}, {{'S', EINS, {171, 'S', 172, 'S', 173, 'S'}}}),
          'S', "Virtuelle Fonts zu tief verschachtelt!", 1},
         {"vfvier", vf_bytes({{0, "vfvier"}, {1, "vfart"}}, vier), 0, "Virtuelles Zeichen zu aufwendig!", 2},
     };
