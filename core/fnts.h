@@ -55,9 +55,11 @@ struct fnts {
     // The records themselves are the document's (one per font and size,
     // shared by every virtual font that uses it).
     int32_t* vf_nummern;
-    // Local font: its name and sizes as the definitions give them, and the
-    // magnification at which it is located on its first selection.
+    // Local font: its name and sizes as the definitions give them (reading
+    // the font changes at_size and de_size), and the magnification at
+    // which it is located on its first selection.
     char lokal_name[128];
+    int32_t lokal_at, lokal_de;
     int32_t such_mag;
     uint8_t gesucht;
     // Packets of this virtual font being interpreted now: while any runs,

@@ -112,18 +112,13 @@ int32_t lokale_vergroesserung(int32_t mag, int32_t groesse, int32_t design) {
     return auf_int32((int64_t)mag * groesse / design);
 }
 
-// The sizes a record was defined with (a virtual font's at_size and
-// de_size hold its width scaling once it has been read).
-int32_t def_at(const fnts* f) { return f->vf_groessen ? f->vf_at_size : f->at_size; }
-int32_t def_de(const fnts* f) { return f->vf_groessen ? f->vf_de_size : f->de_size; }
-
 // The document's record of a local font by name and sizes, made when no
 // virtual font has defined it so far; null without memory. It is located
 // only when a packet first selects it.
 fnts* lokaler_font(DVI_DOC* doc, const char* name, int32_t c, int32_t at, int32_t de) {
     for (int32_t i = 0; i < doc->max_lokale; ++i) {
         fnts* f = doc->lokale[i];
-        if (def_at(f) == at && def_de(f) == de && strcmp(f->lokal_name, name) == 0) return f;
+        if (f->lokal_at == at && f->lokal_de == de && strcmp(f->lokal_name, name) == 0) return f;
     }
     if (doc->max_lokale >= doc->limit_lokale) {
         if (doc->limit_lokale > INT32_MAX / 2 - VF_LOKAL_SCHRITT) return nullptr;
@@ -140,8 +135,8 @@ fnts* lokaler_font(DVI_DOC* doc, const char* name, int32_t c, int32_t at, int32_
     fnts* l = (fnts*)alloc_retry(doc, sizeof(fnts), FONT_FREI);
     if (!l) return nullptr;
     l->chk_sum = c;
-    l->at_size = at;
-    l->de_size = de;
+    l->at_size = l->lokal_at = at;
+    l->de_size = l->lokal_de = de;
     l->nachgeladen = 0;
     snprintf(l->lokal_name, sizeof l->lokal_name, "%s", name);
     snprintf(l->datei, sizeof l->datei, "%s", name);

@@ -13,6 +13,7 @@
 #include "engine/placement.h"
 #include "engine/vf_char.h"
 #include "fonts/font_table.h"
+#include "fonts/missing.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
 #include "platform/platform.h"
@@ -236,6 +237,29 @@ TEST(VirtualFont, NestedAndSelfReferring) {
     EXPECT_EQ(d.r.doc->koord.h, 2 * skaliert(EINS));
     EXPECT_EQ(d.r.doc->stack_ptr, 0);
     EXPECT_EQ(d.r.doc->vf_tiefe, 0);
+}
+
+// A local font is looked for when a packet first selects it: one that no
+// character uses is never reported missing; the same font defined by two
+// virtual fonts at one size is one record.
+TEST(VirtualFont, LocalFontsLocatedWhenFirstSelected) {
+    VfDoc d("vf_spaet");
+    d.vf("vfeins", vf_bytes({{0, "vfart"}, {1, "vfnirgends"}}, {{'X', EINS, {'A'}}, {'Y', EINS, {172, 'A'}}}));
+    d.vf("vfzwei", vf_bytes({{3, "vfart"}}, {{'Z', EINS, {'A'}}}));
+    d.waehle("vfeins", 1);
+    int fehlend = fehlende_fonts();
+    d.an(40 * PT, 20 * PT);
+    put_char(d.r.doc, 'X', 1, d.seite);
+    EXPECT_EQ(fehlende_fonts(), fehlend);
+    EXPECT_EQ(tinte(d.seite), 16);
+    put_char(d.r.doc, 'Y', 1, d.seite);
+    ASSERT_EQ(fehlende_fonts(), fehlend + 1);
+    EXPECT_STREQ(fehlender_font(fehlend)->font, "vfnirgends");
+    d.waehle("vfzwei", 2);
+    put_char(d.r.doc, 'Z', 1, d.seite);
+    EXPECT_EQ(d.r.doc->max_lokale, 2);
+    std::vector<std::string> z = d.r.zeilen();
+    EXPECT_EQ(std::count(z.begin(), z.end(), "Lade Font: vfart (scaled 1.000)"), 1);
 }
 
 // Small hostile fonts: one whose character c selects itself as each of
