@@ -273,7 +273,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     // A character cut short is not drawn whole: it counts as missing, once.
     if (doc->vf_tiefe == 0 && doc->vf_abbruch) {
         doc->vf_abbruch = 0;
-        zeichen_nicht_gezeichnet();
+        if (!doc->text) zeichen_nicht_gezeichnet();
     }
     if (add) move_h(doc, tfm, h_to_pixel(doc, tfm));
     return 1;
