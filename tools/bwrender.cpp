@@ -145,6 +145,8 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
 }
 
 void rendere_dokument(LAUF& l, DVI_DOC* doc) {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i) != doc) headless_seiten_frei(headless_doc(i));
     if (!doc->seiten) {  // the opening failed; its last protocol line says why
         const char* grund = doc->info && doc->info[0] ? doc->info : "not opened";
         melde(datei_name(l, doc) + ": " + text_utf8(grund));
@@ -215,6 +217,7 @@ int main(int argc, char** argv) {
 #endif
     init_reclaim();
     ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
+    headless_ein_dokument = 1;
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {
