@@ -51,6 +51,7 @@ struct DSTATUS {
 };
 
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+struct BILD_GESPEICHERT;  // the images of the page being read (render/image.h)
 
 // One page.
 struct SEITE {
@@ -159,6 +160,10 @@ struct DVI_DOC {
     // The page being read reached beyond the page limit (UEBER_BREITE,
     // UEBER_HOEHE); reported once at its end.
     uint8_t ueber_grenze;
+    // Not in the original record: the images the page being read has
+    // loaded, each read once per page; released at its end and by memory
+    // reclamation.
+    BILD_GESPEICHERT* bilder;
     // Virtual characters being interpreted one inside the other, and the
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;

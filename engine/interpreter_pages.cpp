@@ -17,6 +17,7 @@
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
+#include "render/image.h"
 #include "render/units.h"
 
 namespace {
@@ -49,6 +50,7 @@ void seite_beenden(DVI_DOC* doc) {
     doc->koord = KOORD{0, 0, 0, 0, 0, 0};
     doc->status.reading = 0;
     doc->status.update = 1;
+    bilder_frei(doc);
     cache_freigeben(doc);
 }
 
@@ -225,6 +227,7 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
     doc->old_max_x = doc->max_x;
     doc->old_max_y = doc->max_y;
     doc->ueber_grenze = 0;
+    bilder_frei(doc);
     doc->status.update = 0;
     doc->status.reading = 1;
 
