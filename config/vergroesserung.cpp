@@ -8,7 +8,7 @@
 
 namespace {
 
-const int16_t MSG_VERGROESSERUNG = 3207;
+const int16_t MSG_VERGROESSERUNG = 3245;
 
 }  // namespace
 

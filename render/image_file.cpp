@@ -12,7 +12,7 @@ namespace {
 
 const int16_t MSG_DEFEKT = 3210;
 const int16_t MSG_SPEICHER = 3232;
-const int16_t MSG_ZU_GROSS = 3211;
+const int16_t MSG_ZU_GROSS = 3246;
 
 }  // namespace
 
