@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "render/image.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
 #include "tools/out_pattern.h"
@@ -41,6 +42,7 @@ struct LAUF {
     int status = 0;  // exit status
     bool fehlt = false;  // a page was rendered with missing fonts or characters
     int gemeldet = 0;    // missing fonts reported so far
+    int bilder = 0;      // images not shown, reported so far
     long unbekannt = 0;  // characters missing from their fonts, reported so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
@@ -72,11 +74,20 @@ void melde_fehlende(LAUF& l) {
             if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, f->dvi) == 0) dvi = datei_name(l, headless_doc(i));
         melde(dvi + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
     }
+    for (; l.bilder < fehlende_bilder(); l.bilder++) {
+        const FEHLENDES_BILD* b = fehlendes_bild(l.bilder);
+        std::string dvi = text_utf8(b->dvi);
+        for (int i = 0; i < headless_doc_count(); i++)
+            if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, b->dvi) == 0) dvi = datei_name(l, headless_doc(i));
+        melde(dvi + ": image " + text_utf8(b->datei) + " " + b->grund);
+    }
 }
 
 bool hat_fehlende(DVI_DOC* doc) {
     for (int i = 0; i < fehlende_fonts(); i++)
         if (std::strcmp(fehlender_font(i)->dvi, doc->datei) == 0) return true;
+    for (int i = 0; i < fehlende_bilder(); i++)
+        if (std::strcmp(fehlendes_bild(i)->dvi, doc->datei) == 0) return true;
     return false;
 }
 
@@ -274,6 +285,8 @@ int main(int argc, char** argv) {
     frei_alle();
 
     if (l.o.stats)
-        std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
+        std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld images_read=%lld image_bytes=%lld placed_bytes=%lld\n",
+                    l.gerendert, ms(l.render), ms(l.schreiben), (long long)bild_arbeit.gelesen,
+                    (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt);
     return l.status == 0 && l.fehlt ? 3 : l.status;
 }

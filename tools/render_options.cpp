@@ -28,7 +28,8 @@ const char* const BWRENDER_USAGE =
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
     "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
     "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
-    "or written; 2 wrong usage; 3 pages rendered with missing fonts or characters.\n";
+    "or written; 2 wrong usage; 3 pages rendered with missing fonts, characters\n"
+    "or images.\n";
 
 namespace {
 
