@@ -289,7 +289,7 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
         if (vergroesserung_gueltig(mag))
             doc->mag = mag;
         else
-            melde_vergroesserung(mag);
+            melde_vergroesserung(doc, mag);
     }
     int32_t hoehe = (int32_t)lies_unsigned(doc, 4);
     int32_t weite = (int32_t)lies_unsigned(doc, 4);
