@@ -48,15 +48,15 @@ int oeffnen(const char* dvi) {
 }
 
 // A name that may not be passed to a program (the file is input for
-// making fonts) is written under every convention as a comment line,
-// never as an entry, with its control characters replaced: "%" in the
-// files of Reiher-TeX, which begin with such a line, "#" elsewhere.
+// making fonts) is written under every convention as a "#" comment line,
+// never as an entry, with its control characters replaced. ("%" would be
+// taken for the "%" line that begins a Reiher-TeX file.)
 void kommentar_eintrag(char* ziel, size_t groesse, const char* font, int32_t mag) {
     char name[128];
     snprintf(name, sizeof name, "%s", font);
     for (char* p = name; *p; p++)
         if ((unsigned char)*p < 32) *p = '?';
-    snprintf(ziel, groesse, "%c %s in magnification %ld\r", VERSION == REIHER_TEX ? '%' : '#', name, (long)mag);
+    snprintf(ziel, groesse, "# %s in magnification %ld\r", name, (long)mag);
 }
 
 void eintrag_bauen(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
