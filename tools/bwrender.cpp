@@ -65,21 +65,23 @@ std::string datei_name(const LAUF& l, DVI_DOC* doc) {
     return text_utf8(doc->datei);
 }
 
-// Each missing font once: file, font and resolution.
+// The DVI file of a record's name, as the command named it.
+std::string dvi_name(const LAUF& l, const char* datei) {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, datei) == 0) return datei_name(l, headless_doc(i));
+    return text_utf8(datei);
+}
+
+// Each missing font once: file, font and resolution; each image that
+// could not be shown once: file, image and why.
 void melde_fehlende(LAUF& l) {
     for (; l.gemeldet < fehlende_fonts(); l.gemeldet++) {
         const FEHLENDER_FONT* f = fehlender_font(l.gemeldet);
-        std::string dvi = text_utf8(f->dvi);
-        for (int i = 0; i < headless_doc_count(); i++)
-            if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, f->dvi) == 0) dvi = datei_name(l, headless_doc(i));
-        melde(dvi + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
+        melde(dvi_name(l, f->dvi) + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
     }
     for (; l.bilder < fehlende_bilder(); l.bilder++) {
         const FEHLENDES_BILD* b = fehlendes_bild(l.bilder);
-        std::string dvi = text_utf8(b->dvi);
-        for (int i = 0; i < headless_doc_count(); i++)
-            if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, b->dvi) == 0) dvi = datei_name(l, headless_doc(i));
-        melde(dvi + ": image " + text_utf8(b->datei) + " " + b->grund);
+        melde(dvi_name(l, b->dvi) + ": image " + text_utf8(b->datei) + " " + b->grund);
     }
 }
 
