@@ -287,10 +287,10 @@ int main(int argc, char** argv) {
     frei_alle();
 
     if (l.o.stats)
-        std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld images_read=%lld image_bytes=%lld placed_bytes=%lld "
-                    "peak_bytes=%llu\n",
-                    l.gerendert, ms(l.render), ms(l.schreiben), (long long)bild_arbeit.gelesen,
-                    (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
+        std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
+    if (l.o.work)
+        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu\n",
+                    (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
                     (unsigned long long)plat_memory_peak());
     return l.status == 0 && l.fehlt ? 3 : l.status;
 }

@@ -3,7 +3,7 @@
 # missing and a refused image again and again, a rule 120 inches out,
 # twenty such documents in one run, magnifications the engine cannot
 # compute. Each case: the exit status, the lines that must appear (each
-# exactly once) and, from bwrender's --stats, the bytes in use at the peak.
+# exactly once) and, from bwrender's --work, the bytes in use at the peak.
 . "$(dirname "$0")/lib.sh"
 need_fixtures
 fresh_work
@@ -26,7 +26,7 @@ head -c 116 /dev/zero >>grau.pcx
 run_case() {
     local name=$1 status=$2 lines=$3 peak=$4 rc line n p
     shift 4
-    timeout 60 "$BWRENDER" --stats -- "$@" >"$name.out" 2>"$name.err"
+    timeout 60 "$BWRENDER" --work -- "$@" >"$name.out" 2>"$name.err"
     rc=$?
     p=$(sed -n 's/.* peak_bytes=\([0-9]*\).*/\1/p' "$name.out")
     if grep -q -e AddressSanitizer -e 'runtime error' "$name.err"; then
