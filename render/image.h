@@ -74,6 +74,7 @@ struct BILD {
     int32_t h_img, v_img;
     bool invert;  // a clear bit is ink (PCX, BMP)
     int16_t ergebnis;
+    bool ganz;    // the pixels were read (or tried), not the header alone
 };
 
 // One image kept for the page being read, by its path and magnification.
@@ -91,6 +92,12 @@ BILD* bild_gespeichert(DVI_DOC* doc, const char* name, int32_t scaled);
 BILD* bild_speichern(DVI_DOC* doc, const char* name, int32_t scaled, const BILD* b);
 // Lets every kept image go; 1 when there was one.
 int16_t bilder_frei(DVI_DOC* doc);
+// Lets the oldest kept images but `bleibt` go until `dazu` more pixel
+// bytes fit.
+void bilder_platz(DVI_DOC* doc, uint64_t dazu, const BILD* bleibt);
+// While set, the readers read the header alone (as with SHOW_IMG off):
+// an image placed wholly beside the page is never decoded.
+void bilder_nur_kopf(bool an);
 
 // Images that could not be shown (not found, refused, too large or no
 // memory), each once per document, for the command-line tool: as missing

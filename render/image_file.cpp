@@ -14,7 +14,11 @@ const int16_t MSG_DEFEKT = 3210;
 const int16_t MSG_SPEICHER = 3232;
 const int16_t MSG_ZU_GROSS = 3246;
 
+bool nur_kopf = false;
+
 }  // namespace
+
+void bilder_nur_kopf(bool an) { nur_kopf = an; }
 
 void bild_beschreiben(MFDB* img, int32_t w, int32_t h) {
     img->fd_addr = nullptr;
@@ -71,7 +75,7 @@ bool kopf_lesen(DVI_DOC* doc, FHANDLE fh, uint8_t* b, int32_t n) {
 
 uint8_t* bild_daten(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t ab, int32_t* laenge, bool zeile_ende) {
     *laenge = 0;
-    if (!SHOW_IMG) {
+    if (!SHOW_IMG || nur_kopf) {
         Fclose(fh);
         return nullptr;
     }

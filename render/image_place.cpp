@@ -127,9 +127,10 @@ bool platz_finden(DVI_DOC* doc, SEITE* s, const MFDB* img, int32_t h_img, int32_
 
 namespace {
 
-// The file read by the reader its first byte selects; an image that
-// cannot be shown is listed as missing.
-void bild_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b) {
+// The file read by the reader its first byte selects, its header alone
+// (the reading the protocol names) or with its pixels; 0 when the file
+// cannot be opened.
+int16_t datei_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool pixel) {
     std::memset(b, 0, sizeof *b);
     FHANDLE fh = Fopen(name, 0);
     if (fh == INVALID_FHANDLE) {
@@ -137,14 +138,18 @@ void bild_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b) {
         Message(doc, "Fehler beim Öffnen von Bitmapdatei: ");
         WriteLN(doc, name);
         bild_fehlt(doc, name, "not found");
-        return;
+        return 0;
     }
-    Message(doc, "Lese Bitmapdatei: ");
-    WriteLN(doc, name);
-    ++bild_arbeit.gelesen;
+    if (!pixel) {
+        Message(doc, "Lese Bitmapdatei: ");
+        WriteLN(doc, name);
+        ++bild_arbeit.gelesen;
+    }
     uint8_t erstes = 0;
     if (Fread(fh, 1, &erstes) != 1) erstes = 0;
     b->invert = true;
+    b->ganz = pixel;
+    bilder_nur_kopf(!pixel);
     if (erstes == 0x0A || erstes == 0xCD) {
         b->ergebnis = (int16_t)read_pcx_img(doc, fh, &b->img, scaled, &b->h_img, &b->v_img);
     } else if (erstes == 'B') {
@@ -153,12 +158,28 @@ void bild_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b) {
         b->invert = false;
         b->ergebnis = (int16_t)read_img_img(doc, fh, &b->img, scaled, &b->h_img, &b->v_img);
     }
-    if (b->ergebnis == 0)
-        bild_fehlt(doc, name, "refused");
-    else if (SHOW_IMG && !b->img.fd_addr && b->img.fd_w > 0 && b->img.fd_h > 0)
-        bild_fehlt(doc, name, bild_zu_gross(&b->img) ? "too large" : "no memory");
-    else if (b->img.fd_addr)
-        bild_arbeit.dekodiert += (int64_t)bild_zeile(&b->img) * b->img.fd_h;
+    bilder_nur_kopf(false);
+    return 1;
+}
+
+// First the header: what is refused says so here, once per page.
+void kopf_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b) {
+    if (datei_lesen(doc, scaled, name, b, false) && b->ergebnis == 0) bild_fehlt(doc, name, "refused");
+}
+
+// Then the pixels, when the image is on the page: into the kept image.
+void pixel_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool gespeichert) {
+    BILD ganz;
+    b->ganz = true;
+    if (!SHOW_IMG || !datei_lesen(doc, scaled, name, &ganz, true) || ganz.ergebnis == 0) return;
+    if (!ganz.img.fd_addr) {
+        if (ganz.img.fd_w > 0 && ganz.img.fd_h > 0)
+            bild_fehlt(doc, name, bild_zu_gross(&ganz.img) ? "too large" : "no memory");
+        return;
+    }
+    bild_arbeit.dekodiert += (int64_t)bild_zeile(&ganz.img) * ganz.img.fd_h;
+    if (gespeichert) bilder_platz(doc, (uint64_t)bild_zeile(&ganz.img) * (uint64_t)ganz.img.fd_h, b);
+    *b = ganz;
 }
 
 }  // namespace
@@ -167,7 +188,7 @@ int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* n
     BILD eigenes;
     BILD* b = bild_gespeichert(doc, name, scaled);
     if (!b) {
-        bild_lesen(doc, scaled, name, &eigenes);
+        kopf_lesen(doc, scaled, name, &eigenes);
         b = bild_speichern(doc, name, scaled, &eigenes);
         if (!b) b = &eigenes;
     }
@@ -175,13 +196,17 @@ int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* n
         if (b == &eigenes) bild_frei(&eigenes.img);
         return 0;
     }
+    // Placed first: an image beside the page, however large, is never
+    // decoded.
     PLATZ p;
-    if (dseite && dseite->bitmap && b->img.fd_addr && SHOW_IMG &&
-        platz_finden(doc, dseite, &b->img, b->h_img, b->v_img, hochsetzen, &p)) {
-        if (b->h_img == doc->h_dpi && b->v_img == doc->v_dpi)
+    if (dseite && dseite->bitmap && SHOW_IMG && platz_finden(doc, dseite, &b->img, b->h_img, b->v_img, hochsetzen, &p)) {
+        if (!b->ganz) pixel_lesen(doc, scaled, name, b, b != &eigenes);
+        if (!b->img.fd_addr) {
+        } else if (b->h_img == doc->h_dpi && b->v_img == doc->v_dpi) {
             unskaliert(dseite, &b->img, p, b->invert);
-        else
+        } else {
             skaliert(dseite, &b->img, p, b->invert, b->h_img, b->v_img, doc->h_dpi, doc->v_dpi);
+        }
     }
     if (b == &eigenes) bild_frei(&eigenes.img);
     return 1;

@@ -25,20 +25,25 @@ void eintrag_frei(BILD_GESPEICHERT* e) {
     plat_free(e);
 }
 
-// Drops the oldest images until `dazu` more bytes fit beside the rest.
-void platz_machen(DVI_DOC* doc, uint64_t dazu) {
+}  // namespace
+
+void bilder_platz(DVI_DOC* doc, uint64_t dazu, const BILD* bleibt) {
     for (;;) {
         uint64_t summe = dazu;
-        int n = 0;
-        for (BILD_GESPEICHERT* e = doc->bilder; e; e = e->naechstes, ++n) summe += pixel_bytes(e->bild);
-        if (summe <= MAX_BILDER_BYTES || !doc->bilder) return;
+        for (BILD_GESPEICHERT* e = doc->bilder; e; e = e->naechstes) summe += pixel_bytes(e->bild);
+        if (summe <= MAX_BILDER_BYTES) return;
         // The list is newest first: the last entry is the oldest.
-        BILD_GESPEICHERT** p = &doc->bilder;
-        while ((*p)->naechstes) p = &(*p)->naechstes;
-        eintrag_frei(*p);
-        *p = nullptr;
+        BILD_GESPEICHERT** alt = nullptr;
+        for (BILD_GESPEICHERT** p = &doc->bilder; *p; p = &(*p)->naechstes)
+            if (&(*p)->bild != bleibt && pixel_bytes((*p)->bild) > 0) alt = p;
+        if (!alt) return;
+        BILD_GESPEICHERT* weg = *alt;
+        *alt = weg->naechstes;
+        eintrag_frei(weg);
     }
 }
+
+namespace {
 
 void kopiere(char* ziel, size_t groesse, const char* text) {
     std::strncpy(ziel, text ? text : "", groesse - 1);
@@ -56,7 +61,7 @@ BILD* bild_gespeichert(DVI_DOC* doc, const char* name, int32_t scaled) {
 
 BILD* bild_speichern(DVI_DOC* doc, const char* name, int32_t scaled, const BILD* b) {
     if (!doc || std::strlen(name) >= sizeof(BILD_GESPEICHERT::name)) return nullptr;
-    platz_machen(doc, pixel_bytes(*b));
+    bilder_platz(doc, pixel_bytes(*b), nullptr);
     BILD_GESPEICHERT* e = (BILD_GESPEICHERT*)plat_alloc(sizeof(BILD_GESPEICHERT));
     if (!e) return nullptr;
     std::strcpy(e->name, name);

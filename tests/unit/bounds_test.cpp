@@ -129,7 +129,8 @@ TEST(Grenzen, ImageKeptOnceInMemory) {
 
 // Scaled images cost in proportion to the page bytes they cover: an
 // image of 3 dpi on a 300 dpi page, a hundred times larger than the page,
-// and the same image placed outside the page.
+// and the same image placed outside the page, where it is not even
+// decoded. Placed 20 times, it is decoded once.
 TEST(Grenzen, ScaledImageCostFollowsTheCoveredPixels) {
     const int32_t W = 640, H = 400;
     // 8000 x 8000 pixels of 8467 µm: 3 dpi, 800000 page pixels wide.
@@ -152,9 +153,10 @@ TEST(Grenzen, ScaledImageCostFollowsTheCoveredPixels) {
         SEITE* s = r.seite(0, W, H);
         r.doc->i_cur_h = f.x;
         r.doc->i_cur_v = f.y;
-        int64_t vorher = bild_arbeit.gesetzt;
+        int64_t vorher = bild_arbeit.gesetzt, dekodiert = bild_arbeit.dekodiert;
         for (int i = 0; i < 20; ++i) EXPECT_EQ(set_img_datei(r.doc, s, 1000, pfad.c_str(), 0), 1);
         int64_t je_bild = (bild_arbeit.gesetzt - vorher) / 20;
+        EXPECT_EQ(bild_arbeit.dekodiert - dekodiert, f.bytes > 0 ? 8000 * 1000 : 0);
         // Each covered row at most one byte more than it covers.
         EXPECT_LE(je_bild, f.bytes + H);
         EXPECT_GE(je_bild, f.bytes);
