@@ -283,8 +283,13 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
     int32_t num = (int32_t)lies_unsigned(doc, 4);
     int32_t den = (int32_t)lies_unsigned(doc, 4);
     int32_t mag = (int32_t)lies_unsigned(doc, 4);
-    // A magnification set by the user wins; a file's of 0 or less is none,
-    // one outside the engine's range is refused.
+    // A magnification set by the user wins (one the dialog let through
+    // outside the engine's range is refused); a file's of 0 or less is
+    // none, one outside the range is refused.
+    if (!vergroesserung_gueltig(doc->mag)) {
+        melde_vergroesserung(doc, doc->mag);
+        doc->mag = 1000;
+    }
     if (doc->mag == 1000 && mag > 0) {
         if (vergroesserung_gueltig(mag))
             doc->mag = mag;

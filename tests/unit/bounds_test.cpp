@@ -228,8 +228,9 @@ TEST(Grenzen, PageGrowsToItsLimitAndSaysSo) {
 }
 
 // A magnification outside 10 to 32767 is refused where it comes from: the
-// command string, the parameter file, the postamble; an intact file then
-// opens at the magnification in force.
+// command string, the parameter file, the postamble, the dialog (which
+// sets MAG directly); an intact file then opens at the magnification in
+// force.
 TEST(Grenzen, MagnificationOutsideTheRangeIsRefused) {
     const char* const BOX = "Vergrößerung außerhalb von 10 bis 32767!";
     const struct {
@@ -243,6 +244,7 @@ TEST(Grenzen, MagnificationOutsideTheRangeIsRefused) {
         {"m", 2147483647, 1000, true}, {"Z", 9, 1000, true},      {"Z", -3, 1000, true},
         {"Z", 2147483647, 1000, true}, {"Z", 1500, 1500, false},  {"post", 5, 1000, true},
         {"post", 40000, 1000, true}, {"post", 2000, 2000, false},
+        {"dialog", 50000, 1000, true},  // the dialog keeps 16 bits: up to 65535
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::string(f.wo) + " " + std::to_string(f.wert));
@@ -266,17 +268,20 @@ TEST(Grenzen, MagnificationOutsideTheRangeIsRefused) {
             std::string cnf = write_temp_file(std::vector<uint8_t>(zeile.begin(), zeile.end()), "grenze.cnf");
             ASSERT_EQ(read_parameter_datei(cnf.c_str()), 1);
             EXPECT_EQ(MAG, f.mag);
+        } else if (std::string(f.wo) == "dialog") {
+            MAG = f.wert;
         }
         t.file(dvi, "vergr.dvi");
         ASSERT_EQ(open_doc(t.doc, 0), 1);
         EXPECT_EQ(captured_texts(), f.box ? std::vector<std::string>{BOX} : std::vector<std::string>{});
-        if (std::string(f.wo) == "post") EXPECT_EQ(t.doc->mag, f.mag);
+        bool im_dokument = std::string(f.wo) == "post" || std::string(f.wo) == "dialog";
+        if (im_dokument) EXPECT_EQ(t.doc->mag, f.mag);
         ASSERT_NE(t.doc->seiten[0]->bitmap, nullptr);
         EXPECT_GT(tinte(t.doc->seiten[0]), 0);
         std::vector<std::string> z = t.release();
         EXPECT_EQ(zaehle(z, "Die ist keine DVI-Datei!"), 0);
         EXPECT_EQ(zaehle(z, "Vergrößerung " + std::to_string(f.wert) + " außerhalb von 10 bis 32767!"),
-                  std::string(f.wo) == "post" && f.box ? 1 : 0);
+                  im_dokument && f.box ? 1 : 0);
         headless_forget_docs();
     }
 }
