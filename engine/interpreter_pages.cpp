@@ -180,13 +180,29 @@ int defekt(DVI_DOC* doc, LAUF* lauf) {
     return 1;
 }
 
+namespace {
+
+// The largest offset of an active layout slot, in DVI units of the axis.
+int64_t layout_weite(const DVI_DOC* doc, bool horizontal, int64_t teiler) {
+    int64_t m = 0;
+    for (const DLAYOUT& l : doc->layout) {
+        int64_t o = horizontal ? l.x : l.y;  // hundredths of a pixel
+        if (l.aktiv && o > m) m = o;
+    }
+    return m / 100 * teiler / doc->fkt;
+}
+
+}  // namespace
+
 int32_t seiten_grenze(DVI_DOC* doc, bool horizontal) {
     int64_t teiler = horizontal ? doc->hfkt : doc->vfkt;
     if (doc->fkt <= 0 || teiler <= 0) return MAX_SEITE_DVI;
     int64_t g = (int64_t)MAX_SEITE_PIXEL * teiler / doc->fkt;
     if (g > MAX_SEITE_DVI) g = MAX_SEITE_DVI;
-    // The opened document's own limit (seiten_grenzen_setzen), when smaller.
-    int32_t eigene = horizontal ? doc->limit_x : doc->limit_y;
+    // The opened document's own limit (seiten_grenzen_setzen), when smaller;
+    // a layout sheet holds its pages at their slots' offsets beyond it.
+    int64_t eigene = horizontal ? doc->limit_x : doc->limit_y;
+    if (eigene > 0 && doc->status.layout) eigene += layout_weite(doc, horizontal, teiler);
     if (eigene > 0 && eigene < g) g = eigene;
     return (int32_t)g;
 }

@@ -22,6 +22,7 @@
 #include "render/image.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/image_files.h"
+#include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
 #include "tools/display_headless.h"
@@ -315,6 +316,50 @@ TEST(Grenzen, OneDocumentsPagesAtATime) {
         }
         headless_forget_docs();
     }
+}
+
+// A layout sheet holds its pages at their slots' offsets: the limit of
+// the page grows by the largest offset, so that a second page 20 inches to
+// the right and 25 inches down is drawn whole, without a message.
+TEST(Grenzen, LayoutSheetReachesBeyondOnePage) {
+    DviWriter w;
+    w.pre();
+    for (int k = 1; k <= 2; ++k) {
+        w.bop(k);
+        w.push();
+        w.down(8 * DVI_INCH);
+        w.right(6 * DVI_INCH);
+        w.rule(DVI_INCH / 10, DVI_INCH / 10, true);
+        w.pop();
+        w.eop();
+    }
+    TestDoc t;
+    USER = EX;
+    ASSERT_EQ(oeffne_seiten(t, w.finish(), "bogen.dvi"), 1);
+    DVI_DOC* doc = t.doc;
+    doc->status.layout = 1;
+    doc->status.titel = 0;
+    doc->status.unsort = 1;
+    doc->modulo_fkt = 2;
+    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
+    doc->layout[1] = DLAYOUT{20 * 300 * 100, 25 * 300 * 100, 1, 0};  // hundredths of a pixel
+    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+    ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
+    ASSERT_EQ(read_page(doc, 0), 0);
+    const SEITE* s = doc->seiten[0];
+    ASSERT_NE(s->bitmap, nullptr);
+    // The second page's rule: 1 + 20 + 6 in right, 1 + 25 + 8 in down, a
+    // tenth of an inch square (30 x 30 pixels and the one added).
+    int32_t x0 = 27 * 300, y1 = 34 * 300;
+    ASSERT_GT(s->weite, x0 + 31);
+    ASSERT_GT(s->hoehe, y1);
+    int32_t n = 0;
+    for (int32_t y = y1 - 30; y <= y1; ++y)
+        for (int32_t x = x0; x <= x0 + 31; ++x) n += (s->bitmap[(size_t)y * 2 * s->wweite + x / 8] >> (7 - x % 8)) & 1;
+    EXPECT_GE(n, 30 * 30);
+    std::vector<std::string> z = t.release();
+    EXPECT_EQ(zaehle(z, "Die Breite wurde überschritten!"), 0);
+    EXPECT_EQ(zaehle(z, "Die Höhe wurde überschritten!"), 0);
 }
 
 }  // namespace
