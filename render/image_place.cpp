@@ -1,6 +1,7 @@
 // An image file into the page bitmap: the format by the first byte, the
 // place at the reference point, clipped to the strip held and scaled when
 // the image's resolution differs from the page's.
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -185,11 +186,14 @@ void pixel_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool g
 }  // namespace
 
 int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen) {
+    // Kept by the full path: "a.img", ".\a.img" and "x\..\a.img" are one file.
+    char voll[sizeof(BILD_GESPEICHERT::name)];
+    if (!plat_full_path(name, voll, (int)sizeof voll)) std::snprintf(voll, sizeof voll, "%s", name);
     BILD eigenes;
-    BILD* b = bild_gespeichert(doc, name, scaled);
+    BILD* b = bild_gespeichert(doc, voll, scaled);
     if (!b) {
         kopf_lesen(doc, scaled, name, &eigenes);
-        b = bild_speichern(doc, name, scaled, &eigenes);
+        b = bild_speichern(doc, voll, scaled, &eigenes);
         if (!b) b = &eigenes;
     }
     if (b->ergebnis == 0) {

@@ -67,6 +67,9 @@ std::vector<uint8_t> seiten_dvi(const std::vector<std::vector<std::string>>& sei
 
 std::vector<std::string> mal(int n, const std::string& text) { return std::vector<std::string>((size_t)n, text); }
 
+// The last part of a path.
+std::string fs_name(const std::string& pfad) { return pfad.substr(pfad.find_last_of('/') + 1); }
+
 // Each file is read once per page however often the page names it; a
 // file that is missing is reported once per page.
 TEST(Grenzen, ImageReadOncePerPage) {
@@ -80,6 +83,9 @@ TEST(Grenzen, ImageReadOncePerPage) {
         int fehler;   // "Fehler beim Öffnen" lines
     } faelle[] = {
         {"one image 200 times", {mal(200, "em:graph " + a)}, 1, 0},
+        {"one image under three names", {{"em:graph " + a, "em:graph " + temp_dir() + "/./oft_a.img",
+                                          "em:graph " + temp_dir() + "/../" + fs_name(temp_dir()) + "/oft_a.img"}},
+         1, 0},
         {"two images taking turns", {[&] {
              std::vector<std::string> v;
              for (int i = 0; i < 50; ++i) v.insert(v.end(), {"em:graph " + a, "imgfile=" + b});
