@@ -23,6 +23,10 @@ if [ $# -gt 0 ]; then
     names="$*"
 fi
 
+timeout_of() {  # target -> seconds one input may take, from fuzz/corpus.txt (default 10)
+    awk -v n="$1" '$1 == n && $2 == "timeout" { t = $3 } END { print (t ? t : 10) }' fuzz/corpus.txt
+}
+
 dict_of() {  # target -> its dictionary from fuzz/corpus.txt, if any
     awk -v n="$1" '$1 == n && $2 == "dict" { print $3; exit }' fuzz/corpus.txt
 }

@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     init_reclaim();
     ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
     headless_ein_dokument = 1;
+    seite_fuer_sich = 1;  // the same page files with any pages or jobs
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {
