@@ -5,8 +5,9 @@ user works them.
     suchen_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender]
 
 DIR is bwgui.py's work directory (its case "setup" made it). On the sample
-document (three pages, page 1 shown): Ctrl+F with "Taxi" shows page 2 and
-marks the word: a screenshot with the mark and one after the next command
+document with source specials (three pages, page 1 shown): Ctrl+F with
+"Taxi" shows page 2, names the source line of its paragraph in the info
+line and marks the word: a screenshot with the mark and one after the next command
 differ in exactly a rectangle of the match's size that bwrender --find
 gives, every pixel inverted. "Seite" found on page 1 goes with F3 to its
 next place on page 1, then to page 2. An absent word brings the box
@@ -119,16 +120,23 @@ def fall(s, a):
         print("no native bwrender for the match's box")
         return bwgui.SKIP
     pruefe(len(boxen) == 1 and boxen[0][0] == 2, "bwrender finds Taxi at %r" % boxen)
-    # The document in the case's folder: its protocol file (switched on by
-    # the parameter file) holds the info line's lines.
+    # The document in the case's folder, with source specials (the same
+    # fonts): its protocol file (switched on by the parameter file) holds
+    # the info line's lines.
     s.cnf()
-    shutil.copy(os.path.join(s.work, DOC), s.dir)
+    shutil.copy(os.path.join(bwgui.HERE, "beispiel.tex"), s.dir)
+    r = lauf(["tex", "-src-specials", "-interaction=batchmode", "beispiel.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex -src-specials failed")
     s.starte(a.exe, os.path.join(s.dir, DOC))
     s.warte_titel(seite(1))
     # 1. A word of page 2: that page, marked.
     dialog_suchen(s, "Taxi")
     s.warte_titel(seite(2))
-    warte_info(s, "Gefunden auf Seite 2")
+    # The nearest source special before the match: its paragraph's first
+    # line in the source.
+    zeile = next(i for i, z in enumerate(open(os.path.join(bwgui.HERE, "beispiel.tex"), encoding="utf-8"), 1)
+                 if z.startswith("Auf der zweiten Seite"))
+    warte_info(s, "Gefunden auf Seite 2 (%s, Zeile %d)" % (s.winpfad(os.path.join(s.dir, "beispiel.tex")), zeile))
     pruefe_marke(s, boxen[0][1], boxen[0][2])
     # 2. F3 goes on from the match: "Seite" twice on page 1, then page 2.
     s.taste("BackSpace")
