@@ -1,8 +1,6 @@
 // Collecting a page's characters: the page interpreter run in its text
 // mode (no bitmap, no specials, no protocol lines), every character
 // handed over here with its position and glyph box.
-#include <climits>
-
 #include "core/dvi_doc.h"
 #include "core/pixel.h"
 #include "engine/interpreter.h"
@@ -10,6 +8,10 @@
 #include "engine/text_tabelle.h"
 
 namespace {
+
+// Characters collected of one page at most: a real page has a few
+// thousand, a damaged one must not take unbounded memory.
+const size_t MAX_ZEICHEN = 1 << 20;
 
 // The font's encoding, looked up once per run; `bekannt` false when
 // neither the table nor its name tells one.
@@ -74,6 +76,7 @@ void text_zeichen(DVI_DOC* doc, const fnts* f, const ZCHN* g, int32_t code, int3
         erweitern(&t->zeichen[(size_t)t->vf_zeichen], x0, y0, x1, y1);
         return;
     }
+    if (t->zeichen.size() >= MAX_ZEICHEN) return;
     TEXT_ZEICHEN z = neues_zeichen(doc, f, zeichen(t, f, code), tfm);
     z.x0 = x0, z.y0 = y0, z.x1 = x1, z.y1 = y1;
     t->zeichen.push_back(z);
@@ -87,6 +90,7 @@ bool text_vf_anfang(DVI_DOC* doc, const fnts* vf, int32_t code, int32_t tfm) {
     // A virtual font of no known encoding: the characters of its packets
     // speak for it.
     if (!bekannt && !text_font_hat_zeichen(vf->name)) return false;
+    if (t->zeichen.size() >= MAX_ZEICHEN) return false;
     TEXT_ZEICHEN z = neues_zeichen(doc, vf, zeichen(t, vf, code), tfm);
     // Empty until a glyph of the packet widens it.
     z.x1 = z.x0 - 1;
