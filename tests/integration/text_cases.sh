@@ -92,7 +92,24 @@ printf 'cmr10 OML\n' > tab/dvitext.tab
 "$BWRENDER" --config tab/eigen.cnf --text tab2.txt -- $(tree_options emtex) "$FIXTURES/dvi/text_plain.dvi" 2>/dev/null
 grep -q 'Die Oδziere' tab2.txt || fail "dvitext.tab: cmr10 in OML, its code 14 not read as delta"
 
-# 6. Wrong usage.
+# 6. Damaged files: cut short, or with bytes overwritten inside a page, the
+# text and the search end with a message, never a crash or a hang.
+groesse=$(stat -c %s "$FIXTURES/dvi/text_plain.dvi")
+for schnitt in 100 700 1500 $((groesse / 2)) $((groesse - 40)); do
+    head -c "$schnitt" "$FIXTURES/dvi/text_plain.dvi" > kurz.dvi
+    timeout 60 "$BWRENDER" --text kurz.txt --find Zauberwort -- $(tree_options emtex) kurz.dvi >/dev/null 2>kurz.err
+    r=$?
+    [ $r -le 3 ] && ! grep -q Sanitizer kurz.err || fail "text of the file cut at $schnitt: exit status $r"
+done
+for stelle in 300 900 1600; do
+    cp "$FIXTURES/dvi/text_plain.dvi" kaputt.dvi
+    printf '\xff\xfa\x8b\x00\x00\x10\xf3' | dd of=kaputt.dvi bs=1 seek=$stelle conv=notrunc 2>/dev/null
+    timeout 60 "$BWRENDER" --text kaputt.txt --find Zauberwort -- $(tree_options emtex) kaputt.dvi >/dev/null 2>kaputt.err
+    r=$?
+    [ $r -le 3 ] && ! grep -q Sanitizer kaputt.err || fail "text of the file damaged at $stelle: exit status $r"
+done
+
+# 7. Wrong usage.
 while IFS='|' read -r args; do
     "$BWRENDER" $args > /dev/null 2>usage.err
     [ $? = 2 ] || fail "bwrender $args: not a usage error"
