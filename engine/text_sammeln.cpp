@@ -91,10 +91,8 @@ bool text_vf_anfang(DVI_DOC* doc, const fnts* vf, int32_t code, int32_t tfm) {
     // speak for it.
     if (!bekannt && !text_font_hat_zeichen(vf->name)) return false;
     if (t->zeichen.size() >= MAX_ZEICHEN) return false;
-    TEXT_ZEICHEN z = neues_zeichen(doc, vf, zeichen(t, vf, code), tfm);
-    // Empty until a glyph of the packet widens it.
-    z.x1 = z.x0 - 1;
-    t->zeichen.push_back(z);
+    // The point until a glyph of the packet gives it a box.
+    t->zeichen.push_back(neues_zeichen(doc, vf, zeichen(t, vf, code), tfm));
     t->vf_zeichen = (int32_t)t->zeichen.size() - 1;
     return true;
 }
@@ -102,10 +100,6 @@ bool text_vf_anfang(DVI_DOC* doc, const fnts* vf, int32_t code, int32_t tfm) {
 void text_vf_ende(DVI_DOC* doc, bool war_anfang) {
     TEXT_SAMMLUNG* t = doc->text;
     if (!t || !war_anfang) return;
-    if (t->vf_zeichen >= 0 && (size_t)t->vf_zeichen < t->zeichen.size()) {
-        TEXT_ZEICHEN& z = t->zeichen[(size_t)t->vf_zeichen];
-        if (z.x1 < z.x0) z.x1 = z.x0;  // a packet without glyphs: the point
-    }
     t->vf_zeichen = -1;
 }
 
