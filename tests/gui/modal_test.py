@@ -166,14 +166,12 @@ def fall_leer_druck(s, a):
         print("no CUPS at hand")
         return bwgui.SKIP
     with print_test.Warteschlange() as q:
-        # The printer queue's own prefix: Wine takes the CUPS queues into it.
-        prefix = os.path.join(s.work, "druck-prefix")
-        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        # Before Wine first runs in the session's prefix: Wine takes the
+        # CUPS queues into it.
+        s.env.update(CUPS_SERVER=q.sock)
         if not q.bereit():
             print("no printer queue could be started")
             return bwgui.SKIP
-        if not os.path.isdir(prefix):
-            lauf(["wineboot", "-i"], env=s.env)
         s.cnf()
         for name, tasten in ANORDNUNGEN:
             s.starte(a.exe, "beispiel.dvi", "zweites.dvi")

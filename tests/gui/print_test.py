@@ -269,13 +269,11 @@ def drucken(a):
     if not os.path.exists(dvi):
         print("no sample in %s: run bwgui.py setup first" % work)
         return SKIP
-    prefix = os.path.join(work, "druck-prefix")
     with Warteschlange() as q, bwgui.Sitzung(work, "drucken") as s:
-        # A prefix of its own: Wine takes the CUPS queues into the prefix it runs in.
-        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        # Before Wine first runs in the session's prefix: Wine takes the
+        # CUPS queues into it.
+        s.env.update(CUPS_SERVER=q.sock)
         queue = q.bereit()
-        if not os.path.isdir(prefix):
-            lauf(["wineboot", "-i"], env=s.env)
         s.cnf()
         if not queue:
             print("no printer queue could be started: the memory device context only")
