@@ -191,11 +191,11 @@ class Bild:
 
     @staticmethod
     def aus_rgb(w, h, rgb, crop=None):
-        x0, y0 = 0, 0
+        """A crop (w, h, x, y) is clipped to the screen, as convert -crop does."""
+        w0, h0, x0, y0 = w, h, 0, 0
         if crop:
-            w0, (w, h, x0, y0) = w, crop
-        else:
-            w0 = w
+            w, h, x0, y0 = crop
+            w, h = min(w, w0 - x0), min(h, h0 - y0)
         rows = [bytes(rgb[((y0 + y) * w0 + x0) * 3:((y0 + y) * w0 + x0 + w) * 3:3]) for y in range(h)]
         return Bild(w, h, rows)
 
@@ -292,6 +292,22 @@ def starte_xvfb(log, sekunden=60):
 
 def wine_env(display, prefix):
     return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+
+
+def warte_datei(pfad, sekunden=60):
+    """The content of the file once it is there and has settled (two reads
+    a moment apart alike); None when it does not come."""
+    vorher = None
+    ende = time.time() + sekunden
+    while time.time() < ende:
+        if os.path.exists(pfad):
+            with open(pfad, "rb") as f:
+                jetzt = f.read()
+            if jetzt == vorher:
+                return jetzt
+            vorher = jetzt
+        time.sleep(0.25)
+    return None
 
 
 def warte_bis(bedingung, sekunden, pause=0.3):
