@@ -7,13 +7,16 @@
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
-and a Wine prefix. Each case runs the program in a fresh directory below
-DIR with its own "dvi.cnf", sends keys and clicks with xdotool and reads
-back window titles, screenshots of the toolbar and the page, and the
-protocol and missing-font files. The cases run one at a time. Every
-process started here is ended here: Xvfb by its process id, the program
-and Wine by "wineserver -k" of the work directory's own prefix. Exit code
-77 means skipped (a tool is missing, or no bwrender writes PNG files).
+and the template Wine prefix. Each case (a Sitzung) works in a folder of
+its own, DIR/lauf/CASE, with copies of the documents, a copy of the prefix
+and an Xvfb of its own, so that cases run side by side; it runs the
+program there with its own "dvi.cnf", sends keys and clicks with xdotool
+and reads back window titles, screenshots of the toolbar and the page, and
+the protocol and missing-font files. A case that fails names its
+screenshot and protocols. Every process started here is ended here: Xvfb
+by its process id, the program and Wine by "wineserver -k" of the case's
+own prefix. Exit code 77 means skipped (a tool is missing, or no bwrender
+writes PNG files).
 """
 import argparse
 import os
@@ -355,7 +358,7 @@ class Sitzung:
 
     def __exit__(self, art, *exc):
         if art is not None and self.env:
-            self.nachlass(art.__name__)
+            self.nachlass()
         if self.env:
             lauf(["wineserver", "-k"], env=self.env)
         if self.xvfb:
@@ -364,7 +367,7 @@ class Sitzung:
             self.xlog.close()
         return False
 
-    def nachlass(self, grund):
+    def nachlass(self):
         """What a failed case leaves: a screenshot of the whole screen and
         the protocols, named for the CTest output."""
         pfad = os.path.join(self.work, "fehler.png")
@@ -372,14 +375,14 @@ class Sitzung:
             lauf(["import", "-window", "root", pfad], env=self.env, timeout=60)
         except subprocess.TimeoutExpired:
             pass
-        print("%s: screenshot %s" % (grund, pfad if os.path.exists(pfad) else "(none)"))
+        print("%s: screenshot %s" % (self.name, pfad if os.path.exists(pfad) else "(none)"))
         for ordner, unter, dateien in sorted(os.walk(self.work)):
             if "wineprefix" in unter:
                 unter.remove("wineprefix")
             for d in sorted(dateien):
                 if d.lower().endswith((".prt", ".fnt")):
-                    print("%s: protocol %s" % (grund, os.path.join(ordner, d)))
-        print("%s: case folder %s" % (grund, self.work), flush=True)
+                    print("%s: protocol %s" % (self.name, os.path.join(ordner, d)))
+        print("%s: case folder %s" % (self.name, self.work), flush=True)
 
     def winpfad(self, pfad):
         return lauf(["winepath", "-w", pfad], env=self.env).stdout.decode().strip()
