@@ -133,14 +133,31 @@ def setup(work):
     return 0
 
 
+def vorlage_aktuell(prefix):
+    """False when Wine has changed since the template was booted: a copy
+    would update itself then, writing into the files it shares with the
+    template. Wine keeps the time of its wine.inf in the prefix."""
+    wine = shutil.which("wine")
+    inf = wine and os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(wine))), "share", "wine", "wine.inf")
+    if not inf or not os.path.exists(inf):
+        return True
+    try:
+        with open(os.path.join(prefix, ".update-timestamp")) as f:
+            stand = f.read().split()
+    except OSError:
+        return False
+    return bool(stand) and stand[0] == str(int(os.stat(inf).st_mtime))
+
+
 def boote_vorlage(work):
     """The Wine prefix every session copies, booted once (kept from an
     earlier run of the same build). It is made under another name and
     renamed when the server has written it out, so that no session copies
     half a prefix."""
     prefix = os.path.join(work, VORLAGE)
-    if os.path.isdir(prefix):
+    if os.path.isdir(prefix) and vorlage_aktuell(prefix):
         return
+    shutil.rmtree(prefix, ignore_errors=True)
     neu = prefix + ".neu"
     shutil.rmtree(neu, ignore_errors=True)
     with open(os.path.join(work, "xvfb-setup.log"), "wb") as log:
