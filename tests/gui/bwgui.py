@@ -165,8 +165,9 @@ def boote_vorlage(work):
         try:
             env = wine_env(display, neu)
             r = lauf(["wineboot", "-i"], env=env)
-            pruefe(r.returncode == 0, "wineboot failed: " + r.stderr.decode(errors="replace"))
             lauf(["wineserver", "-w"], env=env)
+            pruefe(os.path.exists(os.path.join(neu, "system.reg")),
+                   "wineboot made no prefix: " + r.stderr.decode(errors="replace")[-500:])
         finally:
             xvfb.terminate()
             xvfb.wait()
