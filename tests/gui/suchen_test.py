@@ -20,7 +20,6 @@ import os
 import re
 import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
@@ -57,22 +56,20 @@ def dialog_suchen(s, text):
     warte_weg(s, "^Suchen$")
 
 
-def warte_weg(s, muster, sekunden=20):
-    ende = time.time() + sekunden
-    while time.time() < ende and s.fenster(muster):
-        time.sleep(0.3)
-    pruefe(not s.fenster(muster), "window %r stays" % muster)
+def warte_weg(s, muster, sekunden=60):
+    pruefe(bwgui.warte_bis(lambda: not s.fenster(muster), sekunden), "window %r stays" % muster)
 
 
-def warte_info(s, text, sekunden=20):
-    """The protocol file holds the line text (the info line's lines)."""
+def protokoll(s):
     prt = os.path.join(s.dir, DOC[:-4] + ".prt")
-    ende = time.time() + sekunden
-    while time.time() < ende:
-        if os.path.exists(prt) and text in open(prt, "rb").read().decode("cp1252"):
-            return
-        time.sleep(0.3)
-    raise Fehler("no protocol line %r" % text)
+    return open(prt, "rb").read().decode("cp1252").split("\r\n") if os.path.exists(prt) else []
+
+
+def warte_info(s, text, mal=1, sekunden=60):
+    """The protocol file (the info line's lines) holds lines that begin
+    with text, mal of them in all."""
+    if not bwgui.warte_bis(lambda: sum(z.startswith(text) for z in protokoll(s)) >= mal, sekunden):
+        raise Fehler("protocol line %r not %d times" % (text, mal))
 
 
 def unterschied(a, b, gx, gy, gw, gh):
@@ -144,10 +141,11 @@ def fall(s, a):
     dialog_suchen(s, "seite")
     warte_info(s, "Gefunden auf Seite 1")
     s.taste("F3")
-    time.sleep(1)
+    warte_info(s, "Gefunden auf Seite 1", mal=2)
     pruefe(re.search(seite(1), s.titel()), "F3 left page 1 too early: %r" % s.titel())
     s.taste("F3")
     s.warte_titel(seite(2))
+    warte_info(s, "Gefunden auf Seite 2", mal=2)
     # 3. An absent word from page 2: the end of the document asks whether
     # to go on from the start (yes), then a box says it is not found.
     dialog_suchen(s, "Zebrastreifen")
@@ -155,11 +153,8 @@ def fall(s, a):
     warte_info(s, "Suche...")
     lauf(["xdotool", "windowfocus", "--sync", frage], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
-    ende = time.time() + 20
-    while time.time() < ende and s.fenster(MELDUNG) in ([], [frage]):
-        time.sleep(0.3)
-    box = s.fenster(MELDUNG)
-    pruefe(box and box != [frage], "no box after the question")
+    box = bwgui.warte_bis(lambda: [f for f in s.fenster(MELDUNG) if f != frage], 60)
+    pruefe(box, "no box after the question")
     s.bild("nicht_gefunden")
     lauf(["xdotool", "windowfocus", "--sync", box[0]], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
@@ -171,20 +166,25 @@ def fall(s, a):
     s.taste("alt+b", "d")
     dlg = s.warte_fenster("^ANSI-Dump$")
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
-    lauf(["xdotool", "key", "Return"], env=s.env)
-    time.sleep(0.5)
-    if s.fenster("^ANSI-Dump$") == [dlg]:
-        lauf(["xdotool", "key", "Return"], env=s.env)  # the first Return after Alt is lost under Wine
-    speichern = s.warte_fenster("^ANSI-Dump$")
+    # The first Return to a dialog opened by Alt and a letter is lost under
+    # Wine: Return while the choice is open, until the save dialog is there.
+    def speicherdialog():
+        offen = s.fenster("^ANSI-Dump$")
+        neu = [f for f in offen if f != dlg]
+        if not neu and dlg in offen:
+            lauf(["xdotool", "key", "Return"], env=s.env)
+        return neu
+
+    speichern = bwgui.warte_bis(speicherdialog, 60, pause=1)
+    pruefe(speichern, "no save dialog")
+    speichern = speichern[0]
     lauf(["xdotool", "windowfocus", "--sync", speichern], env=s.env)
     lauf(["xdotool", "key", "ctrl+a"], env=s.env)
     lauf(["xdotool", "type", "--delay", "30", s.winpfad(ziel)], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
-    ende = time.time() + 20
-    while time.time() < ende and not os.path.exists(ziel):
-        time.sleep(0.3)
-    warte_info(s, "Text geschrieben: ")
-    daten = open(ziel, "rb").read()
+    warte_info(s, "Text geschrieben: " + s.winpfad(ziel))
+    daten = bwgui.warte_datei(ziel)
+    pruefe(daten, "no dump file")
     pruefe(daten.count(b"\f") == 2, "%d form feeds, expected 2" % daten.count(b"\f"))
     pruefe(b"\n" not in daten.replace(b"\r\n", b""), "a line end without CR")
     for wort in ("Blattwerk", "Wörter", "Überschriften", "Größere", "Zwölf Boxkämpfer", "Taxi quer durch Bayern",
