@@ -48,6 +48,7 @@ struct DSTATUS {
 };
 
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+struct FARB_DOC;     // the document's colour stacks (render/colour.h)
 
 // One page.
 struct SEITE {
@@ -157,4 +158,9 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // The colour specials' state, made when the first one is met; null
+    // for a document without colour.
+    FARB_DOC* farben;
+    // PostScript and PDF specials passed over on the page being read.
+    int32_t ps_specials;
 };

@@ -10,6 +10,7 @@
 #include "engine/page_bitmap.h"
 #include "fonts/font_table.h"
 #include "platform/platform.h"
+#include "render/ps_figure.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void find_free_mem(DVI_DOC* doc, int32_t left) {
     uint32_t gewuenscht = (uint32_t)left;
     while (plat_largest_free(gewuenscht) < gewuenscht) {
         if (free_page(doc)) continue;
+        if (ps_figur_frei()) continue;
         if (free_font(doc, 1)) continue;
         if (doc->cache_all) {
             nur_noch_seite(doc);

@@ -7,6 +7,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "platform/platform.h"
+#include "render/colour.h"
 #include "render/image.h"
 
 namespace {
@@ -28,30 +29,44 @@ uint8_t acht_bits(const uint8_t* zeile, int64_t bytes, int64_t pos) {
     return (uint8_t)(((hi << 8 | lo) << s) >> 8);
 }
 
+// How the image's ink meets the page: `invert` for images in which a
+// clear bit is ink, `loeschen` for an image in a light colour, whose ink
+// clears the page.
+struct ART {
+    bool invert, loeschen;
+};
+
+void tinte(uint8_t* ziel, uint8_t bits, bool loeschen) {
+    if (loeschen)
+        *ziel &= (uint8_t)~bits;
+    else
+        *ziel |= bits;
+}
+
 // n pixels of an image row from bit `ab` ORed into a page row at bit x,
-// a byte at a time; `invert` for images in which a clear bit is ink.
-void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_bytes, int32_t ab, int32_t n, bool invert) {
+// a byte at a time.
+void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_bytes, int32_t ab, int32_t n, ART art) {
     int32_t ende = x + n;
     for (int32_t j = x / 8; 8 * j < ende; ++j) {
         int32_t lo = 8 * j < x ? x - 8 * j : 0;
         int32_t hi = 8 * j + 8 > ende ? ende - 8 * j : 8;
         uint8_t maske = (uint8_t)((0xFF >> lo) & (0xFF << (8 - hi)));
         uint8_t v = acht_bits(quelle, q_bytes, (int64_t)ab + 8 * j - x);
-        if (invert) v = (uint8_t)~v;
-        ziel[j] |= (uint8_t)(v & maske);
+        if (art.invert) v = (uint8_t)~v;
+        tinte(&ziel[j], (uint8_t)(v & maske), art.loeschen);
     }
 }
 
-void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert) {
+void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, ART art) {
     size_t zeile = 2 * (size_t)s->wweite;
     for (int32_t r = 0; r < p.hoehe; ++r) {
         const uint8_t* q = img->fd_addr + (size_t)(p.yoff + r) * bild_zeile(img);
-        zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, invert);
+        zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, art);
     }
 }
 
 // Each page pixel takes the image pixel that falls on it.
-void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
+void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, ART art, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
     int32_t* spalte = (int32_t*)plat_alloc(sizeof(int32_t) * (size_t)p.weite);
     if (!spalte) return;
     for (int32_t c = 0; c < p.weite; ++c) spalte[c] = (int32_t)((int64_t)(p.xoff + c) * h_img / h_dpi);
@@ -63,7 +78,7 @@ void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_
         for (int32_t c = 0; c < p.weite; ++c) {
             int32_t qc = spalte[c];
             bool bit = (q[qc / 8] & (0x80 >> (qc % 8))) != 0;
-            if (bit != invert) z[(p.x + c) / 8] |= (uint8_t)(0x80 >> ((p.x + c) % 8));
+            if (bit != art.invert) tinte(&z[(p.x + c) / 8], (uint8_t)(0x80 >> ((p.x + c) % 8)), art.loeschen);
         }
     }
     plat_free(spalte);
@@ -125,14 +140,19 @@ int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* n
         r = read_img_img(doc, fh, &img, scaled, &h_img, &v_img);
     }
     if (r == 0) return 0;
-    PLATZ p;
-    if (dseite && dseite->bitmap && img.fd_addr && SHOW_IMG &&
-        platz_finden(doc, dseite, &img, h_img, v_img, hochsetzen, &p)) {
-        if (h_img == doc->h_dpi && v_img == doc->v_dpi)
-            unskaliert(dseite, &img, p, invert);
-        else
-            skaliert(dseite, &img, p, invert, h_img, v_img, doc->h_dpi, doc->v_dpi);
-    }
+    if (SHOW_IMG) bild_setzen(doc, dseite, &img, h_img, v_img, hochsetzen, invert);
     bild_frei(&img);
     return 1;
+}
+
+void bild_setzen(DVI_DOC* doc, SEITE* dseite, const MFDB* img, int32_t h_img, int32_t v_img, int16_t hochsetzen,
+                 bool invert) {
+    PLATZ p;
+    if (!dseite || !dseite->bitmap || !img->fd_addr || !platz_finden(doc, dseite, img, h_img, v_img, hochsetzen, &p))
+        return;
+    ART art = {invert, papierfarbe(doc)};
+    if (h_img == doc->h_dpi && v_img == doc->v_dpi)
+        unskaliert(dseite, img, p, art);
+    else
+        skaliert(dseite, img, p, art, h_img, v_img, doc->h_dpi, doc->v_dpi);
 }
