@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "render/ps_figure.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
 #include "tools/out_pattern.h"
@@ -42,6 +43,7 @@ struct LAUF {
     bool fehlt = false;  // a page was rendered with missing fonts or characters
     int gemeldet = 0;    // missing fonts reported so far
     long unbekannt = 0;  // characters missing from their fonts, reported so far
+    long figuren = 0;    // PostScript figures not drawn, seen so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
 };
@@ -125,6 +127,11 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
         l.fehlt = true;
     }
     if (hat_fehlende(doc)) l.fehlt = true;
+    // A figure drawn as its frame only counts as a missing font does.
+    if (ps_figuren_fehlend() != l.figuren) {
+        l.figuren = ps_figuren_fehlend();
+        l.fehlt = true;
+    }
     SEITE* s = doc->seiten[nr - 1];
     int gut = 1;
     if (r != 0 || !s->bitmap) {

@@ -1,0 +1,106 @@
+#!/bin/bash
+# The specials of the dvips family on documents that LaTeX writes today:
+# colour against the reference renderer, EPS figures against dvips and
+# Ghostscript, the paper size against the paper's own measure, and no
+# unknown-special line for the PostScript specials passed over.
+. "$(dirname "$0")/lib.sh"
+need_fixtures
+command -v dvipng >/dev/null || { echo "no dvipng"; exit $SKIP; }
+command -v gs >/dev/null || { echo "no gs"; exit $SKIP; }
+command -v dvips >/dev/null || { echo "no dvips"; exit $SKIP; }
+fresh_work
+T=$(tree_options emtex)
+D=$FIXTURES/dvi
+
+# Every page of a document against the reference renderer on paper $2.
+gegen_dvipng() {  # name paper
+    "$BWRENDER" --out "$1-%d.png" -- $T "$D/$1.dvi" 2>"$1.log" || fail "$1: exit status $?"
+    PKFONTS=$FIXTURES/pk: VFFONTS=$FIXTURES/vf: MKTEXPK=0 TEXMFVAR=$FIXTURES/texmf-var \
+        dvipng --freetype0 -Q 1 -D 300 -T "$2" -O 1in,1in -q* -o "$1-ref%d.png" "$D/$1.dvi" >/dev/null
+    for ref in "$1"-ref*.png; do
+        nr=${ref#$1-ref}
+        nr=${nr%.png}
+        zeile=$("$INK_COMPARE" "$1-$nr.png" "$ref" 5) || fail "$1 page $nr: $zeile"
+        echo "$1 page $nr: $zeile"
+    done
+}
+gegen_dvipng farben 8.5in,11in
+gegen_dvipng hyperlinks 8.5in,11in
+gegen_dvipng a4quer 297mm,210mm
+
+# Figures: the page as dvips writes it, rendered by Ghostscript, is the
+# reference (the reference renderer places scaled figures otherwise).
+"$BWRENDER" --out 'figuren-%d.png' -- $T "$D/figuren.dvi" 2>figuren.log || fail "figuren: exit status $?"
+(cd "$D" && TEXMFVAR=$FIXTURES/texmf-var PKFONTS=$FIXTURES/pk: MKTEXPK=0 dvips -q -D 300 -o "$WORK/figuren.ps" figuren.dvi) ||
+    fail "dvips failed"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -g2550x3300 -sOutputFile=figuren-ref1.png figuren.ps
+zeile=$("$INK_COMPARE" figuren-1.png figuren-ref1.png 20) || fail "figures: $zeile"
+echo "figures: $zeile"
+[ "$(grep -c 'Lese PostScript-Datei: kreis.eps' figuren.log)" = 3 ] || fail "not one Ghostscript run per size: $(cat figuren.log)"
+
+# No line per special for the families passed over.
+for name in farben hyperlinks a4quer a4hoch figuren latex_article; do
+    "$BWRENDER" -- $T "$D/$name.dvi" 2>"$name-nur.log" || fail "$name: exit status $?"
+    grep -E 'unbekanntes Special|Zu langes Special' "$name-nur.log" && fail "$name: a special logged one by one"
+    grep -c 'PostScript-Specials übergangen' "$name-nur.log" >/dev/null || fail "$name: no count of the specials passed over"
+done
+
+# Page sizes: the paper in pixels, from its measure in mm or in, at 101
+# and 300 dpi; the bitmap's width is a whole number of 16-pixel words.
+groesse_pruefen() {  # name dpi width height
+    "$BWRENDER" --out "$1-$2-%d.pbm" -- -q -zr$2 -zs$2 -zicx -zl3 -f"$FIXTURES/trees/emtex" "$D/$1.dvi" 2>/dev/null
+    read -r w h < <("$INK_COMPARE" --size "$1-$2-1.pbm")
+    if [ "$w" -lt "$3" ] || [ "$w" -gt $(($3 + 15)) ] || [ "$h" -lt $(($4 - 1)) ] || [ "$h" -gt $(($4 + 1)) ]; then
+        fail "$1 at $2 dpi: $w x $h, the paper is $3 x $4"
+    fi
+    echo "$1 at $2 dpi: $w x $h for paper $3 x $4"
+}
+for dpi in 101 300; do
+    a4_kurz=$((210 * dpi * 10 / 254))
+    a4_lang=$((297 * dpi * 10 / 254))
+    groesse_pruefen a4quer $dpi $a4_lang $a4_kurz
+    # geometry's A4 and a later papersize for letter: the last one wins
+    groesse_pruefen a4hoch $dpi $((85 * dpi / 10)) $((11 * dpi))
+    groesse_pruefen farben $dpi $((85 * dpi / 10)) $((11 * dpi))
+done
+# A size the user fixed wins over the paper.
+"$BWRENDER" --out fest%d.pbm -- $T -zw5in "$D/a4quer.dvi" 2>/dev/null
+read -r w h < <("$INK_COMPARE" --size fest1.pbm)
+[ "$w" -ge 1500 ] && [ "$w" -le 1515 ] || fail "-zw5in: width $w"
+
+# Without Ghostscript, with a figure that fails and one that never ends:
+# the box as a thin frame, one line why per file, exit status 3.
+cp "$D"/*.eps .
+cat > schlecht.tex <<'TEX'
+\def\figur#1{\line{\vbox to 1in{\vfil\hbox{\special{#1}}}\hfil}}
+\figur{PSfile="schleife.eps" llx=0 lly=0 urx=144 ury=72 rwi=1440}
+\figur{PSfile="schleife.eps" llx=0 lly=0 urx=144 ury=72 rwi=1440}
+\figur{PSfile="fehler.eps" llx=0 lly=0 urx=72 ury=72 rwi=720}
+\figur{PSfile="kreis.eps" llx=20 lly=30 urx=164 ury=102 rwi=1440}
+\figur{PSfile="fehlt.eps" llx=0 lly=0 urx=72 ury=72 rwi=720}
+\nopagenumbers\bye
+TEX
+tex -interaction=batchmode schlecht.tex >/dev/null || fail "tex failed on schlecht.tex"
+# The frame of each box as a rule written afresh: the ink on the box's
+# four edges, counted in the page bitmap.
+rahmen_zaehlen() {  # pbm -> ink pixels
+    "$INK_COMPARE" "$1" "$1" 0 | sed -n 's/.* ink=\([0-9]*\) .*/\1/p'
+}
+mkdir -p ohne
+ln -sf "$(command -v tex)" ohne/tex
+PATH=$WORK/ohne "$BWRENDER" --out ohne%d.pbm -- $T schlecht.dvi 2>ohne.log
+rc=$?
+[ $rc -eq 3 ] || fail "without Ghostscript: exit status $rc, not 3"
+[ "$(grep -c 'Ghostscript nicht gefunden' ohne.log)" = 3 ] || fail "without Ghostscript, not one line per file: $(cat ohne.log)"
+grep -q 'Fehler beim Öffnen von PostScript-Datei: fehlt.eps' ohne.log || fail "a missing figure file is not reported"
+# Frames of 600 x 300 (three) and 300 x 300 pixels (two), one pixel wide.
+erwartet=$((3 * (2 * (600 + 300) - 4) + 2 * (2 * (300 + 300) - 4)))
+tinte=$(rahmen_zaehlen ohne1.pbm)
+[ "$tinte" = "$erwartet" ] || fail "frames without Ghostscript: $tinte ink pixels, $erwartet expected"
+"$BWRENDER" --out mit%d.pbm -- $T schlecht.dvi 2>mit.log
+rc=$?
+[ $rc -eq 3 ] || fail "with failing figures: exit status $rc, not 3"
+[ "$(grep -c 'Ghostscript antwortet nicht, abgebrochen: schleife.eps' mit.log)" = 1 ] || fail "the endless figure: $(cat mit.log)"
+grep -q 'Ghostscript kann PostScript-Datei nicht lesen: fehler.eps' mit.log || fail "the PostScript error: $(cat mit.log)"
+echo "frames: $tinte ink pixels; $(grep -c Ghostscript mit.log) lines about Ghostscript"
+finish
