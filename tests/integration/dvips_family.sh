@@ -101,6 +101,7 @@ tinte=$(rahmen_zaehlen ohne1.pbm)
 rc=$?
 [ $rc -eq 3 ] || fail "with failing figures: exit status $rc, not 3"
 [ "$(grep -c 'Ghostscript antwortet nicht, abgebrochen: schleife.eps' mit.log)" = 1 ] || fail "the endless figure: $(cat mit.log)"
+[ "$(grep -c 'Lese PostScript-Datei: schleife.eps' mit.log)" = 1 ] || fail "the endless figure run twice at one size"
 grep -q 'Ghostscript kann PostScript-Datei nicht lesen: fehler.eps' mit.log || fail "the PostScript error: $(cat mit.log)"
 echo "frames: $tinte ink pixels; $(grep -c Ghostscript mit.log) lines about Ghostscript"
 finish
