@@ -14,7 +14,8 @@ namespace {
 // paper size stands at its beginning.
 const int32_t ERSTE_SEITE_BYTES = 256 * 1024;
 const int32_t PRE_LAENGE = 15;  // pre i[1] num[4] den[4] mag[4] k[1], then x[k]
-const int64_t GROESSTE_ZAHL = 1000000;  // thousandths: 1000 units
+const int64_t GROESSTE_ZAHL = 1000000000000LL;  // thousandths of a unit
+const int64_t GROESSTE_PAPIER = 1000000000;      // millionths of an inch: 1000 in
 
 // Inches per unit as a fraction.
 struct EINHEIT {
@@ -24,7 +25,7 @@ struct EINHEIT {
 const EINHEIT EINHEITEN[] = {
     {"pt", 100, 7227},        {"bp", 1, 72},   {"in", 1, 1},
     {"cm", 100, 254},         {"mm", 10, 254}, {"pc", 1200, 7227},
-    {"dd", 123800, 8362539},  {"cc", 1485600, 8362539},  // 1157 dd = 1238 pt
+    {"dd", 123800, 8361639},  {"cc", 1485600, 8361639},  // 1157 dd = 1238 pt
     {"sp", 100, 7227LL * 65536},
 };
 
@@ -36,7 +37,7 @@ bool laenge(const char** p, int32_t dpi, int32_t* ziel) {
     int stellen = 0;
     bool ziffern = false;
     for (; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-        if (ganz <= GROESSTE_ZAHL) ganz = ganz * 10 + (*s - '0');
+        if (ganz <= GROESSTE_ZAHL / 1000) ganz = ganz * 10 + (*s - '0');
     if (*s == '.')
         for (++s; *s >= '0' && *s <= '9'; ++s, ziffern = true)
             if (stellen < 3) bruch = bruch * 10 + (*s - '0'), ++stellen;
@@ -47,8 +48,11 @@ bool laenge(const char** p, int32_t dpi, int32_t* ziel) {
     if (std::strncmp(s, "true", 4) == 0) s += 4;
     for (const EINHEIT& e : EINHEITEN) {
         if (std::strncmp(s, e.name, 2) != 0) continue;
-        // millionths of an inch, then hundredths of a pixel
-        int64_t mikro = n * e.zaehler * 1000 / e.nenner;
+        // millionths of an inch, in two steps that stay within 64 bits;
+        // then hundredths of a pixel
+        int64_t tausend_n = n * 1000;
+        int64_t mikro = tausend_n / e.nenner * e.zaehler + tausend_n % e.nenner * e.zaehler / e.nenner;
+        if (mikro > GROESSTE_PAPIER) return false;
         int64_t hp = mikro * dpi / 10000;
         if (hp <= 0 || hp > INT32_MAX) return false;
         *ziel = (int32_t)hp;
