@@ -10,10 +10,16 @@
 #include <string>
 
 #include "core/dvi_doc.h"
+#include "core/settings.h"
+#include "engine/pages.h"
 #include "engine/paper_size.h"
 #include "render/colour.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
+#include "tests/support/dvi_writer.h"
+#include "tests/support/page_docs.h"
+#include "tests/support/render_doc.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -240,6 +246,66 @@ TEST(PostScriptFigure, KeysAndPixels) {
     ASSERT_TRUE(ps_figur_lesen("\"a b.eps\" rwi=10", &f));
     EXPECT_STREQ(f.name, "a b.eps");
     EXPECT_FALSE(f.bbox);
+}
+
+// Pages of rules in colours: a rule in a light colour clears what a dark
+// one drew; what the stack holds at the end of a page is where the next
+// page starts, also when that page is read first.
+struct FarbSeite {
+    std::vector<std::string> specials_vor;  // before the white rule
+    bool erwartet_weiss;                     // the second rule clears
+};
+
+std::vector<uint8_t> farb_dvi(const std::vector<FarbSeite>& seiten) {
+    DviWriter w;
+    w.pre();
+    const int32_t INCH = DVI_INCH;
+    for (size_t i = 0; i < seiten.size(); ++i) {
+        w.bop((int32_t)i + 1);
+        w.push();
+        w.special("color push Black");
+        w.down(INCH);
+        w.rule(INCH / 2, INCH, false);  // ink: one inch by half an inch
+        w.special("color pop");
+        for (const std::string& sp : seiten[i].specials_vor) w.special(sp);
+        w.right(INCH / 4);
+        w.rule(INCH / 4, INCH / 2, false);  // in the colour the page is in
+        w.pop();
+        w.eop();
+    }
+    return w.finish();
+}
+
+TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
+    const std::vector<FarbSeite> seiten = {
+        {{}, false},
+        {{"color push White"}, true},           // left pushed at the end of the page
+        {{}, true},                             // starts white from the page before
+        {{"color pop", "color pop"}, false},    // pops to black, then underflows
+        {{"color rgb 1 1 0.2"}, true},          // a plain colour replaces the stack
+        {{"color push gray 0.3"}, false},
+        {{"color pop"}, true},
+        {{"color push cmyk 0 0 0 0.9", "color pop", "color push bad"}, false},
+    };
+    for (int reihenfolge = 0; reihenfolge < 2; ++reihenfolge) {
+        TestDoc t;
+        ASSERT_EQ(oeffne_seiten(t, farb_dvi(seiten), "farben.dvi"), 1);
+        ASSERT_EQ(goto_page(t.doc, KEINE_SEITE), KEINE_SEITE);
+        // In file order, and backwards: each page read before those ahead of it.
+        for (size_t k = 0; k < seiten.size(); ++k) {
+            int32_t i = reihenfolge == 0 ? (int32_t)k : (int32_t)(seiten.size() - 1 - k);
+            ASSERT_EQ(read_page(t.doc, i), 0);
+            SEITE* s = t.doc->seiten[i];
+            ASSERT_NE(s, nullptr);
+            // 300 dpi: 301 x 151 pixels of ink, about 151 x 76 of them
+            // cleared when white (a row either way, as rules round)
+            int32_t voll = 301 * 151, weiss = 151 * 76;
+            EXPECT_NEAR(tinte(s), seiten[i].erwartet_weiss ? voll - weiss : voll, 151)
+                << "page " << i + 1 << (reihenfolge ? " read backwards" : " read forwards");
+        }
+        std::vector<std::string> zeilen = t.release();
+        EXPECT_TRUE(has_line(zeilen, "color push bad ist eine unbekannte Farbe, gilt als schwarz!"));
+    }
 }
 
 }  // namespace
