@@ -85,6 +85,12 @@ bool schluessel(const char* p, const char* wort, const char** wert) {
 
 int64_t skaliert(int64_t v, int64_t mal, int64_t durch) { return durch > 0 ? v * mal / durch : 0; }
 
+// Thousandths of a big point to pixels, rounded; -1 beyond any page.
+int64_t pixel(int64_t tausendstel_bp, int32_t dpi) {
+    if (tausendstel_bp < 0 || dpi <= 0 || tausendstel_bp > (INT64_MAX - 36000) / dpi) return -1;
+    return (tausendstel_bp * dpi + 36000) / 72000;
+}
+
 // The %%BoundingBox of the file's header, in thousandths.
 bool bbox_der_datei(const char* pfad, PS_FIGUR* f) {
     FHANDLE fh = Fopen(pfad, 0);
@@ -340,8 +346,8 @@ bool ps_figur_pixel(const DVI_DOC* doc, const PS_FIGUR* f, int32_t* w, int32_t* 
         th = f->hoehe, tw = skaliert(bw, f->hoehe, bh);
     }
     int64_t mag = doc->mag > 0 ? doc->mag : 1000;
-    int64_t pw = (skaliert(tw, mag, 1000) * doc->h_dpi + 36000) / 72000;
-    int64_t ph = (skaliert(th, mag, 1000) * doc->v_dpi + 36000) / 72000;
+    int64_t pw = pixel(skaliert(tw, mag, 1000), doc->h_dpi);
+    int64_t ph = pixel(skaliert(th, mag, 1000), doc->v_dpi);
     if (pw < 1 || ph < 1 || pw > INT32_MAX / 2 || ph > INT32_MAX / 2) return false;
     *w = (int32_t)pw;
     *h = (int32_t)ph;
