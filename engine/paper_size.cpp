@@ -7,6 +7,7 @@
 #include "core/runtime.h"
 #include "engine/special_walk.h"
 #include "platform/platform.h"
+#include "render/special_text.h"
 
 namespace {
 
@@ -33,17 +34,8 @@ const EINHEIT EINHEITEN[] = {
 bool laenge(const char** p, int32_t dpi, int32_t* ziel) {
     const char* s = *p;
     while (*s == ' ') ++s;
-    int64_t ganz = 0, bruch = 0;
-    int stellen = 0;
-    bool ziffern = false;
-    for (; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-        if (ganz <= GROESSTE_ZAHL / 1000) ganz = ganz * 10 + (*s - '0');
-    if (*s == '.')
-        for (++s; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-            if (stellen < 3) bruch = bruch * 10 + (*s - '0'), ++stellen;
-    while (stellen < 3) bruch *= 10, ++stellen;
-    int64_t n = ganz * 1000 + bruch;
-    if (!ziffern || n <= 0 || n > GROESSTE_ZAHL) return false;
+    int64_t n = 0;
+    if (*s == '-' || *s == '+' || !tausendstel(&s, GROESSTE_ZAHL, &n) || n <= 0 || n >= GROESSTE_ZAHL) return false;
     while (*s == ' ') ++s;
     if (std::strncmp(s, "true", 4) == 0) s += 4;
     for (const EINHEIT& e : EINHEITEN) {

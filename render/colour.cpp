@@ -10,6 +10,7 @@
 #include "core/runtime.h"
 #include "platform/platform.h"
 #include "render/bitmap.h"
+#include "render/special_text.h"
 
 namespace {
 
@@ -32,25 +33,13 @@ bool wort(const char** p, const char* w) {
 
 int32_t halten(int64_t v) { return v < 0 ? 0 : v > EINS ? EINS : (int32_t)v; }
 
-// A decimal number as PostScript writes it ("1", "0.5", ".25", "-3",
-// "1e5" is not one) in thousandths, held to 0..1; false without digits.
+// A colour value in thousandths, held to 0..1; false unless a number
+// ends at a blank or the end.
 bool wert(const char** p, int32_t* v) {
     const char* s = ueber_blanks(*p);
-    bool negativ = false;
-    if (*s == '-' || *s == '+') negativ = *s++ == '-';
-    int64_t ganz = 0, bruch = 0;
-    int stellen = 0;
-    bool ziffern = false;
-    for (; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-        if (ganz < 1000000) ganz = ganz * 10 + (*s - '0');
-    if (*s == '.') {
-        for (++s; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-            if (stellen < 3) bruch = bruch * 10 + (*s - '0'), ++stellen;
-    }
-    if (!ziffern || (*s != 0 && !blank(*s))) return false;
-    while (stellen < 3) bruch *= 10, ++stellen;
-    int64_t t = ganz * EINS + bruch;
-    *v = halten(negativ ? -t : t);
+    int64_t t = 0;
+    if (!tausendstel(&s, 1000000, &t) || (*s != 0 && !blank(*s))) return false;
+    *v = halten(t);
     *p = ueber_blanks(s);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "render/bitmap.h"
 #include "render/colour.h"
 #include "render/image.h"
+#include "render/special_text.h"
 
 namespace {
 
@@ -40,29 +41,6 @@ struct GEHALTEN {
 GEHALTEN* gehalten;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A decimal number in thousandths, held to the largest value; false
-// without digits.
-bool tausendstel(const char** p, int64_t* v) {
-    const char* s = *p;
-    bool negativ = false;
-    if (*s == '-' || *s == '+') negativ = *s++ == '-';
-    int64_t ganz = 0, bruch = 0;
-    int stellen = 0;
-    bool ziffern = false;
-    for (; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-        if (ganz <= GROESSTER_WERT) ganz = ganz * 10 + (*s - '0');
-    if (*s == '.')
-        for (++s; *s >= '0' && *s <= '9'; ++s, ziffern = true)
-            if (stellen < 3) bruch = bruch * 10 + (*s - '0'), ++stellen;
-    if (!ziffern) return false;
-    while (stellen < 3) bruch *= 10, ++stellen;
-    int64_t t = ganz * 1000 + bruch;
-    if (t > GROESSTER_WERT) t = GROESSTER_WERT;
-    *v = negativ ? -t : t;
-    *p = s;
-    return true;
-}
 
 // The file name: quoted, or up to the first blank.
 const char* name_lesen(const char* p, char* name, size_t groesse) {
@@ -105,7 +83,7 @@ bool bbox_der_datei(const char* pfad, PS_FIGUR* f) {
         int i = 0;
         for (; i < 4; ++i) {
             while (*q == ' ' || *q == '\t') ++q;
-            if (!tausendstel(&q, &v[i])) break;
+            if (!tausendstel(&q, GROESSTER_WERT, &v[i])) break;
         }
         if (i < 4) continue;  // "(atend)" and the like
         f->llx = v[0], f->lly = v[1], f->urx = v[2], f->ury = v[3];
@@ -314,7 +292,7 @@ bool ps_figur_lesen(const char* text, PS_FIGUR* f) {
         else if (schluessel(p, "rhi", &w)) ziel = &rhi;
         else if (schluessel(p, "hscale", &w)) ziel = &hscale;
         else if (schluessel(p, "vscale", &w)) ziel = &vscale;
-        if (ziel && tausendstel(&w, &v)) {
+        if (ziel && tausendstel(&w, GROESSTER_WERT, &v)) {
             *ziel = v;
             p = w;
         }
