@@ -323,6 +323,7 @@ bool ps_figur_pixel(const DVI_DOC* doc, const PS_FIGUR* f, int32_t* w, int32_t* 
     } else if (f->hoehe > 0) {
         th = f->hoehe, tw = skaliert(bw, f->hoehe, bh);
     }
+    if (tw <= 0 || th <= 0 || tw > GROESSTER_WERT || th > GROESSTER_WERT) return false;
     int64_t mag = doc->mag > 0 ? doc->mag : 1000;
     int64_t pw = pixel(skaliert(tw, mag, 1000), doc->h_dpi);
     int64_t ph = pixel(skaliert(th, mag, 1000), doc->v_dpi);
