@@ -226,8 +226,10 @@ GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, 
     } else if (!plat_exists(pfad)) {
         warum = "Fehler beim Öffnen von PostScript-Datei: ";
     } else {
+        char zeile[PFAD + 48];
+        std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", name, (long)w, (long)h);
         Message(doc, "Lese PostScript-Datei: ");
-        WriteLN(doc, name);
+        WriteLN(doc, zeile);
         int r = gs_lauf(doc, pfad, f, w, h, &g->img);
         if (r == PROG_FEHLT)
             warum = "Ghostscript nicht gefunden, nur Rahmen: ";

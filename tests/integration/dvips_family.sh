@@ -36,7 +36,11 @@ gegen_dvipng a4quer 297mm,210mm
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -g2550x3300 -sOutputFile=figuren-ref1.png figuren.ps
 zeile=$("$INK_COMPARE" figuren-1.png figuren-ref1.png 20) || fail "figures: $zeile"
 echo "figures: $zeile"
-[ "$(grep -c 'Lese PostScript-Datei: kreis.eps' figuren.log)" = 3 ] || fail "not one Ghostscript run per size: $(cat figuren.log)"
+[ "$(grep -c 'Lese PostScript-Datei: kreis.eps, ' figuren.log)" = 4 ] || fail "not one Ghostscript run per size: $(cat figuren.log)"
+# The same messages with two workers as with one.
+"$BWRENDER" --jobs 2 -- $T "$D/figuren.dvi" 2>figuren-jobs.log || fail "figuren --jobs 2: exit status $?"
+"$BWRENDER" -- $T "$D/figuren.dvi" 2>figuren-ein.log
+cmp -s figuren-ein.log figuren-jobs.log || fail "--jobs 2 reports otherwise: $(diff figuren-ein.log figuren-jobs.log)"
 
 # No line per special for the families passed over.
 for name in farben hyperlinks a4quer a4hoch figuren latex_article; do
