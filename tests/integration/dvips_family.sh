@@ -49,6 +49,48 @@ for name in farben hyperlinks a4quer a4hoch figuren latex_article; do
     grep -c 'PostScript-Specials übergangen' "$name-nur.log" >/dev/null || fail "$name: no count of the specials passed over"
 done
 
+# Fourteen more kinds of document as LaTeX writes them today, typeset
+# here: classes and packages that write specials for dvips.
+arten=(
+    "report|hyperref|"
+    "book|xcolor hyperref|\\hypersetup{colorlinks}"
+    "letter||"
+    "scrartcl||"
+    "scrreprt|hyperref|"
+    "scrbook|xcolor|"
+    "scrlttr2||"
+    "amsart|hyperref|"
+    "article|fancyhdr a5paper:geometry|\\pagestyle{fancy}"
+    "article|listings booktabs longtable|"
+    "article|graphicx color hyperref|"
+    "article|url hyperref xspace|\\hypersetup{pdfusetitle}"
+    "article|xcolor|\\pagecolor{yellow}"
+    "article|dvipsnames:xcolor hyperref|\\color{NavyBlue}\\hypersetup{colorlinks,linkcolor=Goldenrod}"
+)
+mkdir -p arten
+n=0
+for art in "${arten[@]}"; do
+    IFS='|' read -r klasse pakete anfang <<< "$art"
+    n=$((n + 1))
+    {
+        echo "\\documentclass{$klasse}"
+        for p in $pakete; do  # OPTIONS:PACKAGE or PACKAGE
+            case $p in *:*) echo "\\usepackage[${p%%:*}]{${p#*:}}" ;; *) echo "\\usepackage{$p}" ;; esac
+        done
+        echo "\\begin{document}$anfang"
+        case $klasse in
+            letter | scrlttr2) echo "\\begin{letter}{An}\\opening{Hallo,}Text.\\closing{Gruss}\\end{letter}" ;;
+            *) echo "\\section{Eins}\\label{a} Text, siehe~\\ref{a}.\\newpage\\section{Zwei} Mehr Text." ;;
+        esac
+        echo "\\end{document}"
+    } > "arten/art$n.tex"
+    (cd arten && latex -interaction=batchmode "art$n.tex" >/dev/null && latex -interaction=batchmode "art$n.tex" >/dev/null) ||
+        { fail "latex failed on the kind $art"; continue; }
+    "$BWRENDER" -- $T "arten/art$n.dvi" 2>"arten/art$n.log"
+    grep -E 'unbekanntes Special|Zu langes Special' "arten/art$n.log" && fail "kind $art: a special logged one by one"
+done
+echo "$n more kinds of document typeset and rendered"
+
 # Page sizes: the paper in pixels, from its measure in mm or in, at 101
 # and 300 dpi; the bitmap's width is a whole number of 16-pixel words.
 groesse_pruefen() {  # name dpi width height
