@@ -149,5 +149,20 @@ rc=$?
 [ "$(grep -c 'Ghostscript antwortet nicht, abgebrochen: schleife.eps' mit.log)" = 1 ] || fail "the endless figure: $(cat mit.log)"
 [ "$(grep -c 'Lese PostScript-Datei: schleife.eps' mit.log)" = 1 ] || fail "the endless figure run twice at one size"
 grep -q 'Ghostscript kann PostScript-Datei nicht lesen: fehler.eps' mit.log || fail "the PostScript error: $(cat mit.log)"
+# A box far larger than any page, and a file without a box (epsf takes
+# it from the file): a message each, the frame where there is a box.
+cat > grenzen.tex <<'TEX'
+\special{PSfile="kreis.eps" llx=0 lly=0 urx=20000 ury=20000 rwi=200000}
+\special{psfile=ohnebox.eps}
+\special{psfile=kreis.eps}
+\nopagenumbers\bye
+TEX
+tex -interaction=batchmode grenzen.tex >/dev/null || fail "tex failed on grenzen.tex"
+"$BWRENDER" -- $T grenzen.dvi 2>grenzen.log
+rc=$?
+[ $rc -eq 3 ] || fail "huge and boxless figures: exit status $rc, not 3"
+grep -q 'PostScript-Figur zu groß, nur Rahmen: kreis.eps' grenzen.log || fail "the huge box: $(cat grenzen.log)"
+grep -q 'Keine BoundingBox in PostScript-Datei: ohnebox.eps' grenzen.log || fail "the boxless figure: $(cat grenzen.log)"
+grep -q 'Lese PostScript-Datei: kreis.eps, 600 x 300 Punkte' grenzen.log || fail "epsf without keys takes the file's box: $(cat grenzen.log)"
 echo "frames: $tinte ink pixels; $(grep -c Ghostscript mit.log) lines about Ghostscript"
 finish
