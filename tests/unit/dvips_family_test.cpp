@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "engine/page_bitmap.h"
 #include "engine/pages.h"
+#include "engine/reclaim.h"
 #include "engine/paper_size.h"
 #include "render/colour.h"
 #include "render/ps_family.h"
@@ -306,6 +309,47 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
         std::vector<std::string> zeilen = t.release();
         EXPECT_TRUE(has_line(zeilen, "color push bad ist eine unbekannte Farbe, gilt als schwarz!"));
     }
+}
+
+// A figure is rendered once per size and kept; memory reclamation
+// releases the kept image, and the next showing renders it again.
+TEST(PostScriptFigure, KeptUntilReclaimed) {
+    std::string eps = std::string(BW_BINARY_DIR) + "/fixtures/dvi/kreis.eps";
+    if (!std::filesystem::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
+    DviWriter w;
+    w.pre();
+    for (int i = 0; i < 2; ++i) {
+        w.bop(i + 1);
+        w.down(2 * DVI_INCH);
+        w.special("PSfile=\"" + eps + "\" llx=20 lly=30 urx=164 ury=102 rwi=1440");
+        w.eop();
+    }
+    ps_figuren_vergessen();
+    TestDoc t;
+    ASSERT_EQ(oeffne_seiten(t, w.finish(), "kept.dvi"), 1);
+    long fehlend = ps_figuren_fehlend();
+    auto gelesen = [&] {
+        int n = 0;
+        for (const std::string& z : protokoll_bisher(t)) n += z.rfind("Lese PostScript-Datei: ", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    int32_t ink = tinte(t.doc->seiten[0]);
+    EXPECT_GT(ink, 10000);
+    ASSERT_EQ(read_page(t.doc, 1), 0);
+    EXPECT_EQ(gelesen(), 1);  // the second page takes the kept image
+    EXPECT_EQ(tinte(t.doc->seiten[1]), ink);
+    free_bitmap(t.doc->seiten[0]);
+    free_bitmap(t.doc->seiten[1]);
+    // Reclamation with memory short: pages first, then the kept figure.
+    plat_set_memory_budget(plat_memory_in_use() + 1024);
+    find_free_mem(t.doc, 1 << 20);
+    plat_set_memory_budget(0);
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    EXPECT_EQ(gelesen(), 2);
+    EXPECT_EQ(tinte(t.doc->seiten[0]), ink);
+    EXPECT_EQ(ps_figuren_fehlend(), fehlend);
+    ps_figuren_vergessen();
 }
 
 }  // namespace
