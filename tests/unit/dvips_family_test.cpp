@@ -15,6 +15,7 @@
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "engine/reclaim.h"
+#include "platform/platform.h"
 #include "engine/paper_size.h"
 #include "render/colour.h"
 #include "render/ps_family.h"
@@ -316,6 +317,8 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
 TEST(PostScriptFigure, KeptUntilReclaimed) {
     std::string eps = std::string(BW_BINARY_DIR) + "/fixtures/dvi/kreis.eps";
     if (!std::filesystem::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
+    const char* gs[] = {"gs", "--version", nullptr};
+    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
     DviWriter w;
     w.pre();
     for (int i = 0; i < 2; ++i) {
