@@ -36,6 +36,7 @@ struct GEHALTEN {
     int32_t w, h, h_dpi, v_dpi;
     int64_t llx, lly, urx, ury;
     MFDB img;     // no pixels for a failure
+    bool zeit;    // Ghostscript ran out of time on this file
     GEHALTEN* naechster;
 };
 GEHALTEN* gehalten;
@@ -113,6 +114,14 @@ GEHALTEN* gefunden(const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, co
 bool schon_gemeldet(const char* pfad) {
     for (GEHALTEN* g = gehalten; g; g = g->naechster)
         if (!g->img.fd_addr && std::strcmp(g->pfad, pfad) == 0) return true;
+    return false;
+}
+
+// True when Ghostscript ran out of time on this file at some size: at
+// another it would too, so it is not started again for it.
+bool zeit_abgelaufen(const char* pfad) {
+    for (GEHALTEN* g = gehalten; g; g = g->naechster)
+        if (g->zeit && std::strcmp(g->pfad, pfad) == 0) return true;
     return false;
 }
 
@@ -225,6 +234,9 @@ GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, 
         warum = "PostScript-Figur zu groß, nur Rahmen: ";
     } else if (!plat_exists(pfad)) {
         warum = "Fehler beim Öffnen von PostScript-Datei: ";
+    } else if (zeit_abgelaufen(pfad)) {
+        g->zeit = true;
+        warum = "Ghostscript antwortet nicht, abgebrochen: ";
     } else {
         char zeile[PFAD + 48];
         std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", name, (long)w, (long)h);
@@ -233,7 +245,7 @@ GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, 
         int r = gs_lauf(doc, pfad, f, w, h, &g->img);
         if (r == PROG_FEHLT)
             warum = "Ghostscript nicht gefunden, nur Rahmen: ";
-        else if (r == PROG_ZEIT)
+        else if ((g->zeit = r == PROG_ZEIT))
             warum = "Ghostscript antwortet nicht, abgebrochen: ";
         else if (r != PROG_OK)
             warum = "Ghostscript kann PostScript-Datei nicht lesen: ";

@@ -121,6 +121,7 @@ cat > schlecht.tex <<'TEX'
 \def\figur#1{\line{\vbox to 1in{\vfil\hbox{\special{#1}}}\hfil}}
 \figur{PSfile="schleife.eps" llx=0 lly=0 urx=144 ury=72 rwi=1440}
 \figur{PSfile="schleife.eps" llx=0 lly=0 urx=144 ury=72 rwi=1440}
+\figur{PSfile="schleife.eps" llx=0 lly=0 urx=144 ury=72 rwi=720}
 \figur{PSfile="fehler.eps" llx=0 lly=0 urx=72 ury=72 rwi=720}
 \figur{PSfile="kreis.eps" llx=20 lly=30 urx=164 ury=102 rwi=1440}
 \figur{PSfile="fehlt.eps" llx=0 lly=0 urx=72 ury=72 rwi=720}
@@ -139,15 +140,17 @@ rc=$?
 [ $rc -eq 3 ] || fail "without Ghostscript: exit status $rc, not 3"
 [ "$(grep -c 'Ghostscript nicht gefunden' ohne.log)" = 3 ] || fail "without Ghostscript, not one line per file: $(cat ohne.log)"
 grep -q 'Fehler beim Öffnen von PostScript-Datei: fehlt.eps' ohne.log || fail "a missing figure file is not reported"
-# Frames of 600 x 300 (three) and 300 x 300 pixels (two), one pixel wide.
-erwartet=$((3 * (2 * (600 + 300) - 4) + 2 * (2 * (300 + 300) - 4)))
+# Frames of 600 x 300 (three), 300 x 150 and 300 x 300 pixels (two),
+# one pixel wide.
+erwartet=$((3 * (2 * (600 + 300) - 4) + 2 * (300 + 150) - 4 + 2 * (2 * (300 + 300) - 4)))
 tinte=$(rahmen_zaehlen ohne1.pbm)
 [ "$tinte" = "$erwartet" ] || fail "frames without Ghostscript: $tinte ink pixels, $erwartet expected"
 "$BWRENDER" --out mit%d.pbm -- $T schlecht.dvi 2>mit.log
 rc=$?
 [ $rc -eq 3 ] || fail "with failing figures: exit status $rc, not 3"
 [ "$(grep -c 'Ghostscript antwortet nicht, abgebrochen: schleife.eps' mit.log)" = 1 ] || fail "the endless figure: $(cat mit.log)"
-[ "$(grep -c 'Lese PostScript-Datei: schleife.eps' mit.log)" = 1 ] || fail "the endless figure run twice at one size"
+# Once out of time, a figure is not started again, at no size.
+[ "$(grep -c 'Lese PostScript-Datei: schleife.eps' mit.log)" = 1 ] || fail "the endless figure started again: $(cat mit.log)"
 grep -q 'Ghostscript kann PostScript-Datei nicht lesen: fehler.eps' mit.log || fail "the PostScript error: $(cat mit.log)"
 # A box far larger than any page, and a file without a box (epsf takes
 # it from the file): a message each, the frame where there is a box.
