@@ -29,10 +29,11 @@ const int32_t PFAD = 128;
 const int32_t PBM_KOPF = 512;               // room for the header and its comment
 const int32_t BBOX_SUCHE = 4096;            // bytes of the file searched for its box
 
-// A figure rendered (or failed) once: the same file at the same size and
-// box is not rendered again.
+// A figure rendered (or failed) once: the same file, unchanged, at the
+// same size and box is not rendered again.
 struct GEHALTEN {
     char pfad[PFAD];
+    PLAT_STEMPEL stempel;  // the file as it was read
     int32_t w, h, h_dpi, v_dpi;
     int64_t llx, lly, urx, ury;
     MFDB img;     // no pixels for a failure
@@ -100,7 +101,9 @@ void melde(DVI_DOC* doc, const char* was, const char* name) {
 }
 
 bool gleich(const GEHALTEN* g, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const DVI_DOC* doc) {
-    return g->w == w && g->h == h && g->h_dpi == doc->h_dpi && g->v_dpi == doc->v_dpi && g->llx == f->llx &&
+    PLAT_STEMPEL st;
+    plat_file_stamp(pfad, &st);
+    return st.groesse == g->stempel.groesse && st.zeit == g->stempel.zeit && g->w == w && g->h == h && g->h_dpi == doc->h_dpi && g->v_dpi == doc->v_dpi && g->llx == f->llx &&
            g->lly == f->lly && g->urx == f->urx && g->ury == f->ury && std::strcmp(g->pfad, pfad) == 0;
 }
 
@@ -197,44 +200,66 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
     return r;
 }
 
+// A filled rectangle from (ax, ay) to (bx, by), cut to the strip.
+void balken(SEITE* s, int64_t ax, int64_t ay, int64_t bx, int64_t by, bool loeschen) {
+    int64_t breite = 16 * (int64_t)s->wweite, hoehe = s->hoehe;
+    if (ax < 0) ax = 0;
+    if (ay < 0) ay = 0;
+    if (bx >= breite) bx = breite - 1;
+    if (by >= hoehe) by = hoehe - 1;
+    if (bx < ax || by < ay) return;
+    box_in_bitmap(s->bitmap, 2 * s->wweite, (int32_t)ax, (int32_t)ay, (int32_t)(bx - ax + 1), (int32_t)(by - ay + 1),
+                  loeschen);
+}
+
 // A one-pixel frame of w x h pixels with its lower-left corner at the
-// reference point, cut to the strip.
+// reference point.
 void rahmen(DVI_DOC* doc, SEITE* s, int32_t w, int32_t h) {
     if (!s || !s->bitmap) return;
     int64_t x0 = (int64_t)doc->i_cur_h - s->x, y1 = (int64_t)doc->i_cur_v - s->y;
     int64_t x1 = x0 + (w > 1 ? w : 1) - 1, y0 = y1 - (h > 1 ? h : 1) + 1;
-    int64_t breite = 16 * (int64_t)s->wweite, hoehe = s->hoehe;
     bool loeschen = papierfarbe(doc);
-    auto balken = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-        if (ax < 0) ax = 0;
-        if (ay < 0) ay = 0;
-        if (bx >= breite) bx = breite - 1;
-        if (by >= hoehe) by = hoehe - 1;
-        if (bx < ax || by < ay) return;
-        box_in_bitmap(s->bitmap, 2 * s->wweite, (int32_t)ax, (int32_t)ay, (int32_t)(bx - ax + 1),
-                      (int32_t)(by - ay + 1), loeschen);
-    };
-    balken(x0, y0, x1, y0);
-    balken(x0, y1, x1, y1);
-    balken(x0, y0, x0, y1);
-    balken(x1, y0, x1, y1);
+    balken(s, x0, y0, x1, y0, loeschen);
+    balken(s, x0, y1, x1, y1, loeschen);
+    balken(s, x0, y0, x0, y1, loeschen);
+    balken(s, x1, y0, x1, y1, loeschen);
+}
+
+// A new record for the file at this size, at the head of the list; null
+// when memory is short.
+GEHALTEN* eintrag(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h) {
+    GEHALTEN* g = (GEHALTEN*)plat_alloc(sizeof(GEHALTEN));
+    if (!g) return nullptr;
+    std::snprintf(g->pfad, sizeof g->pfad, "%s", pfad);
+    plat_file_stamp(pfad, &g->stempel);
+    g->w = w, g->h = h, g->h_dpi = doc->h_dpi, g->v_dpi = doc->v_dpi;
+    g->llx = f->llx, g->lly = f->lly, g->urx = f->urx, g->ury = f->ury;
+    g->naechster = gehalten;
+    gehalten = g;
+    return g;
+}
+
+// A figure that has no box or size: reported once per file.
+void unbrauchbar(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, const char* warum) {
+    ++fehlend;
+    if (schon_gemeldet(pfad)) return;
+    melde(doc, warum, f->name);
+    eintrag(doc, pfad, f, -1, -1);
 }
 
 // Renders the figure, or remembers why it cannot be; null when even the
 // record cannot be had.
 GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const char* name) {
     bool gemeldet = schon_gemeldet(pfad);
-    GEHALTEN* g = (GEHALTEN*)plat_alloc(sizeof(GEHALTEN));
+    bool zeit = zeit_abgelaufen(pfad);
+    GEHALTEN* g = eintrag(doc, pfad, f, w, h);
     if (!g) return nullptr;
-    std::snprintf(g->pfad, sizeof g->pfad, "%s", pfad);
-    g->w = w, g->h = h, g->h_dpi = doc->h_dpi, g->v_dpi = doc->v_dpi;
-    g->llx = f->llx, g->lly = f->lly, g->urx = f->urx, g->ury = f->ury;
     const char* warum = nullptr;
     if ((uint64_t)((w + 15) / 16) * 2 * (uint64_t)h > MAX_BILD_BYTES) {
         warum = "PostScript-Figur zu groß, nur Rahmen: ";
     } else if (!plat_exists(pfad)) {
         warum = "Fehler beim Öffnen von PostScript-Datei: ";
-    } else if (zeit_abgelaufen(pfad)) {
+    } else if (zeit) {
         g->zeit = true;
         warum = "Ghostscript antwortet nicht, abgebrochen: ";
     } else {
@@ -254,8 +279,6 @@ GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, 
         bild_frei(&g->img);
         if (!gemeldet) melde(doc, warum, name);
     }
-    g->naechster = gehalten;
-    gehalten = g;
     return g;
 }
 
@@ -265,14 +288,12 @@ void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
     pfad_convert(pfad, quelle, GRAFIKEN, doc->datei, ".eps");
     if (!pfad[0]) std::snprintf(pfad, sizeof pfad, "%s", f->name);
     if (!f->bbox && !bbox_der_datei(pfad, f)) {
-        ++fehlend;
-        if (!schon_gemeldet(pfad)) melde(doc, "Keine BoundingBox in PostScript-Datei: ", f->name);
+        unbrauchbar(doc, pfad, f, "Keine BoundingBox in PostScript-Datei: ");
         return;
     }
     int32_t w = 0, h = 0;
     if (!ps_figur_pixel(doc, f, &w, &h)) {
-        ++fehlend;
-        melde(doc, "PostScript-Figur ohne Größe: ", f->name);
+        unbrauchbar(doc, pfad, f, "PostScript-Figur ohne Größe: ");
         return;
     }
     GEHALTEN* g = gefunden(pfad, f, w, h, doc);

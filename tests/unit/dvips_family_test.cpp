@@ -355,4 +355,35 @@ TEST(PostScriptFigure, KeptUntilReclaimed) {
     ps_figuren_vergessen();
 }
 
+// A figure file rewritten (as in the edit-typeset-view loop) is rendered
+// afresh, not taken from what was kept.
+TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
+    const char* gs[] = {"gs", "--version", nullptr};
+    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
+    std::string eps = temp_dir() + "/neu.eps";
+    auto schreibe = [&](const char* malen) {
+        std::string text = std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n") + malen + "\nshowpage\n";
+        write_temp_file(std::vector<uint8_t>(text.begin(), text.end()), "neu.eps");
+    };
+    schreibe("0 0 moveto 72 0 lineto 72 72 lineto closepath fill");
+    DviWriter w;
+    w.pre();
+    w.bop(1);
+    w.down(2 * DVI_INCH);
+    w.special("PSfile=\"" + eps + "\" llx=0 lly=0 urx=72 ury=72 rwi=720");
+    w.eop();
+    ps_figuren_vergessen();
+    TestDoc t;
+    ASSERT_EQ(oeffne_seiten(t, w.finish(), "neu.dvi"), 1);
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    int32_t dreieck = tinte(t.doc->seiten[0]);
+    free_bitmap(t.doc->seiten[0]);
+    schreibe("0 0 moveto 72 0 lineto 72 72 lineto 0 72 lineto closepath fill");
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    int32_t quadrat = tinte(t.doc->seiten[0]);
+    EXPECT_NEAR(dreieck, 300 * 300 / 2, 600);
+    EXPECT_NEAR(quadrat, 300 * 300, 600);
+    ps_figuren_vergessen();
+}
+
 }  // namespace
