@@ -93,16 +93,10 @@ TEST(RenderBenchmark, TextPages) {
 TEST(RenderBenchmark, EpsFigurePage) {
     std::string eps = std::string(BW_BINARY_DIR) + "/fixtures/dvi/kreis.eps";
     if (!fs::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
-    DviWriter w;
-    w.pre();
-    w.bop(1);
-    w.down(3 * DVI_INCH);
-    w.special("PSfile=\"" + eps + "\" llx=20 lly=30 urx=164 ury=102 rwi=2160");
-    w.eop();
     TestDoc t;
     USER = EX;
     ps_figuren_vergessen();
-    ASSERT_EQ(oeffne_seiten(t, w.finish(), "figur.dvi"), 1);
+    ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=20 lly=30 urx=164 ury=102 rwi=2160", 1), "figur.dvi"), 1);
     for (const char* wann : {"first", "second"}) {
         auto t0 = std::chrono::steady_clock::now();
         ASSERT_EQ(read_page(t.doc, 0), 0);

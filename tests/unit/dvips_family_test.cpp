@@ -319,17 +319,9 @@ TEST(PostScriptFigure, KeptUntilReclaimed) {
     if (!std::filesystem::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
     const char* gs[] = {"gs", "--version", nullptr};
     if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
-    DviWriter w;
-    w.pre();
-    for (int i = 0; i < 2; ++i) {
-        w.bop(i + 1);
-        w.down(2 * DVI_INCH);
-        w.special("PSfile=\"" + eps + "\" llx=20 lly=30 urx=164 ury=102 rwi=1440");
-        w.eop();
-    }
     ps_figuren_vergessen();
     TestDoc t;
-    ASSERT_EQ(oeffne_seiten(t, w.finish(), "kept.dvi"), 1);
+    ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=20 lly=30 urx=164 ury=102 rwi=1440", 2), "kept.dvi"), 1);
     long fehlend = ps_figuren_fehlend();
     auto gelesen = [&] {
         int n = 0;
@@ -366,15 +358,9 @@ TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
         write_temp_file(std::vector<uint8_t>(text.begin(), text.end()), "neu.eps");
     };
     schreibe("0 0 moveto 72 0 lineto 72 72 lineto closepath fill");
-    DviWriter w;
-    w.pre();
-    w.bop(1);
-    w.down(2 * DVI_INCH);
-    w.special("PSfile=\"" + eps + "\" llx=0 lly=0 urx=72 ury=72 rwi=720");
-    w.eop();
     ps_figuren_vergessen();
     TestDoc t;
-    ASSERT_EQ(oeffne_seiten(t, w.finish(), "neu.dvi"), 1);
+    ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=0 lly=0 urx=72 ury=72 rwi=720", 1), "neu.dvi"), 1);
     ASSERT_EQ(read_page(t.doc, 0), 0);
     int32_t dreieck = tinte(t.doc->seiten[0]);
     free_bitmap(t.doc->seiten[0]);
