@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "config/param_file.h"
+#include "config/vergroesserung.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 
@@ -194,7 +195,7 @@ void zeile_d(Zeile& z) {
 
 void zeile_z(const char* l) {
     int32_t wert = zahl_wert(l);
-    MAG = wert == 0 ? 1000 : wert;
+    setze_vergroesserung(wert == 0 ? 1000 : wert);
 }
 
 bool ist_kennung(int32_t c) { return c != 0 && std::strchr("ADEFGHIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }
