@@ -17,7 +17,10 @@
 #include "engine/reclaim.h"
 #include "platform/platform.h"
 #include "engine/paper_size.h"
+#include "engine/placement.h"
 #include "render/colour.h"
+#include "render/em_line.h"
+#include "render/image.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
 #include "tests/support/dvi_writer.h"
@@ -250,6 +253,40 @@ TEST(PostScriptFigure, KeysAndPixels) {
     ASSERT_TRUE(ps_figur_lesen("\"a b.eps\" rwi=10", &f));
     EXPECT_STREQ(f.name, "a b.eps");
     EXPECT_FALSE(f.bbox);
+}
+
+// Everything drawn in a light colour clears what it covers: a glyph, a
+// rule, an emTeX line, an image; in a dark colour the same adds ink.
+TEST(ColourDrawing, LightInkClearsWhatItCovers) {
+    const char* farben[] = {"color push White", "color push Black"};
+    for (const char* farbe : farben) {
+        RenderDoc r;
+        fnts* f = r.font({{'A', 0, 7, {"########", "########", "########", "########", "########", "########",
+                                       "########", "########"}}});
+        r.waehle(f);
+        SEITE* s = r.seite(0, 64, 32);
+        bool hell = std::string(farbe).find("White") != std::string::npos;
+        std::memset(s->bitmap, hell ? 0xFF : 0x00, 2 * (size_t)s->wweite * (size_t)s->hoehe);
+        int32_t vorher = tinte(s);
+        ASSERT_EQ(farb_special(r.doc, s, farbe), 1);
+        EXPECT_EQ(papierfarbe(r.doc), hell);
+        r.doc->i_cur_h = 2, r.doc->i_cur_v = 8;
+        put_char(r.doc, 'A', 0, s);  // 8 x 8 at (2, 1)
+        r.doc->i_cur_h = 20, r.doc->i_cur_v = 20;
+        // a thirtieth by a sixtieth of an inch, just short of 10 x 5
+        // pixels: truncated, plus one
+        put_box(r.doc, DVI_INCH / 30, DVI_INCH / 60, 0, s);
+        em_linie(s, 40, 2, 50, 2, 1, papierfarbe(r.doc));  // 10 pixels of row 2
+        MFDB bild = {};
+        bild_beschreiben(&bild, 16, 4);
+        ASSERT_TRUE(bild_pixel(&bild));
+        std::memset(bild.fd_addr, 0xFF, bild_zeile(&bild) * 4);
+        r.doc->i_cur_h = 40, r.doc->i_cur_v = 30;
+        bild_setzen(r.doc, s, &bild, r.doc->h_dpi, r.doc->v_dpi, 1, false);  // 16 x 4 at (40, 26)
+        bild_frei(&bild);
+        int32_t bedeckt = 64 + 10 * 5 + 10 + 64;
+        EXPECT_EQ(tinte(s), hell ? vorher - bedeckt : vorher + bedeckt) << farbe;
+    }
 }
 
 // Pages of rules in colours: a rule in a light colour clears what a dark
