@@ -543,7 +543,7 @@ def fall_fehlender_font(s, a):
     s.warte_titel(seite(1))
 
 
-def bwrender_bilder(s, a, dvi, stufen, grafiken=None):
+def bwrender_bilder(s, a, dvi, stufen, grafiken=None, ghostscript=None):
     """Page 1 of dvi as bwrender --zoom writes it, per zoom step, with the
     graphics folder grafiken if given; None when no bwrender at hand writes
     PNG files. The one of this build is tried first; the Win32 one may be
@@ -560,13 +560,16 @@ def bwrender_bilder(s, a, dvi, stufen, grafiken=None):
                     % (pfad(os.path.join(s.work, "fonts")), DPI, DPI))
             if grafiken:
                 f.write("#G 1%s\n" % pfad(grafiken))
+            if ghostscript:
+                f.write("#H %s\n" % pfad(ghostscript))
         bilder = {}
         for stufe in stufen:
             out = os.path.join(ort, "ref%d_%%d.png" % stufe)
             args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", "1",
                                                     "--zoom", str(stufe), "--", pfad(dvi)]
             r = lauf(args, cwd=ort, env=s.env)
-            if r.returncode != 0 or not os.path.exists(out % 1):
+            # Without Ghostscript a figure is its frame: status 3.
+            if r.returncode not in ((0, 3) if ghostscript else (0,)) or not os.path.exists(out % 1):
                 print("%s --zoom %d wrote no PNG" % (prog, stufe))
                 break
             bilder[stufe] = Bild.aus_datei(out % 1)
@@ -705,6 +708,32 @@ def fall_grafik(s, a):
     pruefe("[2] (%s) %s" % (MELDUNG[:32], pfad[:64]) in titel, "title with em:message: %r" % titel)
 
 
+def fall_farbe(s, a):
+    """A page with colours (light text and rules as paper, white on black)
+    and an EPS figure, at zoom steps 1 and 3 equal to bwrender's page. The
+    figure is drawn as its frame in both: Ghostscript is named as a
+    program that does not exist, as the Wine prefix has none."""
+    dok = os.path.join(s.dir, "dok")
+    os.makedirs(dok)
+    shutil.copy(os.path.join(REPO, "tests", "fixtures", "eps", "kreis.eps"), dok)
+    r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, "farbe.tex")], cwd=dok)
+    pruefe(r.returncode == 0, "tex failed on farbe.tex")
+    dvi = os.path.join(dok, "farbe.dvi")
+    make_fonts(s.work, dvi)
+    kein_gs = os.path.join(s.dir, "kein-ghostscript.exe")
+    stufen = (1, 3)
+    refs = bwrender_bilder(s, a, dvi, stufen, ghostscript=kein_gs)
+    if not refs:
+        return SKIP
+    s.cnf(extra="#H %s\r\n" % s.winpfad(kein_gs))
+    s.starte(a.exe, dvi)
+    s.warte_titel(seite(1))
+    jetzt = 1
+    for stufe in stufen:
+        jetzt = zoom_zu(s, stufe, jetzt)
+        vergleiche_seite(s, refs[stufe], "farbe%d" % stufe)
+
+
 def fall_dialoge(s, a):
     s.cnf()
     # Options only: the dispatcher opens nothing and asks for the open dialog.
@@ -757,6 +786,7 @@ FAELLE = {
     "seitenbild": fall_seitenbild,
     "seitenbild_vf": fall_seitenbild_vf,
     "grafik": fall_grafik,
+    "farbe": fall_farbe,
 }
 
 
