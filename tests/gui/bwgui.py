@@ -709,8 +709,9 @@ def fall_grafik(s, a):
 
 
 def fall_farbe(s, a):
-    """A page with colours (light text and rules as paper, white on black)
-    and an EPS figure, at zoom steps 1 and 3 equal to bwrender's page. The
+    """A landscape page with colours (light text and rules as paper, white
+    on black) and an EPS figure, at zoom steps 1 and 3 equal to bwrender's
+    page, as large as its paper. The
     figure is drawn as its frame in both: Ghostscript is named as a
     program that does not exist, as the Wine prefix has none."""
     dok = os.path.join(s.dir, "dok")
@@ -728,6 +729,10 @@ def fall_farbe(s, a):
     s.cnf(extra="#H %s\r\n" % s.winpfad(kein_gs))
     s.starte(a.exe, dvi)
     s.warte_titel(seite(1))
+    # 11 x 8.5 in: the width in whole 16-pixel words, the height within a row
+    w, h = 11 * DPI, 85 * DPI // 10
+    pruefe(w <= refs[1].w < w + 16 and h <= refs[1].h <= h + 2,
+           "landscape letter at %d dpi: %d x %d" % (DPI, refs[1].w, refs[1].h))
     jetzt = 1
     for stufe in stufen:
         jetzt = zoom_zu(s, stufe, jetzt)
