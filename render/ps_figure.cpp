@@ -312,7 +312,8 @@ bool ps_figur_lesen(const char* text, PS_FIGUR* f) {
     std::memset(f, 0, sizeof *f);
     const char* p = name_lesen(text, f->name, sizeof f->name);
     if (!f->name[0]) return false;
-    int64_t rwi = 0, rhi = 0, hscale = 100000, vscale = 100000;
+    int64_t rwi = 0, rhi = 0;
+    f->hscale = f->vscale = 100000;
     int gesetzt = 0;
     while (*p) {
         while (blank(*p)) ++p;
@@ -325,8 +326,8 @@ bool ps_figur_lesen(const char* text, PS_FIGUR* f) {
         else if (schluessel(p, "ury", &w)) ziel = &f->ury, gesetzt |= 8;
         else if (schluessel(p, "rwi", &w)) ziel = &rwi;
         else if (schluessel(p, "rhi", &w)) ziel = &rhi;
-        else if (schluessel(p, "hscale", &w)) ziel = &hscale;
-        else if (schluessel(p, "vscale", &w)) ziel = &vscale;
+        else if (schluessel(p, "hscale", &w)) ziel = &f->hscale;
+        else if (schluessel(p, "vscale", &w)) ziel = &f->vscale;
         if (ziel && tausendstel(&w, GROESSTER_WERT, &v)) {
             *ziel = v;
             p = w;
@@ -334,13 +335,9 @@ bool ps_figur_lesen(const char* text, PS_FIGUR* f) {
         while (*p && !blank(*p)) ++p;  // keys not used here, and their values
     }
     f->bbox = gesetzt == 15;
-    // rwi and rhi are tenths of a big point; the scales percent.
+    // rwi and rhi are tenths of a big point.
     f->breite = rwi > 0 ? rwi / 10 : 0;
     f->hoehe = rhi > 0 ? rhi / 10 : 0;
-    if (!f->breite && !f->hoehe && (hscale != 100000 || vscale != 100000)) {
-        f->breite = -hscale;  // a scale, applied once the box is known
-        f->hoehe = -vscale;
-    }
     return true;
 }
 
@@ -348,15 +345,15 @@ bool ps_figur_pixel(const DVI_DOC* doc, const PS_FIGUR* f, int32_t* w, int32_t* 
     int64_t bw = f->urx - f->llx, bh = f->ury - f->lly;
     if (bw <= 0 || bh <= 0 || doc->h_dpi <= 0 || doc->v_dpi <= 0) return false;
     int64_t tw = bw, th = bh;
-    if (f->breite < 0) {
-        tw = skaliert(bw, -f->breite, 100000);
-        th = skaliert(bh, -f->hoehe, 100000);
-    } else if (f->breite > 0 && f->hoehe > 0) {
+    if (f->breite > 0 && f->hoehe > 0) {
         tw = f->breite, th = f->hoehe;
     } else if (f->breite > 0) {
         tw = f->breite, th = skaliert(bh, f->breite, bw);
     } else if (f->hoehe > 0) {
         th = f->hoehe, tw = skaliert(bw, f->hoehe, bh);
+    } else {
+        tw = skaliert(bw, f->hscale, 100000);
+        th = skaliert(bh, f->vscale, 100000);
     }
     if (tw <= 0 || th <= 0 || tw > GROESSTER_WERT || th > GROESSTER_WERT) return false;
     int64_t mag = doc->mag > 0 ? doc->mag : 1000;

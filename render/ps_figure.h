@@ -19,6 +19,7 @@ struct PS_FIGUR {
     char name[128];
     int64_t llx, lly, urx, ury;
     int64_t breite, hoehe;  // the size on the page; 0 where not given
+    int64_t hscale, vscale; // without a size: per cent in thousandths (100000 as the box)
     bool bbox;              // the special named a bounding box
 };
 

@@ -232,6 +232,8 @@ TEST(PostScriptFigure, KeysAndPixels) {
         {"\"a b.eps\" llx=-10 lly=-10 urx=62 ury=62 clip", 300, 1000, 72, 72},
         {"kreis.eps llx=10 lly=0 urx=10 ury=72", 300, 1000, 0, 0},
         {"kreis.eps llx=0 lly=72 urx=72 ury=0", 300, 1000, 0, 0},
+        {"kreis.eps llx=0 lly=0 urx=72 ury=72 hscale=-50", 300, 1000, 0, 0},
+        {"kreis.eps llx=0 lly=0 urx=72 ury=72 rwi=-720", 300, 1000, 72, 72},
     };
     for (const auto& c : cases) {
         PS_FIGUR f;
