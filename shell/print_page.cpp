@@ -1,10 +1,12 @@
 // Printing: the displayed page (the print dialog on the shared PDlg) and
-// a range of pages (the dispatcher's print options, on the printer of
-// PDlg); one job named by the document's title, each page drawn one
-// printer pixel per page pixel from the full-size display buffer.
+// a range of pages (the dispatcher's print options or the print dialog,
+// on the printer of PDlg); one job named by the document's title. A page
+// rendered at the printer's resolution goes to paper pixel for pixel; a
+// page of another resolution is scaled to its true size.
 #include <cstring>
 
 #include "core/dvi_doc.h"
+#include "platform/platform.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "engine/pages.h"
@@ -13,11 +15,18 @@
 #include "shell/printing.h"
 #include "shell/shell.h"
 
+const char* const DRUCKER_FEHLER = "Der Drucker meldet einen Fehler!";
+
 namespace {
 
 const char* const SCHICKE_DATEN = "Schicke Daten an den Drucker";
 const char* const NICHT_DRUCKBAR = "Die Seite kann nicht gedruckt werden!";
-const char* const DRUCKER_FEHLER = "Der Drucker meldet einen Fehler!";
+const char* const SKALIERT = "Die Seite wird auf die Auflösung des Druckers skaliert!";
+const char* const ABGEBROCHEN = "Drucken abgebrochen!";
+
+// Said once in a run: a page printed scaled, not at the printer's own
+// resolution.
+bool skaliert_gesagt = false;
 
 struct DIB_1BIT {
     BITMAPINFOHEADER kopf;
@@ -37,11 +46,32 @@ void beschreibe(DIB_1BIT& bi, const DRUCK_PUFFER& p) {
     bi.farben[1] = {0, 0, 0, 0};
 }
 
-int16_t zeichne(HDC hdc, const DRUCK_PUFFER& p, int x) {
+// n pixels of a page at `von` dpi on a device of `zu` dpi, rounded; the
+// same n when either resolution is unknown.
+int32_t auf_geraet(int32_t n, int32_t von, int32_t zu) {
+    if (von <= 0 || zu <= 0 || von == zu) return n;
+    return static_cast<int32_t>((static_cast<int64_t>(n) * zu + von / 2) / von);
+}
+
+void sage_skaliert(DVI_DOC* doc) {
+    WriteLN(doc, SKALIERT);
+    if (skaliert_gesagt) return;
+    skaliert_gesagt = true;
+    if (USER == DAU) plat_message_box(SKALIERT, BOX_WARNING);
+}
+
+// The page at x (device pixels) in its true size: one device pixel per
+// page pixel when the page has the device's resolution, else scaled.
+// The width drawn goes to *breite.
+int16_t zeichne(HDC hdc, DVI_DOC* doc, const DRUCK_PUFFER& p, int x, int32_t* breite) {
     DIB_1BIT bi;
     beschreibe(bi, p);
-    int zeilen = StretchDIBits(hdc, x, 0, p.breite, p.hoehe, 0, 0, p.breite, p.hoehe, p.pixel,
+    int32_t w = auf_geraet(p.breite, doc->h_dpi, GetDeviceCaps(hdc, LOGPIXELSX));
+    int32_t h = auf_geraet(p.hoehe, doc->v_dpi, GetDeviceCaps(hdc, LOGPIXELSY));
+    if (w != p.breite || h != p.hoehe) sage_skaliert(doc);
+    int zeilen = StretchDIBits(hdc, x, 0, w, h, 0, 0, p.breite, p.hoehe, p.pixel,
                                reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, SRCCOPY);
+    *breite = w;
     return (zeilen == 0 || zeilen == static_cast<int>(GDI_ERROR)) ? -1 : 1;
 }
 
@@ -61,25 +91,30 @@ HDC drucker_waehlen() {
 // Copies the printer driver cannot make itself come back in nCopies.
 int kopien() { return PDlg.nCopies > 1 ? PDlg.nCopies : 1; }
 
-// What one job prints: `kopien` sheets of the displayed page, or the
-// pages `seiten` (one or, `doppelt`, two side by side on a sheet).
+// What one job prints: `kopien` sheets of the displayed page, or
+// `kopien` times the pages `seiten` (one or, `doppelt`, two side by side
+// on a sheet), each copy whole when `sortiert`, else each sheet
+// `kopien` times over.
 struct AUFTRAG {
     const int32_t* seiten;  // null: the displayed page
     int32_t anzahl;
     int16_t doppelt;
     int kopien;
+    bool sortiert;
 };
 
-int32_t blaetter(const AUFTRAG& a) {
-    if (!a.seiten) return a.kopien;
+// Sheets of one copy.
+int32_t blaetter_einer_kopie(const AUFTRAG& a) {
+    if (!a.seiten) return 1;
     return a.doppelt ? a.anzahl / 2 + a.anzahl % 2 : a.anzahl;
 }
+
+int32_t blaetter(const AUFTRAG& a) { return blaetter_einer_kopie(a) * a.kopien; }
 
 int16_t seitenbild_bei(HDC hdc, DVI_DOC* doc, int x, int32_t* breite) {
     DRUCK_PUFFER p;
     if (druck_puffer_anfang(doc, &p) != 1) return 0;
-    int16_t r = zeichne(hdc, p, x);
-    *breite = p.breite;
+    int16_t r = zeichne(hdc, doc, p, x, breite);
     druck_puffer_ende(doc, &p);
     return r;
 }
@@ -89,9 +124,11 @@ int16_t seitenbild_bei(HDC hdc, DVI_DOC* doc, int x, int32_t* breite) {
 int16_t drucke_blatt(HDC hdc, DVI_DOC* doc, const AUFTRAG& a, int32_t k) {
     int32_t breite = 0;
     if (!a.seiten) return seitenbild_bei(hdc, doc, 0, &breite);
+    int32_t n = blaetter_einer_kopie(a);
+    int32_t blatt = a.sortiert ? k % n : k / a.kopien;
     int32_t pro_blatt = a.doppelt ? 2 : 1;
     int x = 0;
-    for (int32_t j = k * pro_blatt; j < (k + 1) * pro_blatt && j < a.anzahl; ++j) {
+    for (int32_t j = blatt * pro_blatt; j < (blatt + 1) * pro_blatt && j < a.anzahl; ++j) {
         if (read_page(doc, a.seiten[j]) != 0 || doc->dseite != a.seiten[j]) return 0;
         int16_t r = seitenbild_bei(hdc, doc, x, &breite);
         if (r != 1) return r;
@@ -116,7 +153,15 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         return -1;
     }
     int16_t r = 1;
+    abbruch_anfang();
     for (int32_t k = 0; k < blaetter(a) && r == 1; ++k) {
+        // Between sheets the other windows have their turn, and the user
+        // may cancel the job.
+        if (k > 0) LetTheOtherDoSomething();
+        if (abbruch_gewuenscht()) {
+            r = 0;
+            break;
+        }
         if (StartPage(hdc) <= 0) {
             r = -1;
             break;
@@ -126,10 +171,12 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         if (r == 1 && k == blaetter(a) - 1) WriteLN(doc, SCHICKE_DATEN);
         if (r == 1 && EndPage(hdc) <= 0) r = -1;
     }
-    // An empty or broken sheet is not sent: the job is withdrawn.
+    bool abgebrochen = abbruch_gewuenscht();
+    abbruch_ende();
+    // An empty, broken or cancelled job is not sent: it is withdrawn.
     if (r != 1) {
         AbortDoc(hdc);
-        WriteLN(doc, r == 0 ? NICHT_DRUCKBAR : DRUCKER_FEHLER);
+        WriteLN(doc, abgebrochen ? ABGEBROCHEN : r == 0 ? NICHT_DRUCKBAR : DRUCKER_FEHLER);
         return r;
     }
     if (EndDoc(hdc) <= 0) {
@@ -168,13 +215,20 @@ int16_t drucke_seitenbild(HDC hdc, DVI_DOC* doc) {
 
 void PrintDocPage(HDC hdc, DVI_DOC* doc) { drucke_seitenbild(hdc, doc); }
 
-int16_t drucke_job(HDC hdc, DVI_DOC* doc, int anzahl) { return job(hdc, doc, AUFTRAG{nullptr, 0, 0, anzahl}); }
+int16_t drucke_job(HDC hdc, DVI_DOC* doc, int anzahl) {
+    return job(hdc, doc, AUFTRAG{nullptr, 0, 0, anzahl, true});
+}
 
-int16_t drucke_seiten(HDC hdc, DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt) {
+int16_t drucke_kopien(HDC hdc, DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt, int kopien,
+                      bool sortiert) {
     int32_t vorher = doc->dseite;
-    int16_t r = job(hdc, doc, AUFTRAG{seiten, anzahl, doppelt, 1});
+    int16_t r = job(hdc, doc, AUFTRAG{seiten, anzahl, doppelt, kopien > 1 ? kopien : 1, sortiert});
     if (doc->dseite != vorher) read_page(doc, vorher);
     return r;
+}
+
+int16_t drucke_seiten(HDC hdc, DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt) {
+    return drucke_kopien(hdc, doc, seiten, anzahl, doppelt, 1, true);
 }
 
 int16_t plat_drucke_seiten(DVI_DOC* doc, const int32_t* seiten, int32_t anzahl, int16_t doppelt) {
