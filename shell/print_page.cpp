@@ -119,22 +119,41 @@ int16_t seitenbild_bei(HDC hdc, DVI_DOC* doc, int x, int32_t* breite) {
     return r;
 }
 
-// Sheet k of the job; the pages of a range are shown one after the other
-// as they are drawn.
-int16_t drucke_blatt(HDC hdc, DVI_DOC* doc, const AUFTRAG& a, int32_t k) {
+// Page `seite` at x: from the record at the printer's resolution when it
+// renders the page with every character, else from the window's
+// document, shown there as it is drawn.
+int16_t seite_bei(HDC hdc, DVI_DOC* doc, DVI_DOC* druck, int32_t seite, int x, int32_t* breite) {
+    if (druck && druck_doc_seite(druck, seite) == 1) {
+        int16_t r = seitenbild_bei(hdc, druck, x, breite);
+        druck_doc_seite_frei(druck, seite);
+        return r;
+    }
+    if (doc->dseite != seite && (read_page(doc, seite) != 0 || doc->dseite != seite)) return 0;
+    return seitenbild_bei(hdc, doc, x, breite);
+}
+
+// Sheet k of the job.
+int16_t drucke_blatt(HDC hdc, DVI_DOC* doc, DVI_DOC* druck, const AUFTRAG& a, int32_t k) {
     int32_t breite = 0;
-    if (!a.seiten) return seitenbild_bei(hdc, doc, 0, &breite);
+    if (!a.seiten) return seite_bei(hdc, doc, druck, doc->dseite, 0, &breite);
     int32_t n = blaetter_einer_kopie(a);
     int32_t blatt = a.sortiert ? k % n : k / a.kopien;
     int32_t pro_blatt = a.doppelt ? 2 : 1;
     int x = 0;
     for (int32_t j = blatt * pro_blatt; j < (blatt + 1) * pro_blatt && j < a.anzahl; ++j) {
-        if (read_page(doc, a.seiten[j]) != 0 || doc->dseite != a.seiten[j]) return 0;
-        int16_t r = seitenbild_bei(hdc, doc, x, &breite);
+        int16_t r = seite_bei(hdc, doc, druck, a.seiten[j], x, &breite);
         if (r != 1) return r;
         x += breite;
     }
     return 1;
+}
+
+// The record at the printer's resolution, when that is not the page's
+// and the document has a resolution at all; null otherwise.
+DVI_DOC* druck_doc(HDC hdc, const DVI_DOC* doc) {
+    int32_t h = GetDeviceCaps(hdc, LOGPIXELSX), v = GetDeviceCaps(hdc, LOGPIXELSY);
+    if (doc->h_dpi <= 0 || doc->v_dpi <= 0 || !doc->datei[0] || (h == doc->h_dpi && v == doc->v_dpi)) return nullptr;
+    return druck_doc_oeffnen(doc, h, v);
 }
 
 // One job named by the document's title, into PRINT_FILE when printing
@@ -153,6 +172,7 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         return -1;
     }
     int16_t r = 1;
+    DVI_DOC* druck = druck_doc(hdc, doc);
     abbruch_anfang();
     for (int32_t k = 0; k < blaetter(a) && r == 1; ++k) {
         // Between sheets the other windows have their turn, and the user
@@ -166,13 +186,14 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
             r = -1;
             break;
         }
-        r = drucke_blatt(hdc, doc, a, k);
+        r = drucke_blatt(hdc, doc, druck, a, k);
         // Said once the last sheet is drawn: a range reads pages before.
         if (r == 1 && k == blaetter(a) - 1) WriteLN(doc, SCHICKE_DATEN);
         if (r == 1 && EndPage(hdc) <= 0) r = -1;
     }
     bool abgebrochen = abbruch_gewuenscht();
     abbruch_ende();
+    druck_doc_schliessen(druck);
     // An empty, broken or cancelled job is not sent: it is withdrawn.
     if (r != 1) {
         AbortDoc(hdc);

@@ -42,6 +42,19 @@ bool abbruch_gewuenscht();
 void abbruch_ende();
 HWND abbruch_fenster();
 
+// A second record over the file of `vorlage`, at the resolution h_dpi x
+// v_dpi, without a window: null when the file cannot be read or one of
+// its fonts is not found there (nor made by the font maker). Release it
+// with druck_doc_schliessen.
+DVI_DOC* druck_doc_oeffnen(const DVI_DOC* vorlage, int32_t h_dpi, int32_t v_dpi);
+// Physical page `seite` of such a record: 1 rendered with every
+// character, 0 not (the page may then be printed from the window).
+int16_t druck_doc_seite(DVI_DOC* d, int32_t seite);
+// Releases that page's bitmap and picture once printed: a long range
+// holds one page at the printer's resolution at a time.
+void druck_doc_seite_frei(DVI_DOC* d, int32_t seite);
+void druck_doc_schliessen(DVI_DOC* d);
+
 // Command 2116 of the window `hwnd` showing `doc`: the print dialog on
 // PDlg with the document's pages (from the displayed page to the last),
 // copies and printer; then one job with the pages chosen. 1 printed,
