@@ -32,6 +32,21 @@ void abbruch_anfang() {
 
 bool abbruch_gewuenscht() { return gewuenscht; }
 
+void abbruch_blick() {
+    MSG msg;
+    while (!gewuenscht && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // The quit request belongs to the main loop.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        // Escape in the box presses its button.
+        if (box && IsDialogMessageA(box, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void abbruch_ende() {
     if (box) DestroyWindow(box);
     box = nullptr;

@@ -177,7 +177,7 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
     for (int32_t k = 0; k < blaetter(a) && r == 1; ++k) {
         // Between sheets the other windows have their turn, and the user
         // may cancel the job.
-        if (k > 0) LetTheOtherDoSomething();
+        if (k > 0) abbruch_blick();
         if (abbruch_gewuenscht()) {
             r = 0;
             break;
@@ -191,7 +191,10 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         if (r == 1 && k == blaetter(a) - 1) WriteLN(doc, SCHICKE_DATEN);
         if (r == 1 && EndPage(hdc) <= 0) r = -1;
     }
+    // A last look before the job is sent.
+    if (r == 1) abbruch_blick();
     bool abgebrochen = abbruch_gewuenscht();
+    if (abgebrochen) r = 0;
     abbruch_ende();
     druck_doc_schliessen(druck);
     // An empty, broken or cancelled job is not sent: it is withdrawn.

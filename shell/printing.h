@@ -40,6 +40,9 @@ int16_t drucke_kopien(HDC hdc, DVI_DOC* doc, const int32_t* seiten, int32_t anza
 void abbruch_anfang();
 bool abbruch_gewuenscht();
 void abbruch_ende();
+// Lets every waiting message through (the other windows have their turn,
+// the box its button), until the box's button is pressed.
+void abbruch_blick();
 HWND abbruch_fenster();
 
 // A second record over the file of `vorlage`, at the resolution h_dpi x
