@@ -9,12 +9,20 @@ document and its fonts). This script starts a CUPS daemon of its own (a
 private configuration in a temporary directory, a PostScript printer of
 300 dpi whose jobs go into a file), a Wine prefix that sees that queue,
 and runs print_test.exe: the page drawn on a memory device context, a job
-sent straight to the printer from zoom step 3, one at 600 dpi (the same
-pixels, half the size), and the print dialog cancelled and confirmed
-(LAEUFE); with --exe also the viewer's own print button and dialog. Each job that arrives is rasterised with
-Ghostscript at the printer's resolution and must equal bwrender's page
-bitmap of the same page pixel for pixel, at the top-left corner, with
-nothing else on the sheet. Every process started here is ended here, by
+sent straight to the printer from zoom step 3, one at 600 dpi, the print
+dialog cancelled and confirmed, print ranges, the dialog "Drucken..."
+filled with pages 2 to 4 and two copies (LAEUFE); the true size on paper
+for screen resolutions of 101 and 300 dpi on the printer at 300 and 600
+dpi (GROESSEN); with --exe also the viewer's own print button and Ctrl+P.
+The viewer's fonts are there at 101, 300 and 600 dpi, so pages are
+rendered at the printer's resolution: each job that arrives is rasterised
+with Ghostscript at the printer's resolution and must equal bwrender's
+page bitmap at that resolution pixel for pixel, at the top-left corner,
+with nothing else on the sheet. Without fonts at the printer's resolution
+the page is scaled: every ink pixel of the sheet must lie over ink of
+bwrender's page at the screen resolution and every ink pixel of that page
+must show on the sheet (within one screen pixel), and the inked area must
+stand where it stands on the page, in inches. Every process started here is ended here, by
 its process id (Wine by "wineserver -k" of its own prefix). Exit code 77:
 skipped (a tool is missing, or no queue could be started; the memory
 device context part has then run on its own).
@@ -38,14 +46,31 @@ DRUCKER = "BwDrucker"
 # the printer's resolution, the sheets of the job. Each run sends one job:
 # cancelled, unprintable and busy print nothing.
 # The sheets: per sheet the sample's pages on it, side by side from the left.
+# The document's name (beispiel, the sample, or fuenf, five pages).
 LAEUFE = [
-    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, [[1]]),
-    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, [[1], [1]]),
-    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, [[1]]),
-    ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, [[3], [2]]),
-    ("PrintRange.TwoPagesOnASheet", "range_side_by_side", 300, [[1, 2], [3]]),
+    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, "beispiel", [[1]]),
+    ("Printer.JobAt600DpiKeepsTheTrueSize", "job_600dpi", 600, "beispiel", [[1], [1]]),
+    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, "beispiel", [[1]]),
+    ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, "beispiel", [[3], [2]]),
+    ("PrintRange.TwoPagesOnASheet", "range_side_by_side", 300, "beispiel", [[1, 2], [3]]),
+    ("PrintDialog.PagesTwoToFourTwice", "dialog_2_4_twice", 300, "fuenf", [[2], [3], [4], [2], [3], [4]]),
 ]
-SEITEN = 3  # pages of the sample
+# Runs that send no job: the dialog cancelled, the job cancelled in its box.
+OHNE_JOB = "PrintDialog.OffersTheDisplayedPage*:PrintDialog.CancelledInItsBox*"
+# The true size: the screen resolution of dvi.cnf, the font tree (all:
+# 101, 300 and 600 dpi; screen: 101 only; 300: 300 only), the printer's
+# resolution, and how the sheet is made: rendered at the printer's
+# resolution, or the screen's page scaled.
+GROESSEN = [
+    ("101_on_300", 101, "alle", 300, "gerendert"),
+    ("101_on_600", 101, "alle", 600, "gerendert"),
+    ("101_on_300_scaled", 101, "bildschirm", 300, "skaliert"),
+    ("101_on_600_scaled", 101, "bildschirm", 600, "skaliert"),
+    ("300_on_300", 300, "alle", 300, "gerendert"),
+    ("300_on_600", 300, "alle", 600, "gerendert"),
+    ("300_on_600_scaled", 300, "300", 600, "skaliert"),
+]
+SEITEN = {"beispiel": 3, "fuenf": 5}  # pages of the documents
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 DRUCKDIALOG = "^(Drucken|Print)$"  # the system's print dialog, by Wine's language
 
@@ -145,26 +170,63 @@ def abweichung(blatt, seite, rw, rh, dx, dy):
     return sum(bin(bits(blatt[y + dy], dx, rw) ^ bits(seite[y], 0, rw)).count("1") for y in range(rh))
 
 
-def referenz(s, a, dvi):
-    """bwrender's pages of dvi at the sample's resolution, as PBM, by number."""
+def mache_fonts(s, dvi, dpi, baum):
+    """The PK fonts of dvi at dpi in the font tree baum (emTeX layout, mode
+    cx), made by METAFONT once per work directory."""
+    env = dict(os.environ, TEXMFVAR=os.path.join(s.work, "texmf-var"))
+    out = lauf(["dvitype", dvi]).stdout.decode("latin-1")
+    for m in re.finditer(r"^Font \d+: (\w+)(?: scaled (\d+))?---", out, re.M):
+        name, d = m.group(1), (dpi * int(m.group(2) or 1000) + 500) // 1000
+        ziel = os.path.join(baum, "cx", "%ddpi" % d)
+        if os.path.exists(os.path.join(ziel, name + ".pk")):
+            continue
+        os.makedirs(ziel, exist_ok=True)
+        r = lauf(["mktexpk", "--mfmode", "cx", "--bdpi", "300", "--mag", "0+%d/300" % d, "--dpi", str(d), name],
+                 cwd=s.dir, env=env)
+        pk = r.stdout.decode().strip().splitlines()
+        pruefe(pk and os.path.exists(pk[-1]), "mktexpk failed for %s at %d dpi" % (name, d))
+        shutil.copy(pk[-1], os.path.join(ziel, name + ".pk"))
+
+
+def font_baeume(s, dvis):
+    """The font trees by name: bildschirm the work's (the screen's 101 dpi),
+    300 the fonts at 300 dpi only, alle those at 101, 300 and 600 dpi."""
+    baeume = {"bildschirm": os.path.join(s.work, "fonts"), "300": os.path.join(s.work, "druckfonts300"),
+              "alle": os.path.join(s.work, "druckfonts")}
+    for dvi in dvis:
+        mache_fonts(s, dvi, 300, baeume["300"])
+        for dpi in (bwgui.DPI, 300, 600):
+            mache_fonts(s, dvi, dpi, baeume["alle"])
+    return baeume
+
+
+def schreibe_cnf(s, ort, dpi, fonts, pfad):
+    with open(os.path.join(ort, "dvi.cnf"), "w") as f:
+        f.write("#P %s\r\n#A %d,%d,cx,50,072\r\n#F 31000001012400100108000000\r\n#M %s\r\n"
+                % (pfad(fonts), dpi, dpi, pfad(os.path.join(s.dir, "missing.fnt"))))
+
+
+def referenz(s, a, dvi, dpi, fonts):
+    """bwrender's pages of dvi at dpi with the font tree fonts, as PBM, by
+    number."""
     prog = a.bwrender or os.path.join(bwgui.REPO, "build", "native", "tools", "bwrender")
     pruefe(os.path.exists(prog), "no bwrender at " + prog)
     wine = prog.lower().endswith(".exe")
     pfad = (lambda p: s.winpfad(p)) if wine else (lambda p: p)
-    ort = os.path.join(s.dir, "ref")
+    dok = os.path.splitext(os.path.basename(dvi))[0]
+    ort = os.path.join(s.dir, "ref-%s-%d-%s" % (dok, dpi, os.path.basename(fonts)))
     os.makedirs(ort, exist_ok=True)
-    with open(os.path.join(ort, "dvi.cnf"), "w") as f:
-        f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
-                % (pfad(os.path.join(s.work, "fonts")), bwgui.DPI, bwgui.DPI))
+    schreibe_cnf(s, ort, dpi, fonts, pfad)
     out = os.path.join(ort, "ref%d.pbm")
-    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1-%d" % SEITEN, "--", pfad(dvi)]
+    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1-%d" % SEITEN[dok], "--",
+                                         pfad(dvi)]
     r = lauf(args, cwd=ort, env=s.env)
-    pruefe(r.returncode == 0 and all(os.path.exists(out % n) for n in range(1, SEITEN + 1)),
-           "bwrender wrote not every page")
-    return {n: lies_pbm(out % n) for n in range(1, SEITEN + 1)}
+    pruefe(r.returncode == 0 and all(os.path.exists(out % n) for n in range(1, SEITEN[dok] + 1)),
+           "bwrender wrote not every page of %s at %d dpi" % (dok, dpi))
+    return {n: lies_pbm(out % n) for n in range(1, SEITEN[dok] + 1)}
 
 
-def pruefe_job(s, ps, refs, name, dpi, blaetter):
+def pruefe_job(s, ps, refs, name, dpi, blaetter, dok="beispiel"):
     """A job's PostScript against the pages: named by the document's title,
     one sheet per entry of blaetter, each sheet holding exactly its pages
     side by side from the top-left corner, pixel for pixel."""
@@ -172,7 +234,7 @@ def pruefe_job(s, ps, refs, name, dpi, blaetter):
         daten = f.read()
     titel = re.search(rb"^%%Title: (.*)$", daten[:4096], re.M)
     titel = titel and titel.group(1).decode("latin-1")
-    pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel, re.I),
+    pruefe(titel and re.match(r"\[\d+\] .*%s\.dvi\s*$" % dok, titel, re.I),
            name + ": the job is not named by the document's title: %r" % titel)
     seiten = re.findall(rb"^%%Pages: (\d+)", daten, re.M)
     pruefe(seiten and int(seiten[-1]) == len(blaetter),
@@ -210,13 +272,96 @@ def pruefe_job(s, ps, refs, name, dpi, blaetter):
         pruefe(draussen == 0, name + ": sheet %d: %d ink pixels beside the pages" % (nr, draussen))
 
 
-def pruefe_blatt(q, s, refs, name, dpi, blaetter):
+def pruefe_blatt(q, s, refs, name, dpi, blaetter, dok="beispiel"):
     """The job that arrived in the queue's output file."""
     pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
     ps = os.path.join(s.dir, name + ".ps")
     shutil.copy(q.ausgabe, ps)
-    pruefe_job(s, ps, refs, name, dpi, blaetter)
+    pruefe_job(s, ps, refs, name, dpi, blaetter, dok)
     os.remove(q.ausgabe)
+
+
+def tinte(w, h, zeilen):
+    """The ink pixels of a PBM image as a set of (x, y)."""
+    punkte = set()
+    for y, z in enumerate(zeilen):
+        v = int.from_bytes(z, "big")
+        breite = len(z) * 8
+        while v:
+            b = v.bit_length() - 1
+            x = breite - 1 - b
+            if x < w:
+                punkte.add((x, y))
+            v &= ~(1 << b)
+    return punkte
+
+
+def kasten(punkte):
+    xs = [p[0] for p in punkte]
+    ys = [p[1] for p in punkte]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def pruefe_skaliert(name, ps, dpi, seite, sdpi):
+    """A sheet at dpi that holds the page (bwrender's, at the screen's
+    sdpi) scaled to its true size: each ink pixel of the sheet over ink of
+    the page and each ink pixel of the page on the sheet, within one page
+    pixel; the inked area where it is on the page, in inches."""
+    pbm = os.path.join(os.path.dirname(ps), name + "-%d.pbm")
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0 and os.path.exists(pbm % 1), name + ": Ghostscript failed")
+    pruefe(not os.path.exists(pbm % 2), name + ": more than one sheet")
+    blatt = tinte(*lies_pbm(pbm % 1))
+    ref = tinte(*seite)
+    pruefe(blatt, name + ": the sheet is blank")
+    nah = lambda menge, x, y: any((x + dx, y + dy) in menge for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+    abgebildet = {(x * sdpi // dpi, y * sdpi // dpi) for x, y in blatt}
+    daneben = sum(1 for x, y in abgebildet if not nah(ref, x, y))
+    fehlt = sum(1 for x, y in ref if not nah(abgebildet, x, y))
+    kb, kr = kasten(blatt), kasten(ref)
+    zoll = [(kb[i] / dpi, kr[i] / sdpi) for i in range(4)]
+    print("%s: inked area %s in on the sheet, %s in on the page; %d sheet pixels off the page's ink, "
+          "%d page pixels missing" % (name, " ".join("%.3f" % z[0] for z in zoll),
+                                      " ".join("%.3f" % z[1] for z in zoll), daneben, fehlt))
+    pruefe(all(abs(b - p) <= 1.0 / sdpi + 1.0 / dpi for b, p in zoll),
+           name + ": the inked area does not stand where it is on the page")
+    pruefe(daneben == 0, name + ": %d ink pixels of the sheet lie off the page's ink" % daneben)
+    pruefe(fehlt == 0, name + ": %d ink pixels of the page are missing from the sheet" % fehlt)
+
+
+def ein_job(q, s, a, name, filter, **mehr):
+    """print_test.exe with filter, which sends one job: its PostScript."""
+    vorher = q.fertige_jobs()
+    lauf_test(s, a, filter, True, **mehr)
+    # print_test.exe has ended: every job it sent is done once the queue is empty.
+    pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
+    pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
+    pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
+    ps = os.path.join(s.dir, name + ".ps")
+    shutil.move(q.ausgabe, ps)
+    return ps
+
+
+def groessen(q, s, a, dvi, baeume, refs):
+    """The displayed page at each screen resolution and font tree of
+    GROESSEN on the printer at its resolution."""
+    for name, sdpi, baum, dpi, art in GROESSEN:
+        schreibe_cnf(s, s.dir, sdpi, baeume[baum], s.winpfad)
+        ps = ein_job(q, s, a, name, "Printer.TrueSizeOnThePrinter", BW_DRUCKER_DPI=str(dpi))
+        if art == "gerendert":
+            pruefe_job(s, ps, refs(dvi, dpi, baeume[baum]), name, dpi, [[1]])
+        else:
+            pruefe_skaliert(name, ps, dpi, refs(dvi, sdpi, baeume[baum])[1], sdpi)
+
+
+def ohne_job(q, s, a, dvi):
+    """The dialog cancelled and the job cancelled in its box: nothing
+    reaches the queue."""
+    vorher = q.fertige_jobs()
+    lauf_test(s, a, OHNE_JOB, True, BW_FUENF=s.winpfad(dvi))
+    pruefe(bwgui.warte_bis(q.leer, 120), "no_job: the queue does not empty")
+    pruefe(q.fertige_jobs() == vorher and not os.path.exists(q.ausgabe), "no_job: a job reached the queue")
 
 
 def in_datei(q, s, a, refs):
@@ -224,31 +369,31 @@ def in_datei(q, s, a, refs):
     datei = os.path.join(s.dir, "druckdatei.ps")
     vorher = q.fertige_jobs()
     lauf_test(s, a, "PrintRange.IntoAFile", True, BW_DRUCKDATEI=s.winpfad(datei))
-    ende = time.time() + 30
-    while time.time() < ende and not os.path.exists(datei):
-        time.sleep(0.3)
-    pruefe(os.path.exists(datei), "into_file: nothing was written to " + datei)
-    time.sleep(1)
+    pruefe(bwgui.warte_datei(datei) is not None, "into_file: nothing was written to " + datei)
+    # print_test.exe has ended: a job it sent is in the queue, until printed.
+    pruefe(bwgui.warte_bis(q.leer, 120), "into_file: the queue does not empty")
     pruefe(not os.path.exists(q.ausgabe), "into_file: the job went to the printer as well")
     pruefe_job(s, datei, refs, "into_file", 300, [[2]])
     pruefe(q.fertige_jobs() == vorher, "into_file: a job went through the queue")
 
 
-def programm(q, s, a, ref):
-    """The viewer itself: the toolbar's print button, the print dialog
-    confirmed with Return, one job with the displayed page."""
+def programm(q, s, a, refs, dok, oeffne, blaetter):
+    """The viewer itself: the print dialog opened by `oeffne` (the toolbar's
+    button or Ctrl+P) and confirmed with Return, one job."""
     vorher = q.fertige_jobs()
-    s.starte(a.exe, "beispiel.dvi")
+    s.starte(a.exe, dok + ".dvi")
     s.warte_titel(bwgui.seite(1))
-    s.klicke_knopf(bwgui.DRUCKEN)
+    oeffne()
     dlg = s.warte_fenster(DRUCKDIALOG)
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
     pruefe(q.warte_auf_jobs(vorher + 1), "program: no job after the print dialog")
-    time.sleep(1)
+    # The viewer idle again (its screen settled), every job it sent printed.
+    s.ruhig()
+    pruefe(q.warte_auf_jobs(vorher + 1), "program: the queue does not empty")
     pruefe(q.fertige_jobs() == vorher + 1, "program: more than one job")
-    pruefe_blatt(q, s, ref, "programm", 300, [[1]])
-    pruefe(b"Schicke Daten an den Drucker" in s.datei("beispiel.prt"),
+    pruefe_blatt(q, s, refs, "programm_" + dok, 300, blaetter, dok)
+    pruefe(b"Schicke Daten an den Drucker" in s.datei(dok + ".prt"),
            "program: the protocol lacks 'Schicke Daten an den Drucker'")
     s.taste("alt+x")
     pruefe(s.warte_ende(), "program: Alt+X did not end the program")
@@ -259,8 +404,18 @@ def lauf_test(s, a, filter, drucker, **mehr):
     if drucker:
         env["BW_DRUCKER"] = DRUCKER
     r = subprocess.run(["wine", s.winpfad(a.printtest), "--gtest_filter=" + filter], cwd=s.dir, env=env,
-                       timeout=150)
+                       timeout=300)
     pruefe(r.returncode == 0, "print_test failed (%s)" % filter)
+
+
+def fuenf_seiten(s):
+    """The five pages of fuenf.tex, typeset in the work directory."""
+    dvi = os.path.join(s.work, "fuenf.dvi")
+    if not os.path.exists(dvi):
+        r = lauf(["tex", "-interaction=nonstopmode", os.path.join(bwgui.REPO, "tests", "gui", "fuenf.tex")],
+                 cwd=s.work)
+        pruefe(r.returncode == 0 and os.path.exists(dvi), "tex failed on fuenf.tex")
+    return dvi
 
 
 def drucken(a):
@@ -269,30 +424,40 @@ def drucken(a):
     if not os.path.exists(dvi):
         print("no sample in %s: run bwgui.py setup first" % work)
         return SKIP
-    prefix = os.path.join(work, "druck-prefix")
     with Warteschlange() as q, bwgui.Sitzung(work, "drucken") as s:
-        # A prefix of its own: Wine takes the CUPS queues into the prefix it runs in.
-        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        # Before Wine first runs in the session's prefix: Wine takes the
+        # CUPS queues into it.
+        s.env.update(CUPS_SERVER=q.sock)
         queue = q.bereit()
-        if not os.path.isdir(prefix):
-            lauf(["wineboot", "-i"], env=s.env)
         s.cnf()
         if not queue:
             print("no printer queue could be started: the memory device context only")
             lauf_test(s, a, "PrintPage.*", False)
             return SKIP
-        ref = referenz(s, a, dvi)
         lauf_test(s, a, "PrintPage.*", False)
-        for tests, name, dpi, blaetter in LAEUFE:
-            vorher = q.fertige_jobs()
-            lauf_test(s, a, tests, True)
-            pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
-            time.sleep(1)
-            pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
-            pruefe_blatt(q, s, ref, name, dpi, blaetter)
-        in_datei(q, s, a, ref)
+        fuenf = fuenf_seiten(s)
+        baeume = font_baeume(s, (dvi, fuenf))
+        gemacht = {}
+
+        def refs(d, dpi, fonts):
+            if (d, dpi, fonts) not in gemacht:
+                gemacht[(d, dpi, fonts)] = referenz(s, a, d, dpi, fonts)
+            return gemacht[(d, dpi, fonts)]
+
+        groessen(q, s, a, dvi, baeume, refs)
+        # Everything else with every font at hand: pages at the printer's resolution.
+        s.cnf(fonts=baeume["alle"])
+        for tests, name, dpi, dok, blaetter in LAEUFE:
+            d = os.path.join(work, dok + ".dvi")
+            ps = ein_job(q, s, a, name, tests, BW_FUENF=s.winpfad(d))
+            pruefe_job(s, ps, refs(d, dpi, baeume["alle"]), name, dpi, blaetter, dok)
+        ohne_job(q, s, a, fuenf)
+        in_datei(q, s, a, refs(dvi, 300, baeume["alle"]))
         if a.exe:
-            programm(q, s, a, ref)
+            programm(q, s, a, refs(dvi, 300, baeume["alle"]), "beispiel",
+                     lambda: s.klicke_knopf(bwgui.DRUCKEN), [[1]])
+            programm(q, s, a, refs(fuenf, 300, baeume["alle"]), "fuenf", lambda: s.taste("ctrl+p"),
+                     [[1], [2], [3], [4], [5]])
     return 0
 
 
