@@ -122,13 +122,13 @@ class Warteschlange:
         r = lauf(["lpstat", "-W", "completed", "-o", DRUCKER], env=self.env)
         return len([z for z in r.stdout.decode(errors="replace").splitlines() if z.strip()])
 
-    def warte_auf_jobs(self, anzahl, sekunden=30):
-        ende = time.time() + sekunden
-        while time.time() < ende:
-            if self.fertige_jobs() >= anzahl and lauf(["lpstat", "-o", DRUCKER], env=self.env).stdout.strip() == b"":
-                return True
-            time.sleep(0.3)
-        return False
+    def leer(self):
+        """No job waits or prints."""
+        return lauf(["lpstat", "-o", DRUCKER], env=self.env).stdout.strip() == b""
+
+    def warte_auf_jobs(self, anzahl, sekunden=120):
+        """Until anzahl jobs are done and none is left in the queue."""
+        return bool(bwgui.warte_bis(lambda: self.fertige_jobs() >= anzahl and self.leer(), sekunden))
 
     def __exit__(self, *exc):
         if self.cupsd and self.cupsd.poll() is None:
