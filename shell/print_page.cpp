@@ -60,19 +60,41 @@ void sage_skaliert(DVI_DOC* doc) {
     if (USER == DAU) plat_message_box(SKALIERT, BOX_WARNING);
 }
 
+// A reduction of the true size, zaehler / nenner (1 / 1: none).
+struct MASS {
+    int64_t zaehler, nenner;
+};
+
 // The page at x (device pixels) in its true size: one device pixel per
-// page pixel when the page has the device's resolution, else scaled.
-// The width drawn goes to *breite.
-int16_t zeichne(HDC hdc, DVI_DOC* doc, const DRUCK_PUFFER& p, int x, int32_t* breite) {
+// page pixel when the page has the device's resolution, else scaled;
+// reduced by `mass` on top. The width drawn goes to *breite.
+int16_t zeichne(HDC hdc, DVI_DOC* doc, const DRUCK_PUFFER& p, int x, MASS mass, int32_t* breite) {
     DIB_1BIT bi;
     beschreibe(bi, p);
     int32_t w = auf_geraet(p.breite, doc->h_dpi, GetDeviceCaps(hdc, LOGPIXELSX));
     int32_t h = auf_geraet(p.hoehe, doc->v_dpi, GetDeviceCaps(hdc, LOGPIXELSY));
     if (w != p.breite || h != p.hoehe) sage_skaliert(doc);
+    w = static_cast<int32_t>(w * mass.zaehler / mass.nenner);
+    h = static_cast<int32_t>(h * mass.zaehler / mass.nenner);
     int zeilen = StretchDIBits(hdc, x, 0, w, h, 0, 0, p.breite, p.hoehe, p.pixel,
                                reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, SRCCOPY);
     *breite = w;
     return (zeilen == 0 || zeilen == static_cast<int>(GDI_ERROR)) ? -1 : 1;
+}
+
+// Two pages on a sheet: both reduced together to the printable area when
+// they do not fit it side by side in their true size. Measured on the
+// displayed page of `doc`, as every page of a document has its size.
+MASS zwei_auf_blatt(HDC hdc, const DVI_DOC* doc) {
+    MASS m{1, 1};
+    if (!doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten || !doc->seiten[doc->dseite]) return m;
+    const SEITE* s = doc->seiten[doc->dseite];
+    int64_t w = 2 * static_cast<int64_t>(auf_geraet(s->weite, doc->h_dpi, GetDeviceCaps(hdc, LOGPIXELSX)));
+    int64_t h = auf_geraet(s->hoehe, doc->v_dpi, GetDeviceCaps(hdc, LOGPIXELSY));
+    int64_t bw = GetDeviceCaps(hdc, HORZRES), bh = GetDeviceCaps(hdc, VERTRES);
+    if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0 || (w <= bw && h <= bh)) return m;
+    // The smaller of bw / w and bh / h.
+    return bw * h <= bh * w ? MASS{bw, w} : MASS{bh, h};
 }
 
 // The print dialog as the command runs it; the device context of the
@@ -111,37 +133,38 @@ int32_t blaetter_einer_kopie(const AUFTRAG& a) {
 
 int32_t blaetter(const AUFTRAG& a) { return blaetter_einer_kopie(a) * a.kopien; }
 
-int16_t seitenbild_bei(HDC hdc, DVI_DOC* doc, int x, int32_t* breite) {
+int16_t seitenbild_bei(HDC hdc, DVI_DOC* doc, int x, MASS mass, int32_t* breite) {
     DRUCK_PUFFER p;
     if (druck_puffer_anfang(doc, &p) != 1) return 0;
-    int16_t r = zeichne(hdc, doc, p, x, breite);
+    int16_t r = zeichne(hdc, doc, p, x, mass, breite);
     druck_puffer_ende(doc, &p);
     return r;
 }
 
 // Page `seite` at x: from the record at the printer's resolution when it
 // renders the page with every character, else from the window's
-// document, shown there as it is drawn.
-int16_t seite_bei(HDC hdc, DVI_DOC* doc, DVI_DOC* druck, int32_t seite, int x, int32_t* breite) {
+// document, shown there as it is drawn. With `zwei` reduced to fit two
+// on the sheet, measured on the page drawn.
+int16_t seite_bei(HDC hdc, DVI_DOC* doc, DVI_DOC* druck, int32_t seite, int x, bool zwei, int32_t* breite) {
     if (druck && druck_doc_seite(druck, seite) == 1) {
-        int16_t r = seitenbild_bei(hdc, druck, x, breite);
+        int16_t r = seitenbild_bei(hdc, druck, x, zwei ? zwei_auf_blatt(hdc, druck) : MASS{1, 1}, breite);
         druck_doc_seite_frei(druck, seite);
         return r;
     }
     if (doc->dseite != seite && (read_page(doc, seite) != 0 || doc->dseite != seite)) return 0;
-    return seitenbild_bei(hdc, doc, x, breite);
+    return seitenbild_bei(hdc, doc, x, zwei ? zwei_auf_blatt(hdc, doc) : MASS{1, 1}, breite);
 }
 
 // Sheet k of the job.
 int16_t drucke_blatt(HDC hdc, DVI_DOC* doc, DVI_DOC* druck, const AUFTRAG& a, int32_t k) {
     int32_t breite = 0;
-    if (!a.seiten) return seite_bei(hdc, doc, druck, doc->dseite, 0, &breite);
+    if (!a.seiten) return seite_bei(hdc, doc, druck, doc->dseite, 0, false, &breite);
     int32_t n = blaetter_einer_kopie(a);
     int32_t blatt = a.sortiert ? k % n : k / a.kopien;
     int32_t pro_blatt = a.doppelt ? 2 : 1;
     int x = 0;
     for (int32_t j = blatt * pro_blatt; j < (blatt + 1) * pro_blatt && j < a.anzahl; ++j) {
-        int16_t r = seite_bei(hdc, doc, druck, a.seiten[j], x, &breite);
+        int16_t r = seite_bei(hdc, doc, druck, a.seiten[j], x, a.doppelt != 0, &breite);
         if (r != 1) return r;
         x += breite;
     }
@@ -234,7 +257,7 @@ HDC drucker_dc() {
 
 int16_t drucke_seitenbild(HDC hdc, DVI_DOC* doc) {
     int32_t breite = 0;
-    return seitenbild_bei(hdc, doc, 0, &breite);
+    return seitenbild_bei(hdc, doc, 0, MASS{1, 1}, &breite);
 }
 
 void PrintDocPage(HDC hdc, DVI_DOC* doc) { drucke_seitenbild(hdc, doc); }

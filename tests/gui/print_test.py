@@ -52,7 +52,6 @@ LAEUFE = [
     ("Printer.JobAt600DpiKeepsTheTrueSize", "job_600dpi", 600, "beispiel", [[1], [1]]),
     ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, "beispiel", [[1]]),
     ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, "beispiel", [[3], [2]]),
-    ("PrintRange.TwoPagesOnASheet", "range_side_by_side", 300, "beispiel", [[1, 2], [3]]),
     ("PrintDialog.PagesTwoToFourTwice", "dialog_2_4_twice", 300, "fuenf", [[2], [3], [4], [2], [3], [4]]),
 ]
 # Runs that send no job: the dialog cancelled, the job cancelled in its box.
@@ -190,9 +189,10 @@ def mache_fonts(s, dvi, dpi, baum):
 
 def font_baeume(s, dvis):
     """The font trees by name: bildschirm the work's (the screen's 101 dpi),
-    300 the fonts at 300 dpi only, alle those at 101, 300 and 600 dpi."""
-    baeume = {"bildschirm": os.path.join(s.work, "fonts"), "300": os.path.join(s.work, "druckfonts300"),
-              "alle": os.path.join(s.work, "druckfonts")}
+    300 the fonts at 300 dpi only, alle those at 101, 300 and 600 dpi; the
+    last two kept beside the set-up's for later runs."""
+    baeume = {"bildschirm": os.path.join(s.work, "fonts"), "300": os.path.join(s.basis, "druckfonts300"),
+              "alle": os.path.join(s.basis, "druckfonts")}
     for dvi in dvis:
         mache_fonts(s, dvi, 300, baeume["300"])
         for dpi in (bwgui.DPI, 300, 600):
@@ -302,32 +302,49 @@ def kasten(punkte):
     return min(xs), min(ys), max(xs) + 1, max(ys) + 1
 
 
-def pruefe_skaliert(name, ps, dpi, seite, sdpi):
-    """A sheet at dpi that holds the page (bwrender's, at the screen's
-    sdpi) scaled to its true size: each ink pixel of the sheet over ink of
-    the page and each ink pixel of the page on the sheet, within one page
-    pixel; the inked area where it is on the page, in inches."""
+def pruefe_skaliert(name, ps, dpi, blaetter, refs, zaehler, nenner):
+    """Sheets at dpi that hold pages (bwrender's, as refs) scaled by
+    zaehler / nenner, side by side from the top-left corner: each ink pixel
+    of a sheet over ink of its page and each ink pixel of a page on the
+    sheet, within one page pixel; the inked area where it is on the page.
+    For a page of the screen's resolution in its true size the factor is
+    the printer's resolution over the screen's. A reduction (zaehler <
+    nenner) may drop lines one page pixel thin: there each ink pixel of the
+    sheet must lie within two page pixels of ink and all but a twentieth
+    of the page's ink must show within two pixels."""
     pbm = os.path.join(os.path.dirname(ps), name + "-%d.pbm")
     r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
               "-sOutputFile=" + pbm, ps])
     pruefe(r.returncode == 0 and os.path.exists(pbm % 1), name + ": Ghostscript failed")
-    pruefe(not os.path.exists(pbm % 2), name + ": more than one sheet")
-    blatt = tinte(*lies_pbm(pbm % 1))
-    ref = tinte(*seite)
-    pruefe(blatt, name + ": the sheet is blank")
-    nah = lambda menge, x, y: any((x + dx, y + dy) in menge for dx in (-1, 0, 1) for dy in (-1, 0, 1))
-    abgebildet = {(x * sdpi // dpi, y * sdpi // dpi) for x, y in blatt}
-    daneben = sum(1 for x, y in abgebildet if not nah(ref, x, y))
-    fehlt = sum(1 for x, y in ref if not nah(abgebildet, x, y))
-    kb, kr = kasten(blatt), kasten(ref)
-    zoll = [(kb[i] / dpi, kr[i] / sdpi) for i in range(4)]
-    print("%s: inked area %s in on the sheet, %s in on the page; %d sheet pixels off the page's ink, "
-          "%d page pixels missing" % (name, " ".join("%.3f" % z[0] for z in zoll),
-                                      " ".join("%.3f" % z[1] for z in zoll), daneben, fehlt))
-    pruefe(all(abs(b - p) <= 1.0 / sdpi + 1.0 / dpi for b, p in zoll),
-           name + ": the inked area does not stand where it is on the page")
-    pruefe(daneben == 0, name + ": %d ink pixels of the sheet lie off the page's ink" % daneben)
-    pruefe(fehlt == 0, name + ": %d ink pixels of the page are missing from the sheet" % fehlt)
+    pruefe(not os.path.exists(pbm % (len(blaetter) + 1)), name + ": more sheets than %d" % len(blaetter))
+    weit = 2 if zaehler < nenner else 1
+    nah = lambda menge, x, y: any((x + dx, y + dy) in menge
+                                  for dx in range(-weit, weit + 1) for dy in range(-weit, weit + 1))
+    for nr, auf_blatt in enumerate(blaetter, 1):
+        pruefe(os.path.exists(pbm % nr), name + ": Ghostscript gave no sheet %d" % nr)
+        blatt = tinte(*lies_pbm(pbm % nr))
+        links = 0
+        for p in auf_blatt:
+            rw = refs[p][0]
+            breite = rw * zaehler // nenner
+            teil = {(x - links, y) for x, y in blatt if links <= x < links + breite}
+            ref = tinte(*refs[p])
+            pruefe(teil, name + ": sheet %d: page %d is blank" % (nr, p))
+            abgebildet = {(x * nenner // zaehler, y * nenner // zaehler) for x, y in teil}
+            daneben = sum(1 for x, y in abgebildet if not nah(ref, x, y))
+            fehlt = sum(1 for x, y in ref if not nah(abgebildet, x, y))
+            kb, kr = kasten(teil), kasten(ref)
+            soll = [k * zaehler / nenner for k in kr]
+            print("%s: sheet %d page %d: inked area %s on the sheet, %s expected (pixels at %d dpi); %d sheet "
+                  "pixels off the page's ink, %d of its %d ink pixels missing"
+                  % (name, nr, p, kb, tuple(round(k) for k in soll), dpi, daneben, fehlt, len(ref)))
+            pruefe(all(abs(b - k) <= zaehler / nenner + 1 for b, k in zip(kb, soll)),
+                   name + ": sheet %d: the inked area of page %d is not where it is on the page" % (nr, p))
+            pruefe(daneben == 0, name + ": sheet %d: %d ink pixels lie off page %d's ink" % (nr, daneben, p))
+            erlaubt = len(ref) // 20 if zaehler < nenner else 0
+            pruefe(fehlt <= erlaubt, name + ": sheet %d: %d ink pixels of page %d are missing" % (nr, fehlt, p))
+            links += breite
+        pruefe(all(x < links for x, y in blatt), name + ": sheet %d: ink beside the pages" % nr)
 
 
 def ein_job(q, s, a, name, filter, **mehr):
@@ -352,7 +369,27 @@ def groessen(q, s, a, dvi, baeume, refs):
         if art == "gerendert":
             pruefe_job(s, ps, refs(dvi, dpi, baeume[baum]), name, dpi, [[1]])
         else:
-            pruefe_skaliert(name, ps, dpi, refs(dvi, sdpi, baeume[baum])[1], sdpi)
+            pruefe_skaliert(name, ps, dpi, [[1]], refs(dvi, sdpi, baeume[baum]), dpi, sdpi)
+
+
+def zwei_auf_blatt(q, s, a, refs):
+    """Two pages side by side, each in its true size wider than half the
+    sheet: both reduced together to the sheet's width (the queue's paper is
+    printable to its edges)."""
+    ps = ein_job(q, s, a, "range_side_by_side", "PrintRange.TwoPagesOnASheet")
+    blatt = lies_pbm(ps_blatt(ps, 300))
+    breite = refs[1][0] + refs[2][0]
+    pruefe(breite > blatt[0], "range_side_by_side: two pages fit the sheet in their true size")
+    pruefe_skaliert("range_side_by_side", ps, 300, [[1, 2], [3]], refs, blatt[0], breite)
+
+
+def ps_blatt(ps, dpi):
+    """The first sheet of a job as a PBM file at dpi."""
+    pbm = ps + ".1.pbm"
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi, "-dLastPage=1",
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0 and os.path.exists(pbm), "Ghostscript failed on " + ps)
+    return pbm
 
 
 def ohne_job(q, s, a, dvi):
@@ -448,9 +485,10 @@ def drucken(a):
         # Everything else with every font at hand: pages at the printer's resolution.
         s.cnf(fonts=baeume["alle"])
         for tests, name, dpi, dok, blaetter in LAEUFE:
-            d = os.path.join(work, dok + ".dvi")
+            d = os.path.join(s.work, dok + ".dvi")
             ps = ein_job(q, s, a, name, tests, BW_FUENF=s.winpfad(d))
             pruefe_job(s, ps, refs(d, dpi, baeume["alle"]), name, dpi, blaetter, dok)
+        zwei_auf_blatt(q, s, a, refs(dvi, 300, baeume["alle"]))
         ohne_job(q, s, a, fuenf)
         in_datei(q, s, a, refs(dvi, 300, baeume["alle"]))
         if a.exe:
