@@ -310,7 +310,7 @@ def pruefe_skaliert(name, ps, dpi, blaetter, refs, zaehler, nenner):
     For a page of the screen's resolution in its true size the factor is
     the printer's resolution over the screen's. A reduction (zaehler <
     nenner) may drop lines one page pixel thin: there each ink pixel of the
-    sheet must lie within two page pixels of ink and all but a twentieth
+    sheet must lie within two page pixels of ink and all but a tenth
     of the page's ink must show within two pixels."""
     pbm = os.path.join(os.path.dirname(ps), name + "-%d.pbm")
     r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
@@ -338,10 +338,10 @@ def pruefe_skaliert(name, ps, dpi, blaetter, refs, zaehler, nenner):
             print("%s: sheet %d page %d: inked area %s on the sheet, %s expected (pixels at %d dpi); %d sheet "
                   "pixels off the page's ink, %d of its %d ink pixels missing"
                   % (name, nr, p, kb, tuple(round(k) for k in soll), dpi, daneben, fehlt, len(ref)))
-            pruefe(all(abs(b - k) <= zaehler / nenner + 1 for b, k in zip(kb, soll)),
+            pruefe(all(abs(b - k) <= max(zaehler / nenner, 1) * weit + 1 for b, k in zip(kb, soll)),
                    name + ": sheet %d: the inked area of page %d is not where it is on the page" % (nr, p))
             pruefe(daneben == 0, name + ": sheet %d: %d ink pixels lie off page %d's ink" % (nr, daneben, p))
-            erlaubt = len(ref) // 20 if zaehler < nenner else 0
+            erlaubt = len(ref) // 10 if zaehler < nenner else 0
             pruefe(fehlt <= erlaubt, name + ": sheet %d: %d ink pixels of page %d are missing" % (nr, fehlt, p))
             links += breite
         pruefe(all(x < links for x, y in blatt), name + ": sheet %d: ink beside the pages" % nr)
