@@ -47,14 +47,11 @@ int oeffnen(const char* dvi) {
     return 1;
 }
 
-// A TDS entry is the command that makes the font. A name that may not be
-// passed to a program is written as a comment line, never as a command,
-// with its control characters replaced.
-void tds_eintrag(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
-    if (schlichter_fontname(font) && mktexpk_zeile(doc, font, mag, ziel, (int)groesse - 1)) {
-        strcat(ziel, "\r");
-        return;
-    }
+// A name that may not be passed to a program (the file is input for
+// making fonts) is written under every convention as a "#" comment line,
+// never as an entry, with its control characters replaced. ("%" would be
+// taken for the "%" line that begins a Reiher-TeX file.)
+void kommentar_eintrag(char* ziel, size_t groesse, const char* font, int32_t mag) {
     char name[128];
     snprintf(name, sizeof name, "%s", font);
     for (char* p = name; *p; p++)
@@ -63,9 +60,15 @@ void tds_eintrag(const DVI_DOC* doc, char* ziel, size_t groesse, const char* fon
 }
 
 void eintrag_bauen(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
-    if (VERSION == TDS_TEX)
-        tds_eintrag(doc, ziel, groesse, font, mag);
-    else if (VERSION == KRANICH_TEX)
+    if (!schlichter_fontname(font))
+        kommentar_eintrag(ziel, groesse, font, mag);
+    else if (VERSION == TDS_TEX) {
+        // A TDS entry is the command that makes the font.
+        if (mktexpk_zeile(doc, font, mag, ziel, (int)groesse - 1))
+            strcat(ziel, "\r");
+        else
+            kommentar_eintrag(ziel, groesse, font, mag);
+    } else if (VERSION == KRANICH_TEX)
         snprintf(ziel, groesse, "res%ld.%.3s %s %.1ld.%.3ld\r", (long)H_DPI, TREIBER_NAME, font,
                  (long)(mag / 1000), (long)(mag % 1000));
     else
@@ -158,22 +161,24 @@ const FEHLENDER_FONT* fehlender_font(int i) { return i >= 0 && i < fehlend ? &fe
 void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     fehlgeschlagen++;
     merken(doc, dvi, font, mag);
-    if (!miss && !oeffnen(dvi ? dvi : "")) {
+    // No list asked for: the protocol line alone.
+    bool ohne_datei = VERSION != REIHER_TEX && !MISSING[0];
+    if (!ohne_datei && !miss && !oeffnen(dvi ? dvi : "")) {
         Warning(3237);
         return;
     }
     char eintrag[256];
     eintrag_bauen(doc, eintrag, sizeof eintrag, font, mag);
-    Fseek(0, miss, 0);
     int offen = 0;
-    if (!schon_verzeichnet(eintrag, &offen)) {
+    if (!ohne_datei) Fseek(0, miss, 0);
+    if (!ohne_datei && !schon_verzeichnet(eintrag, &offen)) {
         Fseek(0, miss, 2);
         // A last line without its end would run into the new entry.
         if (offen) Fwrite(miss, 2, "\r\n");
         Fwrite(miss, (int32_t)strlen(eintrag), eintrag);
         Fwrite(miss, 1, "\n");
     }
-    Fseek(0, miss, 2);
+    if (!ohne_datei) Fseek(0, miss, 2);
     // The protocol line without the entry's CR.
     eintrag[strcspn(eintrag, "\r")] = 0;
     Message(doc, "missing: ");
