@@ -24,8 +24,10 @@ const char* const NICHT_DRUCKBAR = "Die Seite kann nicht gedruckt werden!";
 const char* const SKALIERT = "Die Seite wird auf die Auflösung des Druckers skaliert!";
 const char* const ABGEBROCHEN = "Drucken abgebrochen!";
 
-// Said once in a run: a page printed scaled, not at the printer's own
-// resolution.
+// A page of this job (or picture) was scaled, not drawn at the printer's
+// own resolution: said in the protocol once per job; the user is told
+// once in the run, by a box after the job.
+bool skaliert = false;
 bool skaliert_gesagt = false;
 
 struct DIB_1BIT {
@@ -54,8 +56,14 @@ int32_t auf_geraet(int32_t n, int32_t von, int32_t zu) {
 }
 
 void sage_skaliert(DVI_DOC* doc) {
+    if (skaliert) return;
+    skaliert = true;
     WriteLN(doc, SKALIERT);
-    if (skaliert_gesagt) return;
+}
+
+// After the job: the box, once in the run.
+void melde_skaliert() {
+    if (!skaliert || skaliert_gesagt) return;
     skaliert_gesagt = true;
     if (USER == DAU) plat_message_box(SKALIERT, BOX_WARNING);
 }
@@ -195,6 +203,7 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         return -1;
     }
     int16_t r = 1;
+    skaliert = false;
     DVI_DOC* druck = druck_doc(hdc, doc);
     abbruch_anfang();
     for (int32_t k = 0; k < blaetter(a) && r == 1; ++k) {
@@ -230,6 +239,7 @@ int16_t job(HDC hdc, DVI_DOC* doc, const AUFTRAG& a) {
         WriteLN(doc, DRUCKER_FEHLER);
         return -1;
     }
+    melde_skaliert();
     return 1;
 }
 
@@ -257,7 +267,10 @@ HDC drucker_dc() {
 
 int16_t drucke_seitenbild(HDC hdc, DVI_DOC* doc) {
     int32_t breite = 0;
-    return seitenbild_bei(hdc, doc, 0, MASS{1, 1}, &breite);
+    skaliert = false;
+    int16_t r = seitenbild_bei(hdc, doc, 0, MASS{1, 1}, &breite);
+    melde_skaliert();
+    return r;
 }
 
 void PrintDocPage(HDC hdc, DVI_DOC* doc) { drucke_seitenbild(hdc, doc); }
