@@ -241,15 +241,21 @@ class Printer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { standard_drucker(); }
 
+    // The document printed: the sample here.
+    virtual std::string datei() {
+        const char* work = std::getenv("BW_GUI_WORK");
+        return work ? std::string(work) + "\\beispiel.dvi" : "";
+    }
+
     void SetUp() override {
         settings_reset();
         if (!drucker()) GTEST_SKIP() << "no printer queue (BW_DRUCKER)";
-        const char* work = std::getenv("BW_GUI_WORK");
-        if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+        std::string dvi = datei();
+        if (dvi.empty()) GTEST_SKIP() << "no document named (BW_GUI_WORK, BW_FUENF)";
         // The fonts and resolution of the sample, as at start-up.
         ASSERT_EQ(read_parameter_datei("dvi.cnf"), 1);
         USER = EX;
-        oeffne_befehl((std::string(work) + "\\beispiel.dvi").c_str());
+        oeffne_befehl(dvi.c_str());
         hwnd = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
         doc = hwnd ? doc_of(hwnd) : nullptr;
         ASSERT_NE(doc, nullptr);
@@ -503,25 +509,13 @@ void CALLBACK breche_ab(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND box = abbruch_fenster()) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
 }
 
-class PrintDialog : public ::testing::Test {
+// The five pages of fuenf.dvi (BW_FUENF).
+class PrintDialog : public Printer {
 protected:
-    static void SetUpTestSuite() { standard_drucker(); }
-
-    void SetUp() override {
-        settings_reset();
-        if (!drucker()) GTEST_SKIP() << "no printer queue (BW_DRUCKER)";
+    std::string datei() override {
         const char* dvi = std::getenv("BW_FUENF");
-        if (!dvi) GTEST_SKIP() << "BW_FUENF not set";
-        ASSERT_EQ(read_parameter_datei("dvi.cnf"), 1);
-        USER = EX;
-        oeffne_befehl(dvi);
-        hwnd = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
-        doc = hwnd ? doc_of(hwnd) : nullptr;
-        ASSERT_NE(doc, nullptr);
-        plat_set_info_text("");
+        return dvi ? dvi : "";
     }
-
-    void TearDown() override { close_all_docs(); }
 
     int16_t mit(const EINGABE& e) {
         eingabe = e;
@@ -530,9 +524,6 @@ protected:
         SetTimer(nullptr, 0, 200, fuelle);
         return drucke_mit_dialog(hwnd, doc);
     }
-
-    HWND hwnd = nullptr;
-    DVI_DOC* doc = nullptr;
 };
 
 // Pages 2 to 4 twice, typed into the dialog shown on the first page; the
