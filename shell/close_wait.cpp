@@ -3,6 +3,7 @@
 // record must outlive it. Such a close is noted in close_pending and
 // carried out once the reader has returned.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/dvi_doc.h"
@@ -65,6 +66,11 @@ void oeffne_befehl(const char* text, bool von_aussen) {
     laufender_aufruf = aussen;
     oeffnen_ende(dieser);
     erledige_wartende();
+}
+
+void oeffne_datei(const char* pfad) {
+    std::string befehl = std::string("\"") + pfad + "\"";
+    oeffne_befehl(befehl.c_str());
 }
 
 void erledige_wartende() {

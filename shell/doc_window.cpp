@@ -96,6 +96,12 @@ void blaettern(HWND hwnd, DVI_DOC* doc, int richtung) {
 }
 
 LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // Every document window can be closed, also one whose file never
+    // opened (no document, no page table).
+    if (LOWORD(wParam) == CM_SCHLIESSEN) {
+        schliesse_fenster(hwnd);
+        return 0;
+    }
     DVI_DOC* doc = doc_of(hwnd);
     if (!doc || !doc->seiten) return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
     // The window may be gone after a page command (a close waited for it).
@@ -111,9 +117,6 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CM_NAECHSTE:
         blaettern(hwnd, doc, +1);
-        return 0;
-    case CM_SCHLIESSEN:
-        schliesse_fenster(hwnd);
         return 0;
     case CM_NEU_LESEN:
         pruefe_datei(hwnd, true);

@@ -56,6 +56,10 @@ void stempel_oeffnen(HWND hwnd);
 // With von_aussen the command line came from another start (open
 // documents are brought to the front, not opened again).
 void oeffne_befehl(const char* text, bool von_aussen = false);
+// One file, a path from a dialog or a drop: opened as one name, blanks
+// and all (quoted for the dispatcher, whose command strings split at
+// blanks).
+void oeffne_datei(const char* pfad);
 // The document windows of the MDI client.
 std::vector<HWND> dokument_fenster();
 // Binds a document record to its window (null: none any more).
@@ -112,3 +116,10 @@ void liste_cnf_dateien();
 // trailing separator), and the one chosen from that list.
 extern char cnf_verzeichnis[MAX_PATH];
 void lade_gelistete_cnf(int nr);
+// "dvi.cnf" beside the program; false when its path is not known.
+bool cnf_beim_programm(char* pfad, size_t groesse);
+// The parameter file read at start-up (empty when there was none), and
+// the name "Einstellungen sichern" proposes: the file in use, or while the
+// settings dialogs start from the pattern, the file read at start-up.
+extern char cnf_gelesen[MAX_PATH];
+const char* vorschlag_zum_sichern();
