@@ -11,7 +11,7 @@ const int TEXT_SIZE = 256;
 void load_text(int16_t was, char* buf) { plat_load_string(was, buf, TEXT_SIZE); }
 
 void Warning(int16_t was) {
-    if (USER != DAU) return;
+    if (!box_erlaubt(was) || USER != DAU) return;
     char text[TEXT_SIZE];
     load_text(was, text);
     if (text[0] != 0) plat_message_box(text, BOX_WARNING);
@@ -28,7 +28,7 @@ int16_t Frage(int16_t was, int16_t def) {
 }
 
 int32_t Error(int16_t was, int32_t ret) {
-    if (USER == EX) return ret;
+    if (!box_erlaubt(was) || USER == EX) return ret;
     char text[TEXT_SIZE];
     load_text(was, text);
     if (text[0] != 0) plat_message_box(text, BOX_WARNING);
@@ -38,6 +38,6 @@ int32_t Error(int16_t was, int32_t ret) {
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
     WriteLN(doc, text);
 }

@@ -14,6 +14,7 @@
 #include "core/saturate.h"
 #include "core/settings.h"
 #include "engine/interpreter.h"
+#include "engine/message_summary.h"
 #include "engine/pages.h"
 #include "fonts/missing.h"
 #include "platform/display.h"
@@ -278,7 +279,9 @@ int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos) {
     return KEINE_SEITE;
 }
 
-int16_t open_doc(DVI_DOC* doc, int32_t page) {
+namespace {
+
+int16_t oeffne(DVI_DOC* doc, int32_t page) {
     baue_suchpfade(doc);
     if (!doc->info) doc->info = (char*)alloc_retry(doc, 128, 8000);
     doc->info_len = 0;
@@ -315,4 +318,15 @@ int16_t open_doc(DVI_DOC* doc, int32_t page) {
         end_job_window();
     }
     return 1;
+}
+
+}  // namespace
+
+// Opening gathers what it says (one box per text, the missing fonts in
+// one) until its first page is shown.
+int16_t open_doc(DVI_DOC* doc, int32_t page) {
+    meldungen_anfang();
+    int16_t r = oeffne(doc, page);
+    meldungen_ende(doc);
+    return r;
 }

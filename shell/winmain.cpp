@@ -140,6 +140,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     std::string zeile = befehlszeile(pCmdLine);
     if (uebergib(zeile)) return 0;
     init_reclaim();
+    boxen_einmal(1);
     if (!hPrevInstance) {
         registriere_klassen(hInstance);
         default_printer();
