@@ -80,20 +80,10 @@ void schliesse_fenster(HWND hwnd) {
 
 // Paging forward or back by one page, or by a layout sheet.
 void blaettern(HWND hwnd, DVI_DOC* doc, int richtung) {
-    // A page is being read already: read_page would refuse, and clearing
-    // the reading bit afterwards would break the running reader's guard.
-    if (doc->status.reading || ist_belegt(hwnd)) return;
     int32_t schritt = doc->status.layout ? doc->blaetter_fkt : 1;
-    int32_t ziel = doc->dseite + richtung * schritt;
-    belegt_anfang(hwnd);
-    int16_t r = read_page(doc, ziel);
-    doc->status.reading = 0;
-    belegt_ende(hwnd);
-    if (r != 0) {
-        doc->close_pending = 1;
-    }
-    erledige_wartende();
+    zeige_seite_im_fenster(hwnd, doc, doc->dseite + richtung * schritt);
 }
+
 
 LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     // Every document window can be closed, also one whose file never
@@ -132,6 +122,23 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel) {
+    // A page is being read already: read_page would refuse, and clearing
+    // the reading bit afterwards would break the running reader's guard.
+    if (doc->status.reading || ist_belegt(hwnd)) return false;
+    int32_t vorher = doc->dseite;
+    belegt_anfang(hwnd);
+    int16_t r = read_page(doc, ziel);
+    doc->status.reading = 0;
+    belegt_ende(hwnd);
+    bool gewechselt = r == 0 && doc->dseite != vorher;
+    if (r != 0) {
+        doc->close_pending = 1;
+    }
+    erledige_wartende();
+    return gewechselt;
+}
 
 void binde_doc(HWND hwnd, DVI_DOC* doc) { binde(hwnd, doc); }
 
@@ -197,6 +204,12 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_COMMAND:
         return bei_command(hwnd, wParam, lParam);
+    case WM_KEYDOWN:
+        if (taste_im_fenster(hwnd, wParam)) return 0;
+        break;
+    case WM_MOUSEWHEEL:
+        rad_im_fenster(hwnd, wParam);
+        return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         rolle(hwnd, doc_of(hwnd), message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam),

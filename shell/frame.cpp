@@ -191,6 +191,13 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         if (bei_command(hwnd, wParam, lParam)) return 0;
         break;
+    case WM_MOUSEWHEEL: {
+        // The wheel reaches the window with the focus: the active document
+        // window takes it when the frame has it.
+        HWND aktiv = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+        if (aktiv && IsWindow(aktiv)) SendMessageA(aktiv, message, wParam, lParam);
+        return 0;
+    }
     case WM_DROPFILES:
         dateien_fallen(hwnd, reinterpret_cast<HDROP>(wParam));
         break;

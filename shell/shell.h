@@ -94,6 +94,17 @@ void vergiss_bild(HWND hwnd);
 // and one scroll request.
 void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen);
 void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen);
+// The furthest position of a bar; 0 while it is hidden.
+int32_t rollgrenze(HWND hwnd, int bar);
+// Shows page `ziel` of the window's document (as the page commands do);
+// true when another page is shown now. The window may be gone afterwards
+// when a close waited for the reading.
+bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel);
+// Keys of the document window (Page Up and Down, arrows, Home and End);
+// false for a key it does not take. The mouse wheel: scrolls, with Ctrl
+// zooms, with Shift scrolls sideways.
+bool taste_im_fenster(HWND hwnd, WPARAM taste);
+void rad_im_fenster(HWND hwnd, WPARAM wParam);
 
 // The file dialogs' name buffers hold 256 bytes: szName must be as large.
 uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp);
