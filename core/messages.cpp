@@ -22,7 +22,11 @@ int16_t Frage(int16_t was, int16_t def) {
     if (USER == EX) return 1;
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (text[0] == 0) return 1;
+    return frage_text(text, def);
+}
+
+int16_t frage_text(const char* text, int16_t def) {
+    if (USER == EX || text[0] == 0) return 1;
     int answer = plat_message_box(text, def == 0 ? BOX_QUESTION_YES : BOX_QUESTION_NO);
     return (answer == (def == 0 ? ANSWER_YES : ANSWER_NO)) ? 1 : 0;
 }

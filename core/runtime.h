@@ -21,6 +21,8 @@ void load_text(int16_t was, char* buf);
 
 void Warning(int16_t was);
 int16_t Frage(int16_t was, int16_t def);
+// Frage with a text of its own (a message text with more said after it).
+int16_t frage_text(const char* text, int16_t def);
 int32_t Error(int16_t was, int32_t ret);
 void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was);
 

@@ -20,6 +20,7 @@ const int16_t UNBEKANNTER_BUCHSTABE = 3243;
 const int32_t FONTS_IM_KASTEN = 12;  // the box names so many, then "und N weitere"
 
 bool gezeigt;
+bool fonts_genannt;  // the question after the postamble named them
 
 void wiederholte_texte(DVI_DOC* doc) {
     for (int16_t was = ERSTER_TEXT; was <= LETZTER_TEXT; ++was) {
@@ -55,14 +56,20 @@ std::string font_liste(const char* trenner, int32_t hoechstens) {
     return s;
 }
 
+// The fonts, their resolutions and the folders searched.
+std::string fonts_und_ordner(const DVI_DOC* doc) {
+    std::string s = font_liste("\n", FONTS_IM_KASTEN) + "\n\nGesucht in:";
+    if (FONTPATH1[0] != 0) s += std::string("\n") + doc->suchpfad1;
+    if (FONTPATH2[0] != 0) s += std::string("\n") + doc->suchpfad2;
+    return s;
+}
+
 void fehlende_fonts_melden(DVI_DOC* doc) {
     if (fehlende_anzahl() == 0) return;
     Message(doc, "Es fehlen Zeichensätze: ");
     WriteLN(doc, font_liste(", ", fehlende_anzahl()).c_str());
-    if (USER == EX) return;
-    std::string kasten = "Es fehlen Zeichensätze:\n" + font_liste("\n", FONTS_IM_KASTEN) + "\n\nGesucht in:";
-    for (const char* pfad : {doc->suchpfad1, doc->suchpfad2})
-        if (pfad[0] != 0) kasten += std::string("\n") + pfad;
+    if (USER == EX || fonts_genannt) return;
+    std::string kasten = "Es fehlen Zeichensätze:\n" + fonts_und_ordner(doc);
     plat_message_box(kasten.c_str(), BOX_WARNING);
 }
 
@@ -82,7 +89,7 @@ const SEITE* gezeigte_seite(const DVI_DOC* doc) {
 }  // namespace
 
 void meldungen_anfang() {
-    if (!sammlung_laeuft()) gezeigt = false;
+    if (!sammlung_laeuft()) gezeigt = fonts_genannt = false;
     sammlung_anfang();
 }
 
@@ -95,6 +102,15 @@ void meldungen_ende(DVI_DOC* doc) {
 }
 
 void seite_gezeigt() { gezeigt = true; }
+
+int16_t frage_fehlende_fonts(DVI_DOC* doc, int16_t was, int16_t def) {
+    if (!boxen_einmal_an() || fehlende_anzahl() == 0) return Frage(was, def);
+    char text[256];
+    load_text(was, text);
+    if (text[0] == 0) return Frage(was, def);
+    fonts_genannt = USER != EX;
+    return frage_text((std::string(text) + "\n\n" + fonts_und_ordner(doc)).c_str(), def);
+}
 
 void seiten_text(const DVI_DOC* doc, char* text, int32_t groesse) {
     if (groesse <= 0) return;

@@ -12,6 +12,10 @@ void meldungen_anfang();
 // (unless the user level is EX) and one protocol line; and, when a page
 // was shown meanwhile, its line (seiten_zeile).
 void meldungen_ende(DVI_DOC* doc);
+// The question whether to go on although fonts are missing (Frage with
+// text `was`), naming them as the box at the end would; that box is then
+// left out. Without missing fonts, or in the command-line tools, Frage.
+int16_t frage_fehlende_fonts(DVI_DOC* doc, int16_t was, int16_t def);
 // Noted by the page loader when it has shown a page.
 void seite_gezeigt();
 // The status line of the page shown: "Seite n von N" (N once the page

@@ -230,7 +230,7 @@ int16_t lese_postamble(DVI_DOC* doc) {
         close_miss();
         miss = 0;
         // Yes to "abort?" ends the opening.
-        weiter = Frage(3225, 1);
+        weiter = frage_fehlende_fonts(doc, 3225, 1);
     }
     doc->status.all = 0;
     datei_schliessen(doc);

@@ -122,9 +122,14 @@ def zaehle_boxen(s, prt, sekunden=90):
         if boxen:
             n += 1
             gesehen.add(boxen[0])
-            lauf(["xdotool", "windowfocus", "--sync", boxen[0]], env=s.env)
-            lauf(["xdotool", "key", "Return"], env=s.env)
-            warte(lambda: boxen[0] not in s.fenster("^Blattwerk$"), "a message box stays open", 15)
+            # Space presses the box's default button: OK, or "no" to the
+            # question whether to stop reading.
+            weg = time.time() + 20
+            while boxen[0] in s.fenster("^Blattwerk$"):
+                pruefe(time.time() < weg, "a message box stays open")
+                lauf(["xdotool", "windowfocus", "--sync", boxen[0]], env=s.env)
+                lauf(["xdotool", "key", "space"], env=s.env)
+                time.sleep(1)
             continue
         if os.path.exists(prt) and protokoll(prt) and protokoll(prt)[-1].startswith("Seite 1 von"):
             return n
@@ -150,8 +155,8 @@ def ohne_fonts(s, exe, *optionen):
 
 def fall_boxen(s, a):
     """Plain TeX with no font to be found, at user level DAU: one box per
-    text, however often it came (the protocol counts them), and one box
-    that names the missing fonts."""
+    text, however often it came (the protocol counts them); the question
+    whether to go on names the missing fonts."""
     prt = ohne_fonts(s, a.exe)
     n = zaehle_boxen(s, prt)
     zeilen = protokoll(prt)
@@ -163,7 +168,8 @@ def fall_boxen(s, a):
     pruefe("Keinen Ersatzzeichensatz gefunden! (%d mal)" % ersatz in zeilen, "no count of the missing replacements")
     fehlende = [z for z in zeilen if z.startswith("Es fehlen Zeichensätze: ")]
     pruefe(len(fehlende) == 1 and "cmr10 (101 dpi)" in fehlende[0], "the missing fonts are not named: %r" % fehlende)
-    # Three texts: no replacement, unknown character, the missing fonts.
+    # Three texts: the question naming the fonts, no replacement, unknown
+    # character.
     pruefe(n == 3, "%d message boxes, one per text expected (3)" % n)
 
 

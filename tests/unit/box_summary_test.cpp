@@ -104,29 +104,47 @@ class BoxSummaryTest : public ::testing::Test {
     std::string leer, dvi;
 };
 
+// With the missing-font file at hand, the question whether to go on names
+// the fonts; without it (no question then) a box at the end does.
 TEST_F(BoxSummaryTest, OneBoxPerTextAndOneForTheMissingFonts) {
-    boxen_einmal(1);
-    oeffne("");
-    std::map<std::string, int> n = boxen();
-    for (const auto& b : n) EXPECT_EQ(b.second, 1) << b.first;
-    EXPECT_EQ(n["Unbekannter Buchstabe!"], 1);
-    EXPECT_EQ(n["Keinen Ersatzzeichensatz gefunden!"], 1);
-    // The resolutions: the default 101 dpi, and magstep 1 of it.
-    std::string fonts = "Es fehlen Zeichensätze:\nnirgends (101 dpi)\nwoanders (121 dpi)\n\nGesucht in:\n" + tos(leer);
-    bool gefunden = false;
-    for (const auto& b : n) gefunden = gefunden || b.first.rfind(fonts, 0) == 0;
-    EXPECT_TRUE(gefunden) << "no box names the missing fonts";
+    struct Fall {
+        const char* name;
+        bool missing_datei;
+        const char* kopf;
+    };
+    const Fall faelle[] = {
+        {"frage", true, "Es fehlen Zeichensätze! Treiber abbrechen?\n\n"},
+        {"kasten", false, "Es fehlen Zeichensätze:\n"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        if (!c.missing_datei) setze_text(MISSING, sizeof MISSING, (leer + "/gibt/es/nicht.fnt").c_str());
+        plat_clear_captured();
+        boxen_einmal(1);
+        oeffne("");
+        std::map<std::string, int> n = boxen();
+        for (const auto& b : n) EXPECT_EQ(b.second, 1) << b.first;
+        EXPECT_EQ(n["Unbekannter Buchstabe!"], 1);
+        EXPECT_EQ(n["Keinen Ersatzzeichensatz gefunden!"], 1);
+        EXPECT_EQ(n["Kann die Missingdatei nicht anlegen!"], c.missing_datei ? 0 : 1);
+        // The resolutions: the default 101 dpi, and magstep 1 of it.
+        std::string fonts = std::string(c.kopf) + "nirgends (101 dpi)\nwoanders (121 dpi)\n\nGesucht in:\n" + tos(leer) + "\\res101.";
+        int nennen = 0;
+        for (const auto& b : n) nennen += b.first.find("nirgends") != std::string::npos;
+        EXPECT_EQ(nennen, 1) << "one box names the missing fonts";
+        EXPECT_EQ(n.count(fonts), 1u) << "no box names the missing fonts as expected";
 
-    std::vector<std::string> p = protokoll();
-    auto hat = [&](const std::string& z) { return std::find(p.begin(), p.end(), z) != p.end(); };
-    EXPECT_TRUE(hat("Unbekannter Buchstabe! (" + std::to_string(ZEICHEN) + " mal)"));
-    // Each time the text came it stands as a line of its own too.
-    long ersatz = std::count(p.begin(), p.end(), std::string("Keinen Ersatzzeichensatz gefunden!"));
-    EXPECT_GE(ersatz, 2);
-    EXPECT_TRUE(hat("Keinen Ersatzzeichensatz gefunden! (" + std::to_string(ersatz) + " mal)"));
-    EXPECT_TRUE(hat("Es fehlen Zeichensätze: nirgends (101 dpi), woanders (121 dpi)"));
-    ASSERT_FALSE(p.empty());
-    EXPECT_EQ(p.back(), "Seite 1 von 1 - es fehlen Zeichensätze, " + std::to_string(ZEICHEN) + " unbekannte Buchstaben!");
+        std::vector<std::string> p = protokoll();
+        auto hat = [&](const std::string& z) { return std::find(p.begin(), p.end(), z) != p.end(); };
+        EXPECT_TRUE(hat("Unbekannter Buchstabe! (" + std::to_string(ZEICHEN) + " mal)"));
+        // Each time the text came it stands as a line of its own too.
+        long ersatz = std::count(p.begin(), p.end(), std::string("Keinen Ersatzzeichensatz gefunden!"));
+        EXPECT_GE(ersatz, 2);
+        EXPECT_TRUE(hat("Keinen Ersatzzeichensatz gefunden! (" + std::to_string(ersatz) + " mal)"));
+        EXPECT_TRUE(hat("Es fehlen Zeichensätze: nirgends (101 dpi), woanders (121 dpi)"));
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.back(), "Seite 1 von 1 - es fehlen Zeichensätze, " + std::to_string(ZEICHEN) + " unbekannte Buchstaben!");
+    }
 }
 
 // -q: no box at all, and still the status line says what the page lacks.
