@@ -32,6 +32,11 @@ void oeffnen_ende(uintptr_t aufruf) {
         if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
 }
 
+HWND aktives_fenster() {
+    if (!client_hwnd()) return nullptr;
+    return reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+}
+
 }  // namespace
 
 std::vector<HWND> dokument_fenster() {
@@ -61,11 +66,18 @@ void oeffne_befehl(const char* text, bool von_aussen) {
     uintptr_t aussen = laufender_aufruf;
     laufender_aufruf = ++letzter_aufruf;
     uintptr_t dieser = laufender_aufruf;
+    HWND aktiv = aktives_fenster();
+    bool maximiert = aktiv && IsZoomed(aktiv);
     if (von_aussen) process_cmd_von_aussen(zeile.data(), hwndFrame);
     else process_cmd(1, zeile.data(), hwndFrame);
     laufender_aufruf = aussen;
     oeffnen_ende(dieser);
     erledige_wartende();
+    // A window made for a file that did not open (minimised, which
+    // restored the maximised one) is gone again: the document shown
+    // before comes back as it was.
+    if (maximiert && IsWindow(aktiv) && aktives_fenster() == aktiv && !IsZoomed(aktiv))
+        SendMessageA(client_hwnd(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(aktiv), 0);
 }
 
 void oeffne_datei(const char* pfad) {

@@ -151,13 +151,15 @@ bool schliesse_doc(HWND hwnd) {
         doc->close_pending = 1;
         return false;
     }
-    WriteLN(doc, "Beende lesen...");
+    // A window whose file never opened leaves the status line saying why.
+    bool offen = doc->seiten != nullptr;
+    if (offen) WriteLN(doc, "Beende lesen...");
     HWND info = info_hwnd();
     if (info) {
         SendDlgItemMessageA(info, CM_NAECHSTE, WM_ENABLE, FALSE, 0);
         SendDlgItemMessageA(info, CM_VORIGE, WM_ENABLE, FALSE, 0);
     }
-    WriteLN(doc, "");
+    if (offen) WriteLN(doc, "");
     binde(hwnd, nullptr);
     vergiss_bild(hwnd);
     FreeDoc(doc);

@@ -54,11 +54,23 @@ def starte_wo(s, exe, cwd, *args):
     return subprocess.Popen(argv, cwd=cwd, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+GRAU = 128  # the MDI client's background, the workspace colour
+
+
 def nur_ein_dokument(s, name):
-    """The frame shows `name` (with its folder "Meine Texte"), and no
-    window is named after a piece of that path."""
+    """The frame shows `name` (with its folder "Meine Texte")."""
     s.warte_titel(seite(1) + r".*" + re.escape(MEINE + "\\" + name), 30)
-    pruefe(not s.fenster(r"Meine\]"), "a window is named after a piece of the path")
+
+
+def alles_zu(s, name):
+    """Ctrl+U on the last document: the frame's title and an empty client
+    area, where a window left behind would stand as an icon."""
+    s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+    x, y, w, h = s.geometrie()
+    pfad, b = s.bild(name)
+    falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+    pruefe(falsch == 0, "%s: a window is left in the client area (%d pixels, %s)" % (name, falsch, pfad))
 
 
 # ---------------------------------------------------------------- names with blanks
@@ -85,8 +97,7 @@ def fall_blank_dialog(s, a):
     lauf(["xdotool", "windowfocus", "--sync", box], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
     nur_ein_dokument(s, "ohne.dvi")
-    s.taste("ctrl+u")
-    s.warte_titel("^" + re.escape(FRAME) + "$")
+    alles_zu(s, "leer")
 
 
 def fall_blank_zeile(s, a):
@@ -108,6 +119,7 @@ def fall_blank_zeile(s, a):
     pruefe(len(frames(s)) == 1, "%d frames after the second start" % len(frames(s)))
     s.taste("ctrl+u")
     nur_ein_dokument(s, "ohne.dvi")
+    alles_zu(s, "leer")
 
 
 # ---------------------------------------------------------------- one box per text
