@@ -21,21 +21,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
 from bwgui import FRAME, Fehler, lauf, pruefe, seite  # noqa: E402
+from loop_test import frames, warte  # noqa: E402
 
 MEINE = "Meine Texte"
-
-
-def warte(bedingung, text, sekunden=30):
-    ende = time.time() + sekunden
-    while time.time() < ende:
-        if bedingung():
-            return
-        time.sleep(0.3)
-    raise Fehler(text)
-
-
-def frames(s):
-    return s.fenster("^" + re.escape(FRAME))
 
 
 def mit_blank(s, quelle="beispiel.dvi", name="ohne.dvi"):

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "engine/dispatcher.h"
 #include "engine/document.h"
+#include "engine/pages.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
@@ -162,6 +163,27 @@ TEST_F(BoxSummaryTest, WithoutBoxesTheStatusLineSaysIt) {
 TEST_F(BoxSummaryTest, ToolsSeeEveryBox) {
     oeffne("");
     EXPECT_EQ(boxen()["Unbekannter Buchstabe!"], ZEICHEN);
+}
+
+// The status line names the page shown, also one shown again from memory,
+// and never keeps what another page's reading said.
+TEST_F(BoxSummaryTest, TheStatusLineNamesThePageShown) {
+    boxen_einmal(1);
+    std::string drei = write_temp_file(simple_dvi(3), "boxen_drei.dvi");
+    std::vector<char> text(drei.begin(), drei.end());
+    text.push_back(0);
+    process_cmd(1, text.data(), 77);
+    ASSERT_EQ(headless_doc_count(), 1);
+    DVI_DOC* doc = headless_doc(0);
+    ASSERT_NE(doc->info, nullptr);
+    // The fonts of the file are not in the empty folder: said after the page.
+    auto zeile = [](int32_t n) { return "Seite " + std::to_string(n) + " von 3 - es fehlen Zeichensätze!"; };
+    EXPECT_EQ(std::string(doc->info), zeile(1));
+    const int32_t folge[] = {2, 1, 2, 0};  // page 3 read, then 2, then 3 from memory
+    for (int32_t i : folge) {
+        ASSERT_EQ(read_page(doc, i), 0);
+        EXPECT_EQ(std::string(doc->info), zeile(i + 1));
+    }
 }
 
 }  // namespace
