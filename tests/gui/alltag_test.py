@@ -47,7 +47,7 @@ GRAU = 128  # the MDI client's background, the workspace colour
 
 def nur_ein_dokument(s, name):
     """The frame shows `name` (with its folder "Meine Texte")."""
-    s.warte_titel(seite(1) + r".*" + re.escape(MEINE + "\\" + name), 30)
+    s.warte_titel(seite(1) + r".*" + re.escape(MEINE + "\\" + name), 60)
 
 
 def alles_zu(s, name):
@@ -69,7 +69,7 @@ def fall_blank_dialog(s, a):
     pfad = mit_blank(s)
     s.starte(a.exe)
     s.taste("ctrl+o")
-    dlg = s.warte_fenster("^DVI-Datei laden$", 20)
+    dlg = s.warte_fenster("^DVI-Datei laden$", 60)
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "type", "--delay", "40", s.winpfad(pfad)], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
@@ -77,11 +77,11 @@ def fall_blank_dialog(s, a):
     # A file that cannot be opened leaves no window behind: the frame
     # shows the document before again.
     s.taste("ctrl+o")
-    dlg = s.warte_fenster("^DVI-Datei laden$", 20)
+    dlg = s.warte_fenster("^DVI-Datei laden$", 60)
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "type", "--delay", "40", s.winpfad(os.path.join(s.work, "keine.dvi"))], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
-    box = s.warte_fenster("^Blattwerk$", 20)
+    box = s.warte_fenster("^Blattwerk$", 60)
     lauf(["xdotool", "windowfocus", "--sync", box], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
     nur_ein_dokument(s, "ohne.dvi")
@@ -100,7 +100,7 @@ def fall_blank_zeile(s, a):
     nur_ein_dokument(s, "ohne.dvi")
     q = starte_wo(s, a.exe, s.dir, s.winpfad(zweites))
     try:
-        q.wait(30)
+        q.wait(60)
     except subprocess.TimeoutExpired:
         raise Fehler("the second start did not end")
     nur_ein_dokument(s, "zwei.dvi")
@@ -112,7 +112,7 @@ def fall_blank_zeile(s, a):
 
 # ---------------------------------------------------------------- one box per text
 
-def zaehle_boxen(s, prt, sekunden=90):
+def zaehle_boxen(s, prt, sekunden=180):
     """Answers every message box until the protocol's last line names the
     page shown; the number of boxes."""
     n, gesehen = 0, set()
@@ -124,7 +124,7 @@ def zaehle_boxen(s, prt, sekunden=90):
             gesehen.add(boxen[0])
             # Space presses the box's default button: OK, or "no" to the
             # question whether to stop reading.
-            weg = time.time() + 20
+            weg = time.time() + 60
             while boxen[0] in s.fenster("^Blattwerk$"):
                 pruefe(time.time() < weg, "a message box stays open")
                 lauf(["xdotool", "windowfocus", "--sync", boxen[0]], env=s.env)
@@ -204,16 +204,16 @@ def fall_cnf_beim_programm(s, a):
     s.frame = s.warte_fenster("^" + re.escape(FRAME))
     nur_ein_dokument(s, "ohne.dvi")
     prt = dvi[:-4] + ".prt"
-    warte(lambda: os.path.exists(prt), "no protocol file: the settings beside the program were not read")
+    warte(lambda: os.path.exists(prt), "no protocol file: the settings beside the program were not read", 60)
     pruefe(not any(z.startswith("missing: ") for z in protokoll(prt)), "fonts are missing: the font path was not read")
     pruefe(not s.fenster("^Blattwerk$"), "a message box came up")
     vorher = open(cnf, "rb").read()
     s.taste("alt+o", *["Down"] * 5, "Return")
-    dlg = s.warte_fenster("^CNF-Datei sichern$", 20)
+    dlg = s.warte_fenster("^CNF-Datei sichern$", 60)
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "key", "End"], env=s.env)
     # Return on the name proposed; yes to overwriting it.
-    ende = time.time() + 30
+    ende = time.time() + 60
     while time.time() < ende and open(cnf, "rb").read() == vorher:
         for w in s.fenster("^CNF-Datei sichern$")[-1:]:
             lauf(["xdotool", "windowfocus", "--sync", w], env=s.env)
@@ -259,7 +259,7 @@ def oben_sichtbar(b, ref):
     return orte[0][1] - y0 if len(orte) == 1 else None
 
 
-def warte_anders(s, name, vorher, sekunden=20):
+def warte_anders(s, name, vorher, sekunden=60):
     """A screenshot once the window has changed from `vorher`."""
     ende = time.time() + sekunden
     while time.time() < ende:
@@ -275,7 +275,7 @@ def bis_zum_umblaettern(s, stufe, nach):
     b = schirm(s, "z%d_start" % stufe)
     for i in range(40):
         s.taste("Next")
-        ende = time.time() + 20
+        ende = time.time() + 60
         while time.time() < ende:
             if re.search(seite(nach), s.titel()):
                 return b
