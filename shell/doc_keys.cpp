@@ -24,7 +24,8 @@ void setze_senkrecht(HWND hwnd, int32_t pos) {
 
 // A new page, from its top (oben) or from its bottom.
 void umblaettern(HWND hwnd, DVI_DOC* doc, int32_t ziel, bool oben) {
-    if (!zeige_seite_im_fenster(hwnd, doc, ziel) || !noch_da(hwnd, doc)) return;
+    bool da = ziel == doc->dseite;  // Home on the first page: its top
+    if (!da && (!zeige_seite_im_fenster(hwnd, doc, ziel) || !noch_da(hwnd, doc))) return;
     setze_senkrecht(hwnd, oben ? 0 : rollgrenze(hwnd, SB_VERT));
 }
 
