@@ -73,6 +73,9 @@ struct SEITE {
     // Not in the original record: every source special of the page with
     // its position, built when the page is interpreted; or null.
     SRC_TABELLE* src_tabelle;
+    // Also not in the original record: the characters its last reading
+    // did not know (for the status line when it is shown again).
+    int32_t unbekannte;
 };
 
 // emTeX graphics state of the page being read.
