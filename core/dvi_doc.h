@@ -157,4 +157,8 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // A fingerprint of each page (engine/page_prints.h), taken when the
+    // window shows the document; null until then.
+    uint64_t* abdruecke;
+    int32_t abdruck_zahl;
 };
