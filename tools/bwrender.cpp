@@ -205,6 +205,11 @@ void vergleiche_dokumente(LAUF& l, DVI_DOC* neu, DVI_DOC* alt) {
             l.status = 1;
             return;
         }
+        if (d->abdruck_zahl == 0) {  // a damaged file whose pages were all lost
+            melde(datei_name(l, d) + ": no page found");
+            l.status = 1;
+            return;
+        }
     }
     int32_t n = alt->abdruck_zahl > neu->abdruck_zahl ? alt->abdruck_zahl : neu->abdruck_zahl;
     bool anders = false;
