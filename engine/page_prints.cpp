@@ -34,6 +34,7 @@ struct LESER {
     int32_t pos, ende;
     uint8_t puffer[PUFFER];
     int32_t puffer_pos, puffer_n;  // file offset of the buffer, bytes in it
+    bool eop;                      // the page ended with its eop
 };
 
 bool byte(LESER& l, uint32_t* b) {
@@ -83,8 +84,10 @@ bool ueberspringen(LESER& l, uint32_t n) {
 // A font by its definition: name, check sum and sizes.
 void mische_font(DVI_DOC* doc, uint64_t* h, uint32_t id) {
     int32_t i = suche_font(doc, (int32_t)id);
-    mische(h, id);
-    if (i < 0 || !doc->fonts[i]) return;
+    if (i < 0 || !doc->fonts[i]) {
+        mische(h, id);  // undefined: by its number
+        return;
+    }
     const fnts* f = doc->fonts[i];
     for (int k = 0; k < FONT_ERSATZ && f->name[k]; ++k) mische(h, (uint8_t)f->name[k]);
     mische(h, (uint32_t)f->chk_sum);
@@ -105,9 +108,14 @@ int bewegung(uint32_t c) {
 // bytes run out or make no sense (the page's fingerprint stops there).
 bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
     uint32_t c, n;
-    if (!byte(l, &c) || c == (uint32_t)EOP) return false;
+    if (!byte(l, &c)) return false;
+    if (c == (uint32_t)EOP) {
+        l.eop = true;
+        return false;
+    }
     if (c == (uint32_t)NOP) return true;
-    *h ^= c;
+    // A font selection by the font, whichever number and command size.
+    *h ^= c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)XXX1 ? (uint32_t)FNT_NUM_0 : c;
     *h *= FNV_PRIM;
     if (c < (uint32_t)SET1) return true;
     if (c < (uint32_t)SET_RULE) return mische_bytes(l, h, c - SET1 + 1);
@@ -146,11 +154,12 @@ uint64_t abdruck(DVI_DOC* doc, LESER& l, const SEITE* s, int32_t datei_ende) {
     mische(&h, (uint32_t)doc->hfkt);
     mische(&h, (uint32_t)doc->vfkt);
     l.pos = s->fpos + BOP_LAENGE;
+    l.eop = false;
     l.ende = s->end_pos > s->fpos ? s->end_pos : datei_ende;
     if (l.ende > datei_ende) l.ende = datei_ende;
     while (befehl(doc, l, &h)) {
     }
-    mische(&h, (uint32_t)(l.pos - s->fpos));  // a page cut short differs from the whole one
+    mische(&h, l.eop ? 1u : 0u);  // a page cut short differs from the whole one
     return h;
 }
 
