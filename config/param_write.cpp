@@ -1,6 +1,7 @@
 // Writing the parameter file: all thirteen line kinds, in a fixed order,
-// then #K for the font maker and #E for the editor when they are set (so
-// that a file without them is written as it always was).
+// then #K for the font maker and #E for the editor when they are set, and
+// #V when the changes after a new reading are not shown (so that a file
+// without them is written as it always was).
 #include <cstdio>
 
 #include "config/param_file.h"
@@ -87,6 +88,7 @@ int16_t write_parameter_datei(const char* datei) {
     formatiert(fh, zeile_i);
     if (FONT_MAKER[0]) text_zeile(fh, "#K ", FONT_MAKER);
     if (EDITOR[0]) text_zeile(fh, "#E ", EDITOR);
+    if (!AENDERUNGEN_ZEIGEN) text_zeile(fh, "#V ", "0");
     Fclose(fh);
     return 1;
 }

@@ -67,6 +67,9 @@ extern char PARA_DAT[128];
 // The editor's command line for the inverse search (%f file, %l line);
 // empty: none.
 extern char EDITOR[128];
+// After a file was read again: go to the first changed page and frame the
+// changed areas (parameter-file line #V, written only when off).
+extern int32_t AENDERUNGEN_ZEIGEN;
 
 // Copies text into a setting of `size` bytes, cut to size - 1 characters.
 void setze_text(char* setting, int size, const char* text);
