@@ -2,6 +2,8 @@
 // are rather than by their number.
 #include "engine/page_prints.h"
 
+#include <cstdio>
+
 #include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
@@ -232,4 +234,31 @@ int32_t geaenderte_seiten(const DVI_DOC* alt, const DVI_DOC* neu, int32_t* erste
         zahl++;
     }
     return zahl;
+}
+
+void aenderungs_meldung(const DVI_DOC* alt, const DVI_DOC* neu, char* text, int groesse) {
+    int32_t erste = -1;
+    int32_t zahl = geaenderte_seiten(alt, neu, &erste);
+    if (zahl == 0) {
+        std::snprintf(text, (size_t)groesse, "Keine Seite geändert!");
+        return;
+    }
+    int32_t letzte = erste;
+    while (letzte + 1 < erste + zahl && seite_geaendert(alt, neu, letzte + 1)) letzte++;
+    long von = (long)erste + 1, bis = (long)letzte + 1, weitere = (long)zahl - 1;
+    int n;
+    if (zahl == 1)
+        n = std::snprintf(text, (size_t)groesse, "Seite %ld geändert", von);
+    else if (letzte == erste + zahl - 1)
+        n = std::snprintf(text, (size_t)groesse, "Seiten %ld bis %ld geändert", von, bis);
+    else
+        n = std::snprintf(text, (size_t)groesse, "Seite %ld und %ld weitere geändert", von, weitere);
+    if (n < 0 || n >= groesse) return;
+    long mehr = (long)neu->abdruck_zahl - (long)alt->abdruck_zahl;
+    long betrag = mehr < 0 ? -mehr : mehr;
+    if (mehr == 0)
+        std::snprintf(text + n, (size_t)(groesse - n), "!");
+    else
+        std::snprintf(text + n, (size_t)(groesse - n), ", %ld %s %s!", betrag, betrag == 1 ? "Seite" : "Seiten",
+                      mehr > 0 ? "mehr" : "weniger");
 }

@@ -22,3 +22,8 @@ bool seite_geaendert(const DVI_DOC* alt, const DVI_DOC* neu, int32_t seite);
 // The pages that changed from `alt` to `neu` (added and removed pages
 // at the end included); the first of them in *erste (-1 when none).
 int32_t geaenderte_seiten(const DVI_DOC* alt, const DVI_DOC* neu, int32_t* erste);
+
+// The info line's text for the changes from `alt` to `neu`: "Keine Seite
+// geändert!", "Seite 5 geändert!", "Seiten 2 bis 8 geändert, 1 Seite
+// mehr!", "Seite 3 und 4 weitere geändert!"; physical pages from 1.
+void aenderungs_meldung(const DVI_DOC* alt, const DVI_DOC* neu, char* text, int groesse);

@@ -28,6 +28,7 @@
 #define IDC_TDS 7315
 #define IDC_FONT_MAKER 7316
 #define IDC_EDITOR 7317
+#define IDC_AENDERUNGEN 7318
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

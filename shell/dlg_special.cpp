@@ -1,5 +1,6 @@
 // The paths dialog: font paths, device, resolutions, TeX version and the
-// graphics resolution, and the editor of the inverse search. Numbers pass through 16 bits on their way in.
+// graphics resolution, the editor of the inverse search and whether the
+// changes are shown after a new reading. Numbers pass through 16 bits on their way in.
 #include <cstdio>
 
 #include "core/settings.h"
@@ -54,6 +55,7 @@ void anfang(HWND hdlg) {
     for (const S16_FELD& f : S16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(static_cast<int32_t>(*f.setting)));
     for (const TEXT_FELD& f : TEXTE) SetDlgItemTextA(hdlg, f.id, f.setting);
     CheckDlgButton(hdlg, IDC_SKAL_EMTEX, SKAL_EMTEX ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hdlg, IDC_AENDERUNGEN, AENDERUNGEN_ZEIGEN ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void uebernimm(HWND hdlg) {
@@ -71,6 +73,7 @@ void uebernimm(HWND hdlg) {
     // that 16 bits cannot hold.
     if (geklickt) VERSION = version;
     SKAL_EMTEX = IsDlgButtonChecked(hdlg, IDC_SKAL_EMTEX) == BST_CHECKED ? 1 : 0;
+    AENDERUNGEN_ZEIGEN = IsDlgButtonChecked(hdlg, IDC_AENDERUNGEN) == BST_CHECKED ? 1 : 0;
 }
 
 }  // namespace

@@ -114,3 +114,41 @@ TEST(PagePrints, FileGoneWithoutCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// The info line's text: pages from 1, a run of pages as a range, pages
+// added or removed at the end.
+TEST(PagePrints, MessageByCase) {
+    struct Text {
+        const char* name;
+        void (*aendere)(Fassung&);
+        const char* text;
+    };
+    const Text texte[] = {
+        {"nothing", [](Fassung&) {}, "Keine Seite geändert!"},
+        {"one page", [](Fassung& f) { f.zeichen = 'C'; }, "Seite 2 geändert!"},
+        {"a run", [](Fassung& f) { f.regel = 999; }, "Seiten 1 bis 3 geändert!"},
+        {"a page more", [](Fassung& f) { f.seiten = 4; }, "Seite 4 geändert, 1 Seite mehr!"},
+        {"two pages less", [](Fassung& f) { f.seiten = 1; }, "Seiten 2 bis 3 geändert, 2 Seiten weniger!"},
+        {"pages apart", [](Fassung& f) {
+             f.zeichen = 'C';
+             f.seiten = 4;
+         },
+         "Seite 2 und 1 weitere geändert, 1 Seite mehr!"},
+    };
+    for (const Text& t : texte) {
+        Fassung a, b;
+        t.aendere(b);
+        TestDoc alt, neu;
+        ASSERT_EQ(oeffne_seiten(alt, schreibe(a), "alt.dvi"), 1);
+        ASSERT_EQ(oeffne_seiten(neu, schreibe(b), "neu.dvi"), 1);
+        ASSERT_EQ(seiten_abdruecke(alt.doc), 1);
+        ASSERT_EQ(seiten_abdruecke(neu.doc), 1);
+        char text[128];
+        aenderungs_meldung(alt.doc, neu.doc, text, sizeof text);
+        EXPECT_STREQ(text, t.text) << t.name;
+    }
+}
+
+}  // namespace
