@@ -84,8 +84,8 @@ def warte_rot(s, name, da):
 
 
 def flaeche(s, a, alt, neu):
-    """The changed area of page 5 in page pixels at 101 dpi, from
-    bwrender --compare, or None without a native bwrender."""
+    """The box around the changed areas of page 5 in page pixels at 101
+    dpi, from bwrender --compare, or None without a native bwrender."""
     prog = a.bwrender or os.path.join(REPO, "build", "native", "tools", "bwrender")
     if not os.path.exists(prog) or prog.endswith(".exe"):
         return None
@@ -96,9 +96,9 @@ def flaeche(s, a, alt, neu):
     r = lauf([prog, "--compare", alt, "--", neu], cwd=ort)
     zeilen = r.stdout.decode().split("\n")
     pruefe(r.returncode == 4 and zeilen[0].startswith("5 "), "bwrender --compare: %r" % zeilen[:2])
-    zahlen = [int(v) for v in zeilen[0].split()[1:]]
-    pruefe(len(zahlen) == 4, "more than one area on page 5: %r" % zeilen[0])
-    return zahlen
+    z = [int(v) for v in zeilen[0].split()[1:]]
+    # The red pixels of all frames together: the box around every area.
+    return min(z[0::4]), min(z[1::4]), max(z[2::4]), max(z[3::4])
 
 
 def passt(rot, box, stufe):
