@@ -122,7 +122,7 @@ std::vector<uint8_t> img_datei(const Art& art, const ImgOptionen& o) {
     int32_t w = breite(art), h = (int32_t)art.size();
     std::vector<uint8_t> v;
     for (uint32_t x : {1u, (uint32_t)o.headlen, (uint32_t)o.nplanes, (uint32_t)o.patlen, (uint32_t)o.mikrometer,
-                       (uint32_t)o.mikrometer, (uint32_t)w, (uint32_t)h})
+                       (uint32_t)(o.mikrometer_v ? o.mikrometer_v : o.mikrometer), (uint32_t)w, (uint32_t)h})
         be16(v, x);
     v.resize(2 * (size_t)o.headlen, 0);
     size_t n = (size_t)(w + 7) / 8;

@@ -24,6 +24,7 @@ std::vector<uint8_t> pcx_datei(const Art& art, const PcxOptionen& o = PcxOptione
 
 struct ImgOptionen {
     uint16_t mikrometer = 85;  // pixel size: 299 dpi, the same as 300
+    uint16_t mikrometer_v = 0;  // pixel height when it differs from the width
     uint16_t nplanes = 1;
     uint16_t headlen = 8;
     uint16_t patlen = 2;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "config/paths.h"
 #include "core/dvi_doc.h"
@@ -43,6 +44,12 @@ void TestDoc::record(const std::string& dvi_path) {
     prt = (punkt == std::string::npos ? path : path.substr(0, punkt)) + ".prt";
     std::remove(prt.c_str());
     doc = neues_doc();
+    // A budget left over by an earlier failure, or one this test set, can
+    // leave no room for the record: the test ends with that message, and
+    // the tests after it still run.
+    if (!doc)
+        throw std::runtime_error("no memory for a document record: " + std::to_string(plat_memory_in_use()) +
+                                 " bytes in use");
     init_treiber(doc);
     std::strncpy(doc->datei, path.c_str(), sizeof doc->datei - 1);
 }

@@ -20,7 +20,8 @@ struct TestDoc {
     ~TestDoc();
     // Writes the bytes as the file `name` and makes a new record for it.
     void file(const std::vector<uint8_t>& bytes, const char* name);
-    // A new record for an existing path.
+    // A new record for an existing path. Throws std::runtime_error, doc
+    // null, when there is no memory for the record.
     void record(const std::string& dvi_path);
     // Reads the postamble and makes the page grid and an empty page table,
     // as opening does, but asks the page finder for nothing: the state in

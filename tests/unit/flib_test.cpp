@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "fonts/flib.h"
+#include "fonts/font_search.h"
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"
 
@@ -65,7 +67,7 @@ struct SuchFall {
     const char* gesucht;
     int32_t mag;
     int16_t ergebnis;
-    uint32_t start;  // of the entry found
+    uint32_t start, len;  // of the entry found
 };
 
 class FlibSuche : public ::testing::TestWithParam<SuchFall> {};
@@ -83,6 +85,7 @@ TEST_P(FlibSuche, FindsByNameAndResolution) {
     if (c.ergebnis) {
         EXPECT_TRUE(f.status.flib);
         EXPECT_EQ((uint32_t)f.offset, c.start) << c.name;
+        EXPECT_EQ((uint32_t)f.len, c.len) << c.name;
         EXPECT_EQ(std::string(f.datei), pfad);
     }
     plat_free(fd.doc->flib[0]);
@@ -92,20 +95,20 @@ TEST_P(FlibSuche, FindsByNameAndResolution) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlibSuche,
     ::testing::Values(
-        SuchFall{"exact", {{dpi(300), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100},
-        SuchFall{"within_tolerance_314", {{dpi(314), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100},
-        SuchFall{"beyond_tolerance_315", {{dpi(315), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 0, 0},
-        SuchFall{"magnified_360", {{dpi(300), {{"cmr10", 1, 1}}}, {dpi(360), {{"cmr10", 2, 1}}}}, "cmr10", 1200, 1, 2},
-        SuchFall{"nearest_first", {{dpi(310), {{"cmr10", 1, 1}}}, {dpi(302), {{"cmr10", 2, 1}}}}, "cmr10", 1000, 1, 2},
-        SuchFall{"nearer_lacks_the_font", {{dpi(310), {{"cmr10", 1, 1}}}, {dpi(300), {{"cmmi10", 2, 1}}}}, "cmr10", 1000, 1, 1},
-        SuchFall{"case_differs", {{dpi(300), {{"CMR10", 1, 1}}}}, "cmr10", 1000, 0, 0},
-        SuchFall{"extension_cut", {{dpi(300), {{"cmr10", 7, 1}}}}, "cmr10.pk", 1000, 1, 7},
-        SuchFall{"prefix_is_no_match", {{dpi(300), {{"cmr1", 1, 1}, {"cmr100", 2, 1}}}}, "cmr10", 1000, 0, 0},
+        SuchFall{"exact", {{dpi(300), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 1, 100, 10},
+        SuchFall{"within_tolerance_314", {{dpi(314), {{"cmr10", 100, 4242}}}}, "cmr10", 1000, 1, 100, 4242},
+        SuchFall{"beyond_tolerance_315", {{dpi(315), {{"cmr10", 100, 10}}}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"magnified_360", {{dpi(300), {{"cmr10", 1, 11}}}, {dpi(360), {{"cmr10", 2, 22}}}}, "cmr10", 1200, 1, 2, 22},
+        SuchFall{"nearest_first", {{dpi(310), {{"cmr10", 1, 11}}}, {dpi(302), {{"cmr10", 2, 22}}}}, "cmr10", 1000, 1, 2, 22},
+        SuchFall{"nearer_lacks_the_font", {{dpi(310), {{"cmr10", 1, 11}}}, {dpi(300), {{"cmmi10", 2, 22}}}}, "cmr10", 1000, 1, 1, 11},
+        SuchFall{"case_differs", {{dpi(300), {{"CMR10", 1, 1}}}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"extension_cut", {{dpi(300), {{"cmr10", 7, 70000}}}}, "cmr10.pk", 1000, 1, 7, 70000},
+        SuchFall{"prefix_is_no_match", {{dpi(300), {{"cmr1", 1, 1}, {"cmr100", 2, 1}}}}, "cmr10", 1000, 0, 0, 0},
         // The size entry claims fewer bytes than its fonts take: the font
         // beyond its end is not taken, and the next entry is read where
         // the length says.
-        SuchFall{"size_length_short", {{dpi(300), {{"a", 1, 1}, {"cmr10", 2, 1}}, -15}}, "cmr10", 1000, 0, 0},
-        SuchFall{"size_length_past_the_directory", {{dpi(300), {{"cmr10", 3, 1}}, 5000}}, "cmr10", 1000, 1, 3}),
+        SuchFall{"size_length_short", {{dpi(300), {{"a", 1, 1}, {"cmr10", 2, 1}}, -15}}, "cmr10", 1000, 0, 0, 0},
+        SuchFall{"size_length_past_the_directory", {{dpi(300), {{"cmr10", 3, 333}}, 5000}}, "cmr10", 1000, 1, 3, 333}),
     [](const ::testing::TestParamInfo<SuchFall>& i) { return std::string(i.param.name); });
 
 TEST(Flib, FilesThatAreNoLibraryAndTheLimitOfSixteen) {
@@ -141,5 +144,55 @@ TEST(Flib, FilesThatAreNoLibraryAndTheLimitOfSixteen) {
     EXPECT_EQ(fd.doc->no_of_flib, 16);
     for (int i = 0; i < 16; ++i) plat_free(fd.doc->flib[i]);
 }
+
+// Where a font is both in a library and in a size directory, the library
+// wins: every library of both search paths is asked before any size
+// directory, and a library's size within the tolerance is taken even when
+// a directory holds the size exactly. A library whose sizes are all
+// beyond the tolerance leaves the font to the directories.
+struct OrdnungsFall {
+    const char* name;
+    int bib_pfad, dir_pfad;  // search path (1 or 2) of the library, of the size directory
+    double bib_dpi;
+    bool aus_bibliothek;
+};
+
+class FlibOrdnung : public ::testing::TestWithParam<OrdnungsFall> {};
+
+TEST_P(FlibOrdnung, LibraryBeforeSizeDirectory) {
+    const OrdnungsFall& c = GetParam();
+    FontDoc fd(font_ordner(std::string("flib_ordnung_") + c.name));
+    VERSION = EM_TEX;
+    fd.doc->h_dpi = 300;
+    std::string pfad[3] = {"", fd.ordner + "/eins", fd.ordner + "/zwei"};
+    snprintf(fd.doc->suchpfad1, sizeof fd.doc->suchpfad1, "%s", pfad[1].c_str());
+    snprintf(fd.doc->suchpfad2, sizeof fd.doc->suchpfad2, "%s", pfad[2].c_str());
+    ordner_anlegen(pfad[3 - c.dir_pfad]);
+    datei_anlegen(pfad[c.dir_pfad] + "/300dpi/cmr10.pk", {247, 89});
+    std::string bib = pfad[c.bib_pfad] + "/fonts.fli";
+    datei_anlegen(bib, bibliothek({{dpi(c.bib_dpi), {{"cmr10", 100, 10}}}}));
+    fnts f{};
+    snprintf(f.datei, sizeof f.datei, "cmr10");
+    EXPECT_EQ(finde_font(fd.doc, &f, 1000), 1) << c.name;
+    EXPECT_EQ(fd.doc->no_of_flib, 1) << c.name;
+    if (c.aus_bibliothek) {
+        EXPECT_TRUE(f.status.flib) << c.name;
+        EXPECT_EQ(std::string(f.datei), pfad[c.bib_pfad] + "\\fonts.fli") << c.name;
+        EXPECT_EQ(f.offset, 100) << c.name;
+    } else {
+        EXPECT_FALSE(f.status.flib) << c.name;
+        EXPECT_EQ(std::string(f.datei), pfad[c.dir_pfad] + "\\300dpi\\cmr10.pk") << c.name;
+    }
+    for (int16_t i = 0; i < fd.doc->no_of_flib; ++i) plat_free(fd.doc->flib[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlibOrdnung,
+    ::testing::Values(OrdnungsFall{"both_in_path_1", 1, 1, 300, true},
+                      OrdnungsFall{"library_in_path_2", 2, 1, 300, true},
+                      OrdnungsFall{"library_in_path_1_directory_in_2", 1, 2, 300, true},
+                      OrdnungsFall{"library_near_directory_exact", 1, 1, 310, true},
+                      OrdnungsFall{"library_beyond_tolerance", 1, 1, 330, false}),
+    [](const ::testing::TestParamInfo<OrdnungsFall>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -22,16 +22,19 @@ namespace {
 
 const int32_t W = 80, H = 48;
 
-// The art at (x, y), each art pixel sx by sy page pixels (num/den), cut
-// at the page; the last column is part of the page for images.
-Art gelegt(const Art& art, int32_t x, int32_t y, int32_t num = 1, int32_t den = 1) {
+// The art at (x, y), each art pixel hnum/hden page pixels wide and
+// vnum/vden high (num/den both ways unless given), cut at the page; the
+// last column is part of the page for images.
+Art gelegt(const Art& art, int32_t x, int32_t y, int32_t num = 1, int32_t den = 1, int32_t vnum = 0,
+           int32_t vden = 0) {
+    if (vnum == 0) vnum = num, vden = den;
     Art a((size_t)H, std::string((size_t)W, '.'));
-    int32_t w = (int32_t)art[0].size() * num / den, h = (int32_t)art.size() * num / den;
+    int32_t w = (int32_t)art[0].size() * num / den, h = (int32_t)art.size() * vnum / vden;
     for (int32_t r = 0; r < h; ++r)
         for (int32_t c = 0; c < w; ++c) {
             int32_t px = x + c, py = y + r;
             if (px < 0 || py < 0 || px >= W || py >= H) continue;
-            if (art[(size_t)(r * den / num)][(size_t)(c * den / num)] == '#') a[(size_t)py][(size_t)px] = '#';
+            if (art[(size_t)(r * vden / vnum)][(size_t)(c * den / num)] == '#') a[(size_t)py][(size_t)px] = '#';
         }
     return a;
 }
@@ -98,6 +101,41 @@ TEST(Bild, PlacedClippedAndScaled) {
         p.setze(c.datei, c.x, c.y, c.scaled, c.hoch);
         EXPECT_EQ(p.ergebnis, 1) << c.name;
         EXPECT_EQ(seiten_art(p.s), c.soll) << c.name;
+    }
+}
+
+// Pixels that are not square: the image's resolution differs across and
+// down (the emTeX resolution, an IMG file's pixel width and height), or
+// the page's does. Each axis is scaled by its own pair.
+TEST(Bild, NonSquarePixels) {
+    Art art = muster_art(13, 9);
+    ImgOptionen breit;
+    breit.mikrometer = 169;  // 150 dpi across,
+    breit.mikrometer_v = 85;  // 299 dpi (as 300) down
+    const struct {
+        const char* name;
+        std::vector<uint8_t> datei;
+        int32_t em_x, em_y;    // the emTeX resolution, 0: not used
+        int32_t h_dpi, v_dpi;  // the page's
+        int32_t hnum, hden, vnum, vden;
+    } cases[] = {
+        {"PCX at 150 x 300 dpi", pcx_datei(art), 150, 300, 300, 300, 2, 1, 1, 1},
+        {"BMP at 300 x 100 dpi", bmp_datei(art), 300, 100, 300, 300, 1, 1, 3, 1},
+        {"PCX at 600 x 150 dpi", pcx_datei(art), 600, 150, 300, 300, 1, 2, 2, 1},
+        {"IMG with wide pixels", img_datei(art, breit), 0, 0, 300, 300, 2, 1, 1, 1},
+        {"PCX on a page of 300 x 150 dpi", pcx_datei(art), 150, 150, 300, 150, 2, 1, 1, 1},
+        {"BMP on a page of 150 x 300 dpi", bmp_datei(art), 300, 300, 150, 300, 1, 2, 1, 1},
+        {"PCX at the resolution of a page of 300 x 150 dpi", pcx_datei(art), 0, 0, 300, 150, 1, 1, 1, 1},
+        {"BMP at the resolution of a page of 150 x 300 dpi", bmp_datei(art), 0, 0, 150, 300, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Platzierung p;
+        p.r.doc->h_dpi = c.h_dpi;
+        p.r.doc->v_dpi = c.v_dpi;
+        if (c.em_x) SKAL_EMTEX = 1, EM_X = c.em_x, EM_Y = c.em_y;
+        p.setze(c.datei, 3, 2);
+        EXPECT_EQ(p.ergebnis, 1) << c.name;
+        EXPECT_EQ(seiten_art(p.s), gelegt(art, 3, 2, c.hnum, c.hden, c.vnum, c.vden)) << c.name;
     }
 }
 

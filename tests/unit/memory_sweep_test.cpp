@@ -1,11 +1,14 @@
-// Every small fixture document rendered under a memory budget stepped down
-// from ample to nothing, with the whole-file cache and without: each page
-// comes out as with unlimited memory, or as its top strip, or the shortage
-// is reported as "Zuwenig Speicher"; and whatever the budget, releasing the
-// document gives back all the memory it took.
+// Every small fixture document, virtual fonts among them, rendered under a
+// memory budget stepped down from ample to nothing, with the whole-file
+// cache and without: each page comes out as with unlimited memory, or as
+// its top strip, or the shortage is reported as "Zuwenig Speicher"; with
+// nothing to spare not even the record is made; and whatever the budget,
+// releasing the document gives back all the memory it took, the local
+// fonts of its virtual fonts too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,14 @@ bool vorhanden(const std::string& pfad) { return !file_text(pfad).empty(); }
 
 struct Budget {
     ~Budget() { plat_set_memory_budget(0); }
+};
+
+// A byte held while a budget is stepped, so that the memory in use is
+// never 0: a budget of what is in use then leaves nothing, where a budget
+// of 0 would switch the budget off.
+struct Anker {
+    void* p = plat_alloc(1);
+    ~Anker() { plat_free(p); }
 };
 
 // The fixture fonts for a document record made next.
@@ -111,7 +122,7 @@ bool vf_freigegeben(const std::vector<std::string>& protokoll, const std::vector
 TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
     int geprueft = 0;
     bool streifen = false, mangel = false;
-    for (const char* name : {"plain_fonts", "magnified", "latex_article"}) {
+    for (const char* name : {"plain_fonts", "magnified", "latex_article", "vf_own", "vf_ae"}) {
         std::string dvi = fixture(std::string("dvi/") + name + ".dvi");
         if (!vorhanden(dvi)) continue;
         for (int32_t less_mem : {0, 1}) {
@@ -133,13 +144,30 @@ TEST(MemorySweep, EveryFixtureRendersOrReportsAtEveryBudget) {
                 TestDoc t;
                 fixture_fonts(less_mem);
                 Budget b;
+                Anker a;
+                ASSERT_TRUE(a.p) << fall;
                 size_t vorher = plat_memory_in_use();
                 plat_set_memory_budget(vorher + frei);
-                t.record(dvi);
-                std::vector<Seite> ist = alle_seiten(t);
+                bool gemacht = true;
+                try {
+                    t.record(dvi);
+                } catch (const std::runtime_error&) {
+                    gemacht = false;
+                }
+                std::vector<Seite> ist;
+                if (gemacht) ist = alle_seiten(t);
                 std::vector<std::string> protokoll = t.release();
                 plat_set_memory_budget(0);
                 EXPECT_EQ(plat_memory_in_use(), vorher) << fall;
+                if (frei == 0) {
+                    EXPECT_FALSE(gemacht) << fall << ": a record made without memory";
+                    EXPECT_TRUE(ist.empty()) << fall;
+                    continue;
+                }
+                if (!gemacht) {
+                    ADD_FAILURE() << fall << ": no memory for the record";
+                    continue;
+                }
                 bool gemeldet = has_line(protokoll, "Zuwenig Speicher");
                 mangel = mangel || gemeldet;
                 if (schritt == 12) {

@@ -383,6 +383,72 @@ TEST(OpenDoc, PageGridFromTheMargins) {
     }
 }
 
+// All four margins, both unprintable margins and a fixed width and height
+// that differ from each other across and down; lengths beyond any page
+// stop at the largest length the record holds, with their sign, however
+// the sums of margins would run over.
+TEST(OpenDoc, PageGridFixedSizesAndExtremeMargins) {
+    const int64_t I = DVI_INCH, MM10 = DVI_INCH * 100 / 254, MM3 = DVI_INCH * 30 / 254;
+    const int64_t MAX = INT32_MAX, MIN = INT32_MIN;
+    struct Fall {
+        const char* name;
+        const char* d_rand_l; const char* d_rand_o;
+        const char* rand_l; const char* rand_o; const char* rand_r; const char* rand_u;
+        const char* breite; const char* hoehe;  // "" leaves it free
+        int64_t min_x, min_y, off_x, off_y, max_x, max_y;
+        int32_t v_dpi = 300;
+    } faelle[] = {
+        {"fixed height, top and left differ", "0.5in", "10mm", "1in", "2in", "", "0.25in", "", "11in",
+         -I / 2, MM10 - 2 * I, 0, I / 4, 0, 11 * I + MM10 - 2 * I + I / 4},
+        {"fixed width and height, right and bottom differ", "", "", "1in", "1in", "3mm", "0.5in", "6in", "9in",
+         -I, -I, MM3, I / 2, 6 * I - I + MM3, 9 * I - I + I / 2},
+        {"left margin beyond any page", "99999in", "", "-9999in", "1in", "", "", "8in", "",
+         MAX, -I, 0, 0, MAX, 0},
+        {"top margin beyond any page, upwards", "", "-9999in", "1in", "99999in", "", "", "", "11in",
+         -I, MIN, 0, 0, 0, MIN},
+        {"height beyond any page", "2in", "", "1in", "3in", "", "99999in", "", "999999in",
+         I, -3 * I, 0, MAX, 0, MAX},
+        {"fixed sizes on a device of 300 x 150 dpi", "0.5in", "10mm", "1in", "2in", "3mm", "0.25in", "6in", "11in",
+         -I / 2, MM10 - 2 * I, MM3, I / 4, 6 * I - I / 2 + MM3, 11 * I + MM10 - 2 * I + I / 4, 150},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TestDoc t;
+        setze_text(D_RAND_L, sizeof D_RAND_L, f.d_rand_l);
+        setze_text(D_RAND_O, sizeof D_RAND_O, f.d_rand_o);
+        setze_text(RAND_L, sizeof RAND_L, f.rand_l);
+        setze_text(RAND_O, sizeof RAND_O, f.rand_o);
+        setze_text(RAND_R, sizeof RAND_R, f.rand_r);
+        setze_text(RAND_U, sizeof RAND_U, f.rand_u);
+        BREITE_ON = f.breite[0] != 0;
+        HOEHE_ON = f.hoehe[0] != 0;
+        setze_text(BREITE, sizeof BREITE, f.breite);
+        setze_text(HOEHE, sizeof HOEHE, f.hoehe);
+        V_DPI = f.v_dpi;
+        t.file(simple_dvi(1), "grid_fest.dvi");
+        ASSERT_EQ(t.open_without_pages(), 1);
+        const struct {
+            const char* was;
+            int32_t ist;
+            int64_t soll;
+        } werte[] = {{"min_x", t.doc->min_x, f.min_x}, {"min_y", t.doc->min_y, f.min_y},
+                     {"off_x", t.doc->off_x, f.off_x}, {"off_y", t.doc->off_y, f.off_y},
+                     {"max_x", BREITE_ON ? t.doc->max_x : 0, f.max_x},
+                     {"max_y", HOEHE_ON ? t.doc->max_y : 0, f.max_y}};
+        for (const auto& w : werte) {
+            if (w.soll == MAX || w.soll == MIN) {
+                EXPECT_EQ(w.ist, w.soll) << w.was;
+            } else {
+                // Down, a pixel of a coarser device is longer.
+                double n = w.was[4] == 'y' ? 300.0 / f.v_dpi : 1.0;
+                EXPECT_NEAR(w.ist, (double)w.soll, n * tolerance((int32_t)w.soll)) << w.was;
+            }
+        }
+        EXPECT_EQ(t.doc->status.weite, BREITE_ON ? 1u : 0u);
+        EXPECT_EQ(t.doc->status.hoehe, HOEHE_ON ? 1u : 0u);
+    }
+}
+
 TEST(OpenDoc, FindPage) {
     TestDoc t;
     t.file(simple_dvi(1), "find.dvi");

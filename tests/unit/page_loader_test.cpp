@@ -3,6 +3,8 @@
 // abandoned reading, and the multi-page layout sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -255,6 +257,18 @@ TEST_P(PageLoaderLayout, DrawsTheSheet) {
 INSTANTIATE_TEST_SUITE_P(Cases, PageLoaderLayout, ::testing::ValuesIn(LAYOUTS),
                          [](const ::testing::TestParamInfo<LayoutFall>& i) { return std::string(i.param.name); });
 
+// Sheets of two pages in file order, the second slot at (x, y) in
+// hundredths of a pixel.
+void zwei_auf_einem_blatt(DVI_DOC* doc, int32_t x, int32_t y) {
+    doc->status.layout = 1;
+    doc->status.titel = 0;
+    doc->status.unsort = 1;
+    doc->modulo_fkt = 2;
+    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
+    doc->layout[1] = DLAYOUT{x, y, 1, 0};
+    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+}
+
 // A page that reaches below the sheet: the sheet is drawn again, larger,
 // with all its pages.
 TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
@@ -273,13 +287,7 @@ TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
     TestDoc t;
     ASSERT_EQ(oeffne_seiten(t, w.finish(o), "small.dvi"), 1);
     DVI_DOC* doc = t.doc;
-    doc->status.layout = 1;
-    doc->status.titel = 0;
-    doc->status.unsort = 1;
-    doc->modulo_fkt = 2;
-    doc->layout[0] = DLAYOUT{0, 0, 1, 0};
-    doc->layout[1] = DLAYOUT{0, 0, 1, 0};
-    doc->layout[2] = doc->layout[3] = DLAYOUT{0, 0, 0, 0};
+    zwei_auf_einem_blatt(doc, 0, 0);
     ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
     EXPECT_EQ(read_page(doc, 0), 0);
     SEITE* s = doc->seiten[0];
@@ -288,6 +296,57 @@ TEST(PageLoader, SheetTooSmallIsDrawnAgain) {
     EXPECT_GT(s->hoehe, 900);
     EXPECT_EQ(doc->status.zugross, 0u);
     EXPECT_EQ(gelesen(t.release()), (std::vector<std::string>{"1", "2", "1", "2"}));
+}
+
+// Two pages on one sheet, the second slot 4.25 inches right of and half
+// an inch below the first: each page's rule where its slot puts it. Page
+// k holds a rule k quarter inches wide, half an inch down from the DVI
+// origin, which the default margins put an inch into the sheet; at 300
+// dpi the rules lie at x 300 and 300 + 1275, their baselines at y 450 and
+// 450 + 150.
+TEST(PageLoader, TwoPagesPerSheetAtTheirSlots) {
+    DviWriter w;
+    w.pre();
+    for (int k = 1; k <= 2; ++k) {
+        w.bop(k);
+        w.push();
+        w.down(DVI_INCH / 2);
+        w.rule(4 * 65536, k * (DVI_INCH / 4), true);
+        w.pop();
+        w.eop();
+    }
+    TestDoc t;
+    ASSERT_EQ(oeffne_seiten(t, w.finish(), "two_up.dvi"), 1);
+    DVI_DOC* doc = t.doc;
+    zwei_auf_einem_blatt(doc, 127500, 15000);
+    ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
+    ASSERT_EQ(read_page(doc, 0), 0);
+    const SEITE* s = doc->seiten[0];
+    ASSERT_NE(s->bitmap, nullptr);
+    ASSERT_EQ(s->parts, 1);
+    // The ink box left and right of x 1000.
+    struct Kasten {
+        int32_t x0 = INT32_MAX, x1 = -1, y1 = -1;
+    } k[2];
+    for (int32_t y = 0; y < s->hoehe; ++y) {
+        const uint8_t* z = s->bitmap + (size_t)y * 2 * s->wweite;
+        for (int32_t x = 0; x < 16 * s->wweite; ++x) {
+            if (!(z[x / 8] & (0x80 >> (x % 8)))) continue;
+            Kasten& b = k[x < 1000 ? 0 : 1];
+            b.x0 = std::min(b.x0, x);
+            b.x1 = std::max(b.x1, x);
+            b.y1 = std::max(b.y1, y);
+        }
+    }
+    const struct {
+        int32_t x0, breite, unten;
+    } soll[2] = {{300, 75, 450}, {300 + 1275, 150, 450 + 150}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(k[i].x0, soll[i].x0, 1) << "page " << i + 1;
+        EXPECT_NEAR(k[i].x1 + 1 - k[i].x0, soll[i].breite, 1) << "page " << i + 1;
+        EXPECT_NEAR(k[i].y1, soll[i].unten, 1) << "page " << i + 1;
+    }
+    EXPECT_EQ(gelesen(t.release()), (std::vector<std::string>{"1", "2"}));
 }
 
 }  // namespace

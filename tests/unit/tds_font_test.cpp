@@ -92,31 +92,48 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         {"no extension pk", "cx", "cmr10", 1000 * 300 / 300, "r1/fonts/pk/cx/public/cm/cmr10.300pk"},
         {"only below fonts/pk", "cx", "cmr7", 1000, ""},
     };
-    for (bool lsr : {false, true}) {
-        Tds t(lsr ? "tds_layouts_lsr" : "tds_layouts", "cx");
+    // The index by one walk, then from ls-R as mktexlsr writes it (directory
+    // lines relative to the root), with CR LF line ends, and with absolute
+    // directory lines. A file that ls-R does not list shows which it was.
+    struct Index {
+        const char* name;
+        bool lsr, crlf, absolut;
+    };
+    const Index indexe[] = {
+        {"walk", false, false, false},
+        {"ls-R", true, false, false},
+        {"ls-R CR LF", true, true, false},
+        {"ls-R absolute", true, false, true},
+    };
+    const char* ungelistet = "r1/fonts/pk/cx/public/cm/cmsl10.300pk";
+    for (const Index& ix : indexe) {
+        Tds t(std::string("tds_layouts_") + std::to_string(&ix - indexe), "cx");
         for (const char* d : dateien) t.datei(t.fd.ordner, d);
-        if (lsr) {
-            // ls-R as mktexlsr writes it, with the directory lines relative.
+        t.datei(t.fd.ordner, ungelistet);
+        if (ix.lsr) {
+            const std::string nl = ix.crlf ? "\r\n" : "\n";
             for (const std::string& r : {t.r1, t.r2}) {
-                std::string text = "% ls-R -- filename database for kpathsea; do not change this line.\n";
+                std::string text = "% ls-R -- filename database for kpathsea; do not change this line." + nl;
                 for (const char* d : dateien) {
                     std::string rel = d;
                     std::string wurzel = t.fd.ordner + "/" + rel.substr(0, 2);
                     if (wurzel != r) continue;
                     rel = rel.substr(3);
                     size_t s = rel.rfind('/');
-                    text += "\n./" + rel.substr(0, s) + ":\n" + rel.substr(s + 1) + "\n";
+                    text += nl + (ix.absolut ? schraeg(r) + "/" : "./") + rel.substr(0, s) + ":" + nl + rel.substr(s + 1) + nl;
                 }
                 datei_anlegen(r + "/ls-R", PkBytes(text.begin(), text.end()));
             }
         }
+        long vorher = tds_lesungen();
         for (const Fall& f : faelle) {
             snprintf(t.fd.doc->suchpfad1, 128, "%s\\%s", t.r1.c_str(), f.modus);
             snprintf(t.fd.doc->suchpfad2, 128, "%s\\%s", t.r2.c_str(), f.modus);
             std::string e = f.erwartet[0] ? schraeg(t.fd.ordner + "/" + f.erwartet) : "";
-            EXPECT_EQ(t.such(f.font, f.mag), e) << f.name << (lsr ? " (ls-R)" : " (walk)");
+            EXPECT_EQ(t.such(f.font, f.mag), e) << f.name << " (" << ix.name << ")";
         }
-        EXPECT_EQ(tds_lesungen() > 0, true);
+        EXPECT_EQ(t.such("cmsl10", 1000), ix.lsr ? "" : schraeg(t.fd.ordner + "/" + ungelistet)) << ix.name;
+        EXPECT_EQ(tds_lesungen() - vorher, 2) << ix.name << ": each root read once";
     }
 }
 

@@ -238,6 +238,31 @@ TEST(VirtualFont, NestedAndSelfReferring) {
     EXPECT_EQ(d.r.doc->vf_tiefe, 0);
 }
 
+// A chain of virtual fonts, each setting 'A' from the one before it and
+// the first from the PK font: a character sixteen virtual fonts deep is
+// drawn where the glyph stands, one seventeen deep is not, with the
+// message once; the depth starts again at 0 for the next character.
+TEST(VirtualFont, NestingBoundOfSixteen) {
+    for (int32_t tiefe : {15, 16, 17}) {
+        VfDoc d("vf_kette_" + std::to_string(tiefe));
+        for (int32_t k = 1; k <= tiefe; ++k) {
+            std::string unter = k == 1 ? "vfart" : "vfk" + std::to_string(k - 1);
+            d.vf("vfk" + std::to_string(k), vf_bytes({{0, unter}}, {{'A', EINS / 2, {'A'}}}));
+        }
+        d.waehle("vfk" + std::to_string(tiefe), 1);
+        d.an(40 * PT, 20 * PT);
+        put_char(d.r.doc, 'A', 1, d.seite);
+        std::vector<std::string> z = d.r.zeilen();
+        bool gezeichnet = tiefe <= 16;
+        EXPECT_EQ(d.links(), gezeichnet ? d.h_px(40 * PT) : -1) << tiefe << " deep";
+        EXPECT_EQ(std::count(z.begin(), z.end(), "Virtuelle Fonts zu tief verschachtelt!"), gezeichnet ? 0 : 1)
+            << tiefe << " deep";
+        EXPECT_EQ(d.r.doc->koord.h, 40 * PT + skaliert(EINS / 2)) << tiefe << " deep";
+        EXPECT_EQ(d.r.doc->vf_tiefe, 0) << tiefe << " deep";
+        EXPECT_EQ(d.r.doc->stack_ptr, 0) << tiefe << " deep";
+    }
+}
+
 // With every register entry taken by the caller, the packet still runs
 // and the caller's entries are untouched.
 TEST(VirtualFont, FullStackKeepsTheCallersEntries) {
