@@ -19,7 +19,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
+import loop_test  # noqa: E402
 from bwgui import Fehler, pruefe, lauf, seite  # noqa: E402
+from loop_test import warte  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -37,20 +39,7 @@ def fassung(s, name, job="aenderung"):
 
 
 def gelesen(s):
-    pfad = os.path.join(s.dir, "aenderung.prt")
-    if not os.path.exists(pfad):
-        return 0
-    with open(pfad, "rb") as f:
-        return f.read().count(b"Lese Datei: ")
-
-
-def warte(bedingung, text, sekunden=20):
-    ende = time.time() + sekunden
-    while time.time() < ende:
-        if bedingung():
-            return
-        time.sleep(0.3)
-    raise Fehler(text)
+    return loop_test.gelesen(s, "aenderung.prt")
 
 
 def rote_box(s, name):

@@ -85,19 +85,7 @@ rm -rf rahmen && mkdir rahmen
 
 # Faults: name | exit status | text on standard error | arguments
 head -c 3000 grund.dvi > kurz.dvi
-while IFS='|' read -r name status text args; do
-    [ -z "$name" ] && continue
-    eval "set -- $args"
-    err=$("$BWRENDER" "$@" 2>&1 >/dev/null)
-    got=$?
-    if [ "$got" != "$status" ]; then
-        fail "$name: exit status $got, expected $status; stderr: $err"
-    elif [[ "$err" != *"$text"* ]]; then
-        fail "$name: stderr lacks \"$text\": $err"
-    else
-        echo "ok: $name"
-    fi
-done <<CASES
+status_cases <<CASES
 old_missing|1|fehlt.dvi|--compare fehlt.dvi -- $T wort.dvi
 old_truncated|1|kurz.dvi: no page found|--compare kurz.dvi -- $T wort.dvi
 two_new_files|2|--compare takes one DVI file|--compare grund.dvi -- $T wort.dvi bild.dvi
