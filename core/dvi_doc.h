@@ -102,6 +102,9 @@ struct DVI_DOC {
     int32_t limit_x, limit_y;
     int32_t max_x, max_y;
     int32_t old_max_x, old_max_y;
+    // Not in the original record: the grid a page starts from, before it
+    // grows (the postamble's extent, or the fixed width and height).
+    int32_t grund_x, grund_y;
     int32_t h_dpi, v_dpi;
     int32_t fkt, hfkt, vfkt;
     int32_t vrfkt, hrfkt;
@@ -157,6 +160,12 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // Local fonts of the document's virtual fonts, one record per font
+    // name and size, and the packet commands the virtual character being
+    // set has cost so far, nested characters included.
+    fnts** lokale;
+    int32_t max_lokale, limit_lokale;
+    int32_t vf_arbeit;
     // A fingerprint of each page (engine/page_prints.h), taken when the
     // window shows the document; null until then.
     uint64_t* abdruecke;

@@ -51,6 +51,20 @@ struct fnts {
     int32_t vf_at_size;
     int32_t vf_de_size;
     uint8_t vf_groessen;
+    // Virtual font: the number each of its local fonts has in its packets.
+    // The records themselves are the document's (one per font and size,
+    // shared by every virtual font that uses it).
+    int32_t* vf_nummern;
+    // Local font: its name and sizes as the definitions give them (reading
+    // the font changes at_size and de_size), and the magnification at
+    // which it is located on its first selection.
+    char lokal_name[128];
+    int32_t lokal_at, lokal_de;
+    int32_t such_mag;
+    uint8_t gesucht;
+    // Packets of this virtual font being interpreted now: while any runs,
+    // memory reclamation leaves its data alone.
+    int16_t benutzt;
 };
 
 // Font-library headers, as read.

@@ -93,8 +93,7 @@ void free_cache(DVI_DOC* doc) {
     doc->cache = doc->cp = doc->cache_end = nullptr;
 }
 
-// A font record with its loaded data; a virtual font's local fonts belong
-// to it and go with it.
+// A font record with its loaded data and its table of local fonts.
 void free_font_record(DVI_DOC* doc, fnts* f) {
     if (!f) return;
     font_free(doc, f);
@@ -103,8 +102,8 @@ void free_font_record(DVI_DOC* doc, fnts* f) {
 }
 
 void free_fonts(DVI_DOC* doc) {
-    if (!doc->fonts) return;
-    for (int32_t i = 0; i < doc->max_font; ++i) free_font_record(doc, doc->fonts[i]);
+    for (int32_t i = 0; doc->fonts && i < doc->max_font; ++i) free_font_record(doc, doc->fonts[i]);
+    vf_lokale_alle_freigeben(doc);
     plat_free(doc->fonts);
     doc->fonts = nullptr;
     doc->max_font = doc->limit_font = 0;

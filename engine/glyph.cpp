@@ -136,6 +136,8 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
         geclippt(seite, (int32_t)x, (int32_t)y, (int32_t)vw, z, (int32_t)rows, src);
 }
 
+void zeichen_nicht_gezeichnet() { unbekannte++; }
+
 void unbekannte_einzeln(int an) { einzeln = an != 0; }
 
 long unbekannte_zeichen() { return unbekannte; }

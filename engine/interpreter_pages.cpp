@@ -13,6 +13,7 @@
 #include "engine/interpreter.h"
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
+#include "engine/pages.h"
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
@@ -192,6 +193,10 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
         doc->emtex = lauf->emtex_anfang;
     else
         lauf->emtex_anfang = doc->emtex;
+    if (seite_fuer_sich && lauf->layout_nummer < 0 && !lauf->zweiter) {
+        doc->max_x = doc->grund_x;
+        doc->max_y = doc->grund_y;
+    }
     doc->old_max_x = doc->max_x;
     doc->old_max_y = doc->max_y;
     doc->status.update = 0;

@@ -190,6 +190,8 @@ void seiten_geometrie(DVI_DOC* doc) {
     doc->off_x = h_pixel_sp(doc, doc->off_x);
     doc->min_y = v_pixel_sp(doc, doc->min_y);
     doc->off_y = v_pixel_sp(doc, doc->off_y);
+    doc->grund_x = doc->max_x;
+    doc->grund_y = doc->max_y;
 }
 
 int16_t lese_postamble(DVI_DOC* doc) {

@@ -107,6 +107,7 @@ bool puffer_aktuell(const DVI_DOC* doc, const SEITE* s) {
 }  // namespace
 
 int16_t ohne_anzeige = 0;
+int16_t seite_fuer_sich = 0;
 
 int16_t read_it(DVI_DOC* doc, int32_t seite) {
     SEITE* s = eintrag(doc, seite);

@@ -19,3 +19,8 @@ int16_t read_page(DVI_DOC* doc, int32_t seite);
 // read_page then only drops the old display buffer, and the program
 // builds one (copy_to_display_buffer) when it needs the reduced image.
 extern int16_t ohne_anzeige;
+// Set by the command-line renderer: every page starts from the document's
+// own grid (grund_x, grund_y) and grows only by its own extent, so that a
+// page comes out the same whichever pages were read before it. The viewer
+// keeps the grid a page has grown to for the pages after it.
+extern int16_t seite_fuer_sich;

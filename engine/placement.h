@@ -14,3 +14,6 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite);
 // reports them per page instead).
 void unbekannte_einzeln(int an);
 long unbekannte_zeichen();  // since the start of the process
+// Counts a character that is not drawn for another reason (a virtual
+// character cut short); its own message has been given.
+void zeichen_nicht_gezeichnet();

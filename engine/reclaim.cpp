@@ -26,7 +26,7 @@ int flib_frei(DVI_DOC* doc) {
 }
 
 bool frei_waehlbar(DVI_DOC* doc, const fnts* f) {
-    return f && f->status.geladen && !f->status.aktuell && f != doc->a_font;
+    return f && f->status.geladen && !f->status.aktuell && !f->benutzt && f != doc->a_font;
 }
 
 // Of equal sizes the first wins.

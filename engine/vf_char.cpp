@@ -10,6 +10,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
+#include "fonts/font_search.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
 
@@ -52,6 +53,12 @@ bool stack_platz(DVI_DOC* doc) {
 }
 
 void lokal_laden(DVI_DOC* doc, fnts* f) {
+    // Located (and made, where a maker is set) when first selected: a
+    // local font that no page uses is never looked for.
+    if (!f->gesucht) {
+        f->gesucht = 1;
+        finde_font(doc, f, f->such_mag);
+    }
     if (!f->status.geladen) {
         int16_t gelesen = lese_font(doc, f);
         f->status.geladen = gelesen != 0;
@@ -72,7 +79,7 @@ void waehle(PAKET* k, fnts* f) {
 void font_wahl(PAKET* k, int32_t id) {
     fnts* f = nullptr;
     for (int32_t j = 0; j < k->vf->max_vfonts; ++j)
-        if (k->vf->vfonts[j] && k->vf->vfonts[j]->id == id) f = k->vf->vfonts[j];
+        if (k->vf->vfonts[j] && k->vf->vf_nummern[j] == id) f = k->vf->vfonts[j];
     if (!f) {
         Warning(3205);
         return;
@@ -104,10 +111,20 @@ bool abgeschnitten() {
     return false;
 }
 
+// A character whose packets, nested ones included, would run longer
+// than any real font's ends here, and everything in it with it.
+bool zu_aufwendig(DVI_DOC* doc) {
+    if (++doc->vf_arbeit <= VF_MAX_ARBEIT) return false;
+    WriteLN(doc, "Virtuelles Zeichen zu aufwendig!");
+    doc->vf_abbruch = 1;
+    return true;
+}
+
 // One command; false ends the packet.
 bool befehl(PAKET* k) {
     DVI_DOC* doc = k->doc;
     KOORD& r = doc->koord;
+    if (zu_aufwendig(doc)) return false;
     int c = *k->p++;
     int n = 0;
     if (c < 128) {
@@ -222,6 +239,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
         doc->vf_abbruch = 1;
         return 0;
     }
+    if (doc->vf_tiefe == 0) doc->vf_arbeit = 0;
     int32_t tfm = z->tfm;
     KOORD gerettet = doc->koord;
     int32_t L = doc->stack_ptr;
@@ -232,11 +250,13 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     doc->koord.w = doc->koord.x = doc->koord.y = doc->koord.z = 0;
 
     doc->vf_tiefe++;
+    vf->benutzt++;
     PAKET k{doc, seite, vf, vf->img + z->fpos, vf->img + z->fpos + z->dx, doc->stack_ptr, nullptr, 0};
     if (vf->max_vfonts > 0 && vf->vfonts[0]) waehle(&k, vf->vfonts[0]);
     while (k.p < k.ende && !doc->vf_abbruch) {
         if (!befehl(&k)) break;
     }
+    vf->benutzt--;
     doc->vf_tiefe--;
 
     // The caller's registers come back from the copy made here, so that a
@@ -247,7 +267,11 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     if (k.gewaehlt) k.gewaehlt->status.aktuell = 0;
     doc->font_space = vf->font_space;
     doc->a_font = vf;
-    if (doc->vf_tiefe == 0) doc->vf_abbruch = 0;
+    // A character cut short is not drawn whole: it counts as missing, once.
+    if (doc->vf_tiefe == 0 && doc->vf_abbruch) {
+        doc->vf_abbruch = 0;
+        zeichen_nicht_gezeichnet();
+    }
     if (add) move_h(doc, tfm, h_to_pixel(doc, tfm));
     return 1;
 }

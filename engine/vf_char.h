@@ -9,6 +9,11 @@ struct fnts;
 
 // Virtual characters nested deeper than this end with a protocol line.
 const int16_t VF_MAX_TIEFE = 16;
+// Packet commands that one character of a virtual font may cost, nested
+// characters included; past them it ends with a protocol line. Real fonts
+// stay far below: the longest packet of TeX Live's virtual fonts has 13
+// commands, and they nest one or two levels deep.
+const int32_t VF_MAX_ARBEIT = 10000;
 
 // Sets (add non-zero) or puts character nr of the current font
 // doc->a_font, a virtual font, into page seite. 1 done, 0 not in the font.

@@ -183,7 +183,13 @@ int16_t mache_font(DVI_DOC* doc, const char* name, int32_t m) {
         return 0;
     }
     melde(doc, "Erzeuge Zeichensatz ", name, &w);
-    int r = plat_run_program(argv, wartezeit, nullptr, 0);
+    // In a folder of its own: what the program leaves behind (a failed
+    // METAFONT run leaves its log) goes with the folder, never into the
+    // user's current one.
+    char ordner[512];
+    int eigen = plat_scratch_dir(ordner, sizeof ordner);
+    int r = plat_run_program_in(eigen ? ordner : nullptr, argv, wartezeit, nullptr, 0);
+    if (eigen) plat_remove_scratch(ordner);
     tds_veraltet();  // whatever it wrote is read at the next search
     if (r == PROG_OK) return 1;
     if (r == PROG_FEHLT) {

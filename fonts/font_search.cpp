@@ -182,21 +182,24 @@ int16_t find_font_datei(DVI_DOC* doc, int32_t mag, int16_t toleranz, fnts* font)
     return 0;
 }
 
+int32_t font_benennen(fnts* font, int32_t mag) {
+    int32_t m = (int32_t)(((uint32_t)mag + 1u) & 0x7FFEu);
+    // Magstep 0.5 and magstep 7 are named by their usual roundings.
+    if (m == MAGSTEP_HALB - 1) m = MAGSTEP_HALB;
+    if (m == MAGSTEP_7 + 1) m = MAGSTEP_7;
+    memset(font->name, 0, sizeof font->name);
+    memcpy(font->name, font->datei, strnlen(font->datei, 9));
+    font->size = (uint16_t)m;
+    return m;
+}
+
 int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
     if (doc->groessen[0] <= 0) {
         read_mags(doc, doc->suchpfad1);
         read_mags(doc, doc->suchpfad2);
         if (doc->groessen[0] <= 0) doc->groessen[0] = 1;  // do not scan again
     }
-    int32_t m = (int32_t)(((uint32_t)mag + 1u) & 0x7FFEu);
-    // Magstep 0.5 and magstep 7 are named by their usual roundings.
-    if (m == MAGSTEP_HALB - 1) m = MAGSTEP_HALB;
-    if (m == MAGSTEP_7 + 1) m = MAGSTEP_7;
-
-    memset(font->name, 0, sizeof font->name);
-    memcpy(font->name, font->datei, strnlen(font->datei, 9));
-    font->size = (uint16_t)m;
-
+    int32_t m = font_benennen(font, mag);
     if (am_ort(doc, m, font)) return 1;
     // Another program may have added fonts to the roots since they were read.
     if (VERSION == TDS_TEX && tds_neu_lesen(doc) && am_ort(doc, m, font)) return 1;

@@ -100,8 +100,14 @@ void lade_font(DVI_DOC* doc, int32_t fontnr) {
 
 void font_free(DVI_DOC* doc, fnts* fnt) {
     if (!fnt) return;
-    if (fnt->status.vf && fnt->vfonts) {
-        for (int32_t i = 0; i < fnt->max_vfonts; ++i) font_free(doc, fnt->vfonts[i]);
+    // The local fonts' data goes too, unless a character is being drawn
+    // with it now. Each is released only while still loaded, so fonts that
+    // refer to each other end the walk.
+    bool lokale = fnt->status.vf && fnt->vfonts && fnt->status.geladen;
+    fnt->status.geladen = 0;
+    for (int32_t i = 0; lokale && i < fnt->max_vfonts; ++i) {
+        fnts* l = fnt->vfonts[i];
+        if (l && l->status.geladen && !l->status.aktuell && !l->benutzt && l != doc->a_font) font_free(doc, l);
     }
     if (fnt->zeichen) {
         int32_t n = fnt->ende - fnt->start;

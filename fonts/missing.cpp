@@ -154,22 +154,24 @@ const FEHLENDER_FONT* fehlender_font(int i) { return i >= 0 && i < fehlend ? &fe
 
 void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     merken(doc, dvi, font, mag);
-    if (!miss && !oeffnen(dvi ? dvi : "")) {
+    // No list asked for: the protocol line alone.
+    bool ohne_datei = VERSION != REIHER_TEX && !MISSING[0];
+    if (!ohne_datei && !miss && !oeffnen(dvi ? dvi : "")) {
         Warning(3237);
         return;
     }
     char eintrag[256];
     eintrag_bauen(doc, eintrag, sizeof eintrag, font, mag);
-    Fseek(0, miss, 0);
     int offen = 0;
-    if (!schon_verzeichnet(eintrag, &offen)) {
+    if (!ohne_datei) Fseek(0, miss, 0);
+    if (!ohne_datei && !schon_verzeichnet(eintrag, &offen)) {
         Fseek(0, miss, 2);
         // A last line without its end would run into the new entry.
         if (offen) Fwrite(miss, 2, "\r\n");
         Fwrite(miss, (int32_t)strlen(eintrag), eintrag);
         Fwrite(miss, 1, "\n");
     }
-    Fseek(0, miss, 2);
+    if (!ohne_datei) Fseek(0, miss, 2);
     // The protocol line without the entry's CR.
     eintrag[strcspn(eintrag, "\r")] = 0;
     Message(doc, "missing: ");

@@ -3,6 +3,7 @@
 // located when the file is read and loaded on its first selection.
 #include "fonts/vfont.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/alloc_retry.h"
@@ -80,15 +81,21 @@ int lokal_wachsen(VF_LESER* r) {
     fnts* f = r->fnt;
     int32_t neu = r->lokal_platz + VF_LOKAL_SCHRITT;
     fnts** t = (fnts**)plat_alloc(sizeof(fnts*) * (size_t)neu);
-    if (!t) {
+    int32_t* nr = (int32_t*)plat_alloc(sizeof(int32_t) * (size_t)neu);
+    if (!t || !nr) {
+        plat_free(t);
+        plat_free(nr);
         Tos_Fatal(r->doc, 0, 3214);
         return 0;
     }
     if (f->vfonts) {
         memcpy(t, f->vfonts, sizeof(fnts*) * (size_t)r->m);
+        memcpy(nr, f->vf_nummern, sizeof(int32_t) * (size_t)r->m);
         plat_free(f->vfonts);
+        plat_free(f->vf_nummern);
     }
     f->vfonts = t;
+    f->vf_nummern = nr;
     r->lokal_platz = neu;
     return 1;
 }
@@ -105,6 +112,40 @@ int32_t lokale_vergroesserung(int32_t mag, int32_t groesse, int32_t design) {
     return auf_int32((int64_t)mag * groesse / design);
 }
 
+// The document's record of a local font by name and sizes, made when no
+// virtual font has defined it so far; null without memory. It is located
+// only when a packet first selects it.
+fnts* lokaler_font(DVI_DOC* doc, const char* name, int32_t c, int32_t at, int32_t de) {
+    for (int32_t i = 0; i < doc->max_lokale; ++i) {
+        fnts* f = doc->lokale[i];
+        if (f->lokal_at == at && f->lokal_de == de && strcmp(f->lokal_name, name) == 0) return f;
+    }
+    if (doc->max_lokale >= doc->limit_lokale) {
+        if (doc->limit_lokale > INT32_MAX / 2 - VF_LOKAL_SCHRITT) return nullptr;
+        int32_t neu = doc->limit_lokale + 2 * VF_LOKAL_SCHRITT;
+        fnts** t = (fnts**)alloc_retry(doc, sizeof(fnts*) * (size_t)neu, FONT_FREI);
+        if (!t) return nullptr;
+        if (doc->lokale) {
+            memcpy(t, doc->lokale, sizeof(fnts*) * (size_t)doc->max_lokale);
+            plat_free(doc->lokale);
+        }
+        doc->lokale = t;
+        doc->limit_lokale = neu;
+    }
+    fnts* l = (fnts*)alloc_retry(doc, sizeof(fnts), FONT_FREI);
+    if (!l) return nullptr;
+    l->chk_sum = c;
+    l->at_size = l->lokal_at = at;
+    l->de_size = l->lokal_de = de;
+    l->nachgeladen = 0;
+    snprintf(l->lokal_name, sizeof l->lokal_name, "%s", name);
+    snprintf(l->datei, sizeof l->datei, "%s", name);
+    l->such_mag = lokale_vergroesserung(doc->mag, at, de);
+    font_benennen(l, l->such_mag);
+    doc->lokale[doc->max_lokale++] = l;
+    return l;
+}
+
 // fnt_def1..4 243-246 k[1..4] c[4] s[4] d[4] a[1] l[1] n[a+l]
 int font_definition(VF_LESER* r, int kn) {
     if (!da(r, kn + 14)) return defekt(r);
@@ -115,22 +156,18 @@ int font_definition(VF_LESER* r, int kn) {
     int64_t nl = (int64_t)p[12] + p[13];
     r->pos += kn + 14;
     if (!da(r, nl)) return defekt(r);
-    const char* name = (const char*)r->img + r->pos;
+    char name[128];
+    size_t n = (size_t)nl < sizeof name - 1 ? (size_t)nl : sizeof name - 1;
+    memcpy(name, r->img + r->pos, n);
+    name[n] = 0;
     r->pos += nl;
     // Without its table the definition cannot be kept; reading goes on,
     // and a packet that selects the font finds no such number.
     if (r->m >= r->lokal_platz && !lokal_wachsen(r)) return 1;
-    fnts* l = (fnts*)alloc_retry(r->doc, sizeof(fnts), FONT_FREI);
+    fnts* l = lokaler_font(r->doc, name, c, lokale_groesse(s, r->fnt->vf_at_size), d / 16);
     if (!l) return 1;
-    l->id = k;
-    l->chk_sum = c;
-    l->at_size = lokale_groesse(s, r->fnt->vf_at_size);
-    l->de_size = d / 16;
-    l->nachgeladen = 0;
-    size_t n = (size_t)nl < sizeof l->datei - 1 ? (size_t)nl : sizeof l->datei - 1;
-    memcpy(l->datei, name, n);
-    r->fnt->vfonts[r->m++] = l;
-    finde_font(r->doc, l, lokale_vergroesserung(r->doc->mag, l->at_size, l->de_size));
+    r->fnt->vfonts[r->m] = l;
+    r->fnt->vf_nummern[r->m++] = k;
     return 1;
 }
 
@@ -213,21 +250,24 @@ const ZCHN* vf_paket(const fnts* vf, int32_t nr) {
     return nullptr;
 }
 
-void vf_lokale_freigeben(DVI_DOC* doc, fnts* vf) {
-    if (!vf->vfonts) {
-        vf->max_vfonts = 0;
-        return;
-    }
-    for (int32_t i = 0; i < vf->max_vfonts; ++i) {
-        fnts* l = vf->vfonts[i];
-        if (!l) continue;
+void vf_lokale_freigeben(DVI_DOC*, fnts* vf) {
+    plat_free(vf->vfonts);
+    plat_free(vf->vf_nummern);
+    vf->vfonts = nullptr;
+    vf->vf_nummern = nullptr;
+    vf->max_vfonts = 0;
+}
+
+void vf_lokale_alle_freigeben(DVI_DOC* doc) {
+    for (int32_t i = 0; i < doc->max_lokale; ++i) {
+        fnts* l = doc->lokale[i];
         font_free(doc, l);
         vf_lokale_freigeben(doc, l);
         plat_free(l);
     }
-    plat_free(vf->vfonts);
-    vf->vfonts = nullptr;
-    vf->max_vfonts = 0;
+    plat_free(doc->lokale);
+    doc->lokale = nullptr;
+    doc->max_lokale = doc->limit_lokale = 0;
 }
 
 void lese_vfont(DVI_DOC* doc, fnts* fnt) {

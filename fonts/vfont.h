@@ -21,6 +21,8 @@ int32_t vf_skaliert(const fnts* vf, int32_t betrag);
 // The packet of character nr of virtual font vf, or null when the font
 // has none for it.
 const ZCHN* vf_paket(const fnts* vf, int32_t nr);
-// Gives back the local font records of a virtual font (with their data)
-// and its local font table.
+// Gives back a virtual font's table of local fonts (the records are the
+// document's).
 void vf_lokale_freigeben(DVI_DOC* doc, fnts* vf);
+// Gives back the document's local font records with their data.
+void vf_lokale_alle_freigeben(DVI_DOC* doc);

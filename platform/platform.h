@@ -119,6 +119,17 @@ long plat_yield_count();
 // started, PROG_ZEIT when it was ended after max_ms.
 enum { PROG_OK = 1, PROG_FEHLER = 0, PROG_FEHLT = -1, PROG_ZEIT = -2 };
 int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size);
+// The same with the folder `ordner` (the system's own form; null: the
+// current one) as the program's current folder.
+int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size);
+// A new empty folder of this process's own under the system's folder for
+// temporary files, in the system's own form: 1 with its path in out.
+int plat_scratch_dir(char* out, int size);
+// Removes a folder made so, with whatever the programs left in it.
+void plat_remove_scratch(const char* ordner);
+// Gives the environment variable `name` the value `wert` for the programs
+// started from now on, unless it has a value already.
+void plat_env_vorgabe(const char* name, const char* wert);
 
 // Cursor by system id (32514 wait, 32512 arrow); returns the previous one.
 int plat_set_cursor(int id);

@@ -1,15 +1,21 @@
 // Starting a program on POSIX systems: fork and exec, no shell. The child
 // leads a process group of its own, so that a program that does not end
 // in time is ended together with the programs it started.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,8 +29,14 @@ int64_t jetzt_ms() {
 
 // In the child: null device for what is not captured, then exec. An exec
 // that fails reports its errno through the close-on-exec pipe `meldung`.
-[[noreturn]] void kind(const char* const* argv, int meldung, int ausgabe) {
+[[noreturn]] void kind(const char* ordner, const char* const* argv, int meldung, int ausgabe) {
     setpgid(0, 0);
+    if (ordner && chdir(ordner) != 0) {
+        int e = errno;
+        ssize_t n = write(meldung, &e, sizeof e);
+        (void)n;
+        _exit(127);
+    }
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, 0);
@@ -74,6 +86,10 @@ bool warte(pid_t pid, int64_t ende, int* status) {
 }  // namespace
 
 int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size) {
+    return plat_run_program_in(nullptr, argv, max_ms, out, size);
+}
+
+int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
     int meldung[2], ausgabe[2] = {-1, -1};
@@ -84,7 +100,7 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
         return PROG_FEHLT;
     }
     pid_t pid = fork();
-    if (pid == 0) kind(argv, meldung[1], ausgabe[1]);
+    if (pid == 0) kind(ordner, argv, meldung[1], ausgabe[1]);
     close(meldung[1]);
     if (ausgabe[1] >= 0) close(ausgabe[1]);
     if (pid < 0) {
@@ -113,3 +129,33 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     if (n > 0) return PROG_FEHLT;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PROG_OK : PROG_FEHLER;
 }
+
+int plat_scratch_dir(char* out, int size) {
+    const char* tmp = getenv("TMPDIR");
+    std::string muster = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/blattwerk.XXXXXX";
+    if ((int)muster.size() >= size) return 0;
+    std::vector<char> p(muster.begin(), muster.end());
+    p.push_back(0);
+    if (!mkdtemp(p.data())) return 0;
+    std::memcpy(out, p.data(), p.size());
+    return 1;
+}
+
+void plat_remove_scratch(const char* ordner) {
+    DIR* d = opendir(ordner);
+    if (d) {
+        while (struct dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            std::string p = std::string(ordner) + "/" + e->d_name;
+            struct stat st;
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                plat_remove_scratch(p.c_str());
+            else
+                unlink(p.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(ordner);
+}
+
+void plat_env_vorgabe(const char* name, const char* wert) { setenv(name, wert, 0); }

@@ -36,6 +36,10 @@ void read_available(HANDLE pipe, char* out, int size, int* fill) {
 }  // namespace
 
 int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int size) {
+    return plat_run_program_in(nullptr, argv, max_ms, out, size);
+}
+
+int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
     std::string cmd;
@@ -59,7 +63,7 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     std::memset(&pi, 0, sizeof pi);
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     BOOL ok = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
-                             nullptr, nullptr, &si, &pi);
+                             nullptr, ordner, &si, &pi);
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
     if (schreiben) CloseHandle(schreiben);
     if (!ok) {
@@ -104,4 +108,43 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     CloseHandle(pi.hProcess);
     if (job) CloseHandle(job);
     return result;
+}
+
+int plat_scratch_dir(char* out, int size) {
+    char tmp[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof tmp, tmp);
+    if (n == 0 || n > MAX_PATH) return 0;
+    static unsigned zaehler;
+    for (int versuch = 0; versuch < 100; versuch++) {
+        std::string p = std::string(tmp) + "blattwerk." + std::to_string(GetCurrentProcessId()) + "." +
+                        std::to_string(zaehler++);
+        if ((int)p.size() >= size) return 0;
+        if (CreateDirectoryA(p.c_str(), nullptr)) {
+            std::memcpy(out, p.c_str(), p.size() + 1);
+            return 1;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+    }
+    return 0;
+}
+
+void plat_remove_scratch(const char* ordner) {
+    WIN32_FIND_DATAA e;
+    HANDLE h = FindFirstFileA((std::string(ordner) + "\\*").c_str(), &e);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::strcmp(e.cFileName, ".") == 0 || std::strcmp(e.cFileName, "..") == 0) continue;
+            std::string p = std::string(ordner) + "\\" + e.cFileName;
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                plat_remove_scratch(p.c_str());
+            else
+                DeleteFileA(p.c_str());
+        } while (FindNextFileA(h, &e));
+        FindClose(h);
+    }
+    RemoveDirectoryA(ordner);
+}
+
+void plat_env_vorgabe(const char* name, const char* wert) {
+    if (GetEnvironmentVariableA(name, nullptr, 0) == 0) SetEnvironmentVariableA(name, wert);
 }

@@ -23,6 +23,10 @@ if [ $# -gt 0 ]; then
     names="$*"
 fi
 
+timeout_of() {  # target -> seconds one input may take, from fuzz/corpus.txt (default 10)
+    awk -v n="$1" '$1 == n && $2 == "timeout" { t = $3 } END { print (t ? t : 10) }' fuzz/corpus.txt
+}
+
 dict_of() {  # target -> its dictionary from fuzz/corpus.txt, if any
     awk -v n="$1" '$1 == n && $2 == "dict" { print $3; exit }' fuzz/corpus.txt
 }
@@ -31,7 +35,7 @@ for name in $names; do
     run=$build/run/$name
     rm -rf "$run/findings" "$run/work"
     mkdir -p "$run/corpus" "$run/findings" "$run/work"
-    args=(-max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    args=(-max_total_time="$secs" -timeout="$(timeout_of "$name")" -rss_limit_mb=2048 -print_final_stats=1
           -artifact_prefix="$run/findings/")
     dict=$(dict_of "$name")
     [ -n "$dict" ] && args+=(-dict="$root/fuzz/dict/$dict")

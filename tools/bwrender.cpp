@@ -277,6 +277,7 @@ int main(int argc, char** argv) {
 #endif
     init_reclaim();
     ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
+    seite_fuer_sich = 1;  // the same page files with any pages or jobs
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
     if (!fehler.empty()) {

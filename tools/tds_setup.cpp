@@ -30,8 +30,17 @@ int tds_einrichten() {
     setze_text(FONTPATH1, sizeof FONTPATH1, var[0] ? var : dist);
     setze_text(FONTPATH2, sizeof FONTPATH2, var[0] ? dist : "");
     TREIBER_NAME[0] = 0;
+    // Missing fonts are named in the run's messages; no list is written
+    // where no setting asks for one.
+    MISSING[0] = 0;
     const char* probe[] = {"mktexpk", "--version", nullptr};
-    if (plat_run_program(probe, FRAGE_MS, nullptr, 0) == PROG_OK)
+    if (plat_run_program(probe, FRAGE_MS, nullptr, 0) == PROG_OK) {
         setze_text(FONT_MAKER, sizeof FONT_MAKER, "mktexpk --mfmode %m --bdpi %b --mag %g --dpi %d %n");
+        // PostScript fonts: mktexpk's own route through gsftopk needs a
+        // Ghostscript set-up that many installations lack; ps2pk reads the
+        // Type 1 file itself (and mktexpk still tries gsftopk when ps2pk
+        // finds no file). A value the user has set stays.
+        plat_env_vorgabe("ps_to_pk", "ps2pk");
+    }
     return 1;
 }

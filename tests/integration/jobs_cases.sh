@@ -52,5 +52,18 @@ a cut file|3|--out p%d.png -- $T $WORK/long_cut.dvi
 fonts replaced on later pages|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl3 -f$WORK/nur_cmr10 $DVI/late_fonts.dvi
 no font to replace them|3|--out p%d.pbm -- -zr300 -zs300 -zicx -zl3 -f$WORK/leer $DVI/late_fonts.dvi
 fonts not found, characters missing|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl1 -f$FIXTURES/trees/emtex $DVI/plain_fonts.dvi
+wide page among others|3|--out p%d.pbm -- $T $DVI/wide_page.dvi
 CASES
+
+# Each page alone gives the file that the whole run gives: a page does not
+# keep the grid that an earlier page grew to.
+run all 1 --out p%d.pbm -- $T "$DVI/wide_page.dvi"
+grep -q 'Ränder überschritten' all/err.txt || fail "wide page: no page outgrew the grid"
+for nr in 1 2 3; do
+    run alone 1 --pages $nr --out p%d.pbm -- $T "$DVI/wide_page.dvi"
+    cmp -s all/p$nr.pbm alone/p$nr.pbm || fail "wide page: page $nr alone differs from the whole run's"
+done
+[ "$(head -c 20 all/p1.pbm | sed -n 2p)" = "$(head -c 20 all/p3.pbm | sed -n 2p)" ] ||
+    fail "wide page: pages 1 and 3 differ in size"
+echo "ok: each page of the wide page document alone as in the whole run"
 finish

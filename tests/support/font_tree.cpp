@@ -91,6 +91,7 @@ void FontDoc::fonts_freigeben() {
         vf_lokale_freigeben(doc, doc->fonts[i]);
         plat_free(doc->fonts[i]);
     }
+    vf_lokale_alle_freigeben(doc);
     if (doc->fonts) plat_free(doc->fonts);
     doc->fonts = nullptr;
     doc->max_font = doc->limit_font = 0;

@@ -251,9 +251,10 @@ struct Oracle {
     std::vector<std::vector<Stelle>> seiten;
 };
 
-bool dvitype(const std::string& dvi, Oracle* o) {
-    std::string cmd = "dvitype -output-level=4 '" + dvi + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
+// dvitype's listing of a fixture, as the fixture build wrote it (also
+// read under Wine, where dvitype cannot be started).
+bool dvitype(const std::string& listing, Oracle* o) {
+    FILE* p = std::fopen(listing.c_str(), "r");
     if (!p) return false;
     char puffer[4096];
     int32_t h = 0, v = 0;
@@ -283,7 +284,8 @@ bool dvitype(const std::string& dvi, Oracle* o) {
             }
         }
     }
-    return pclose(p) == 0 && !o->seiten.empty();
+    std::fclose(p);
+    return !o->seiten.empty();
 }
 
 struct QuellDoc {
@@ -305,7 +307,8 @@ TEST(PositionTable, EveryPageAsDvitypeListsIt) {
     std::string dvi = fixture("dvi/quellen.dvi");
     if (lies(dvi).empty()) GTEST_SKIP() << "no fixture " << dvi;
     Oracle o;
-    if (!dvitype(dvi, &o)) GTEST_SKIP() << "no dvitype";
+    ASSERT_TRUE(dvitype(fixture("listings/quellen.dvitype"), &o)) << "no dvitype listing of " << dvi
+                                                                   << " (made with the fixtures)";
     QuellDoc q(dvi);
     ASSERT_TRUE(q.offen);
     DVI_DOC* doc = q.t.doc;
@@ -340,7 +343,8 @@ TEST(ForwardSearch, PageOfTheLastSpecialAtOrBeforeTheLine) {
     std::string dvi = fixture("dvi/quellen.dvi");
     if (lies(dvi).empty()) GTEST_SKIP() << "no fixture " << dvi;
     Oracle o;
-    if (!dvitype(dvi, &o)) GTEST_SKIP() << "no dvitype";
+    ASSERT_TRUE(dvitype(fixture("listings/quellen.dvitype"), &o)) << "no dvitype listing of " << dvi
+                                                                   << " (made with the fixtures)";
     QuellDoc q(dvi);
     ASSERT_TRUE(q.offen);
     // The oracle: for every line of the source, the page of the greatest

@@ -13,6 +13,7 @@
 #include "engine/placement.h"
 #include "engine/vf_char.h"
 #include "fonts/font_table.h"
+#include "fonts/missing.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
 #include "platform/platform.h"
@@ -236,6 +237,80 @@ TEST(VirtualFont, NestedAndSelfReferring) {
     EXPECT_EQ(d.r.doc->koord.h, 2 * skaliert(EINS));
     EXPECT_EQ(d.r.doc->stack_ptr, 0);
     EXPECT_EQ(d.r.doc->vf_tiefe, 0);
+}
+
+// A local font is looked for when a packet first selects it: one that no
+// character uses is never reported missing; the same font defined by two
+// virtual fonts at one size is one record.
+TEST(VirtualFont, LocalFontsLocatedWhenFirstSelected) {
+    VfDoc d("vf_spaet");
+    d.vf("vfeins", vf_bytes({{0, "vfart"}, {1, "vfnirgends"}}, {{'X', EINS, {'A'}}, {'Y', EINS, {172, 'A'}}}));
+    d.vf("vfzwei", vf_bytes({{3, "vfart"}}, {{'Z', EINS, {'A'}}}));
+    d.waehle("vfeins", 1);
+    int fehlend = fehlende_fonts();
+    d.an(40 * PT, 20 * PT);
+    put_char(d.r.doc, 'X', 1, d.seite);
+    EXPECT_EQ(fehlende_fonts(), fehlend);
+    EXPECT_EQ(tinte(d.seite), 16);
+    put_char(d.r.doc, 'Y', 1, d.seite);
+    ASSERT_EQ(fehlende_fonts(), fehlend + 1);
+    EXPECT_STREQ(fehlender_font(fehlend)->font, "vfnirgends");
+    d.waehle("vfzwei", 2);
+    put_char(d.r.doc, 'Z', 1, d.seite);
+    EXPECT_EQ(d.r.doc->max_lokale, 2);
+    std::vector<std::string> z = d.r.zeilen();
+    EXPECT_EQ(std::count(z.begin(), z.end(), "Lade Font: vfart (scaled 1.000)"), 1);
+}
+
+// Small hostile fonts: one whose character c selects itself as each of
+// three local fonts to set c + 1 (3^15 packets), one whose character c
+// sets c + 1 four times (4^15), and one whose character sets itself
+// through three local fonts until the nesting is cut. Each keeps one
+// record of itself and ends at the budget or at the nesting bound; each
+// character counts as missing once, with one line, and the memory taken
+// stays small.
+TEST(VirtualFont, HostileFontsStayBounded) {
+    std::vector<Paket> drei, vier;
+    for (int32_t c = 0; c < 15; ++c) {
+        uint8_t n = (uint8_t)(c + 1);
+        drei.push_back({c, EINS, {171, n, 172, n, 173, n}});
+        vier.push_back({c, EINS, {n, n, n, n}});
+    }
+    drei.push_back({15, EINS, {174, 'A'}});
+    vier.push_back({15, EINS, {172, 'A'}});
+    struct Fall {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t code;
+        std::string zeile;
+        int32_t lokale;  // local font records the document holds afterwards
+    };
+    std::vector<Fall> faelle = {
+        {"vfdrei", vf_bytes({{0, "vfdrei"}, {1, "vfdrei"}, {2, "vfdrei"}, {3, "vfart"}}, drei), 0,
+         "Virtuelles Zeichen zu aufwendig!", 2},
+        {"vfselbst", vf_bytes({{0, "vfselbst"}, {1, "vfselbst"}, {2, "vfselbst"}}, {{'S', EINS, {171, 'S', 172, 'S', 173, 'S'}}}),
+         'S', "Virtuelle Fonts zu tief verschachtelt!", 1},
+        {"vfvier", vf_bytes({{0, "vfvier"}, {1, "vfart"}}, vier), 0, "Virtuelles Zeichen zu aufwendig!", 2},
+    };
+    for (const Fall& f : faelle) {
+        VfDoc d(std::string("vf_feind_") + f.name);
+        d.vf(f.name, f.bytes);
+        d.waehle(f.name);
+        size_t vorher = plat_memory_in_use();
+        long fehlend = unbekannte_zeichen();
+        d.an(40 * PT, 20 * PT);
+        put_char(d.r.doc, f.code, 1, d.seite);
+        put_char(d.r.doc, f.code, 1, d.seite);
+        std::vector<std::string> z = d.r.zeilen();
+        EXPECT_EQ(std::count(z.begin(), z.end(), f.zeile), 2) << f.name;
+        EXPECT_EQ(unbekannte_zeichen() - fehlend, 2) << f.name;
+        EXPECT_EQ(d.r.doc->max_lokale, f.lokale) << f.name;
+        EXPECT_LE(d.r.doc->vf_arbeit, 100000) << f.name;  // of the 4^15 asked for
+        EXPECT_LT(plat_memory_in_use() - vorher, (size_t)64 * 1024) << f.name;
+        EXPECT_EQ(std::count(z.begin(), z.end(), "Lade Font: " + std::string(f.name) + " (scaled 1.000)"), 2) << f.name;
+        EXPECT_EQ(d.r.doc->koord.h, 40 * PT + 2 * skaliert(EINS)) << f.name;
+        EXPECT_EQ(d.r.doc->stack_ptr, 0) << f.name;
+    }
 }
 
 // A chain of virtual fonts, each setting 'A' from the one before it and
