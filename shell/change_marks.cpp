@@ -14,7 +14,9 @@
 namespace {
 
 const char* const MARKEN_PROP = "BwAenderungen";
-const COLORREF RAHMEN_FARBE = RGB(220, 0, 0);
+// Drawn by masking (paper turns red, ink stays black): the frames hide no
+// ink, and the page's red channel stays as the page drew it.
+const COLORREF RAHMEN_FARBE = RGB(255, 0, 0);
 const int RAHMEN_BREITE = 2;   // pixels of the window
 const int RAHMEN_ABSTAND = 3;  // between the area and the frame
 
@@ -95,12 +97,14 @@ void zeichne_aenderungen(HWND hwnd) {
     HPEN stift = CreatePen(PS_SOLID, RAHMEN_BREITE, RAHMEN_FARBE);
     HGDIOBJ alter_stift = SelectObject(dc, stift);
     HGDIOBJ alter_pinsel = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    int alte_art = SetROP2(dc, R2_MASKPEN);
     for (int32_t i = 0; i < m->a.zahl; ++i) {
         const AENDERUNG& b = m->a.box[i];
         int x0 = (int)((b.x0 - s->x) / f) - sx - RAHMEN_ABSTAND, y0 = (int)((b.y0 - s->y) / g) - sy - RAHMEN_ABSTAND;
         int x1 = (int)((b.x1 - s->x) / f) - sx + RAHMEN_ABSTAND + 1, y1 = (int)((b.y1 - s->y) / g) - sy + RAHMEN_ABSTAND + 1;
         Rectangle(dc, x0, y0, x1, y1);
     }
+    SetROP2(dc, alte_art);
     SelectObject(dc, alter_pinsel);
     SelectObject(dc, alter_stift);
     DeleteObject(stift);

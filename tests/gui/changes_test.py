@@ -26,9 +26,10 @@ from loop_test import warte  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 QUELLE = os.path.join(REPO, "tests", "fixtures", "tex", "aenderung.tex")
-# The frames' colour in the window, and the gap and pen width around the
-# area (window pixels) as the viewer draws them.
-ROT = (220, 0, 0)
+# The frames' colour on paper in the window (masked onto the page: ink
+# stays black), and the gap and pen width around the area (window pixels)
+# as the viewer draws them.
+ROT = (255, 0, 0)
 ABSTAND, STIFT = 3, 2
 
 
