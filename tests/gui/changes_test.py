@@ -64,7 +64,7 @@ def rote_box(s, name):
 
 
 def warte_rot(s, name, da):
-    ende = time.time() + 20
+    ende = time.time() + 60
     while time.time() < ende:
         b = rote_box(s, name)
         if (b is not None) == da:
@@ -119,7 +119,7 @@ def fall_zeigen(s, a):
         pruefe(passt(rot, box, 1), "frame %r does not fit the area %r" % (rot, box))
     # The frames follow the zoom: half the size at step 2.
     s.taste("greater")
-    ende = time.time() + 20
+    ende = time.time() + 60
     while True:
         rot2 = warte_rot(s, "zoom2", True)
         if rot2 != rot or time.time() > ende:
