@@ -15,7 +15,6 @@ import argparse
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
@@ -43,13 +42,11 @@ def gelesen(s):
     return loop_test.gelesen(s, "aenderung.prt")
 
 
-def rote_box(s, name):
-    """The box around the screen's pixels in the frames' colour, or None."""
-    pfad = os.path.join(s.dir, name + ".png")
-    lauf(["import", "-window", "root", pfad], env=s.env)
-    size = lauf(["identify", "-format", "%w %h", pfad]).stdout.split()
-    w = int(size[0])
-    rgb = lauf(["convert", pfad, "-depth", "8", "rgb:-"]).stdout
+def rote_box(s, ruhig=False):
+    """The box around the screen's pixels in the frames' colour, or None;
+    of the settled screen with ruhig."""
+    rgb = s.ruhig() if ruhig else s.schirm()
+    w = bwgui.SCHIRM[0]
     rot = bytes(ROT)
     xs, ys = [], []
     i = rgb.find(rot)
@@ -63,14 +60,17 @@ def rote_box(s, name):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def warte_rot(s, name, da):
-    ende = time.time() + 60
-    while time.time() < ende:
-        b = rote_box(s, name)
-        if (b is not None) == da:
-            return b
-        time.sleep(0.5)
-    raise Fehler("%s: frames %s" % (name, "missing" if da else "still shown"))
+def warte_rot(s, was, da, ausser=None):
+    """The frames' box once frames are shown (da) and differ from `ausser`,
+    or None once none are."""
+    def sieht():
+        b = rote_box(s)
+        if da:
+            return b if b is not None and b != ausser else None
+        return b is None
+    b = bwgui.warte_bis(sieht, 60)
+    pruefe(b, "%s: frames %s" % (was, "missing" if da else "still shown"))
+    return b if da else None
 
 
 def flaeche(s, a, alt, neu):
@@ -107,40 +107,35 @@ def fall_zeigen(s, a):
     s.warte_titel(seite(1) + r".*aenderung\.dvi")
     s.taste("Return")
     s.warte_titel(seite(2))
-    pruefe(rote_box(s, "vorher") is None, "frames before any change")
+    pruefe(rote_box(s, True) is None, "frames before any change")
     fassung(s, "wort")
     warte(lambda: gelesen(s) == 2, "the rewritten file was not read again")
     s.warte_titel(seite(5))
     text = "Seite 5 geändert!".encode("cp1252")
     warte(lambda: text in s.datei("aenderung.prt"), "the protocol does not say that page 5 changed")
-    rot = warte_rot(s, "nachher", True)
+    rot = warte_rot(s, "after the change", True)
     box = flaeche(s, a, alt, os.path.join(s.dir, "aenderung.dvi"))
     if box:
         pruefe(passt(rot, box, 1), "frame %r does not fit the area %r" % (rot, box))
     # The frames follow the zoom: half the size at step 2.
     s.taste("greater")
-    ende = time.time() + 60
-    while True:
-        rot2 = warte_rot(s, "zoom2", True)
-        if rot2 != rot or time.time() > ende:
-            break
-    pruefe(rot2 != rot, "the frame did not follow the zoom")
+    rot2 = warte_rot(s, "zoom step 2", True, ausser=rot)
     if box:
         pruefe(passt(rot2, box, 2), "frame %r at step 2 does not fit the area %r" % (rot2, box))
     # Another page ends them, also when the page comes back.
     s.taste("Return")
     s.warte_titel(seite(6))
-    warte_rot(s, "seite6", False)
+    warte_rot(s, "page 6", False)
     s.taste("BackSpace")
     s.warte_titel(seite(5))
-    pruefe(rote_box(s, "zurueck") is None, "frames again after turning back")
+    pruefe(rote_box(s, True) is None, "frames again after turning back")
     # Read again without a change: the page stays, the line says so.
     s.taste("ctrl+n")
     warte(lambda: gelesen(s) == 3, "Ctrl+N did not read the file again")
     warte(lambda: "Keine Seite geändert!".encode("cp1252") in s.datei("aenderung.prt"),
           "the protocol does not say that nothing changed")
     s.warte_titel(seite(5))
-    pruefe(rote_box(s, "gleich") is None, "frames after a reading without change")
+    pruefe(rote_box(s, True) is None, "frames after a reading without change")
 
 
 def fall_aus(s, a):
@@ -154,7 +149,7 @@ def fall_aus(s, a):
     warte(lambda: gelesen(s) == 2, "the rewritten file was not read again")
     s.warte_titel(seite(2))
     pruefe("geändert".encode("cp1252") not in s.datei("aenderung.prt"), "a change was reported")
-    pruefe(rote_box(s, "aus") is None, "frames with the changes not shown")
+    pruefe(rote_box(s, True) is None, "frames with the changes not shown")
 
 
 FAELLE = {"zeigen": fall_zeigen, "aus": fall_aus}
