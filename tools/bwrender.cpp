@@ -25,6 +25,7 @@
 #include "render/display_shrink.h"
 #include "render/change_areas.h"
 #include "render/image.h"
+#include "render/ps_figure.h"
 #include "tools/compare.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
@@ -47,6 +48,7 @@ struct LAUF {
     int gemeldet = 0;    // missing fonts reported so far
     int bilder = 0;      // images not shown, reported so far
     long unbekannt = 0;  // characters missing from their fonts, reported so far
+    long figuren = 0;    // PostScript figures not drawn, seen so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
 };
@@ -141,6 +143,11 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
         l.fehlt = true;
     }
     if (hat_fehlende(doc)) l.fehlt = true;
+    // A figure drawn as its frame only counts as a missing font does.
+    if (ps_figuren_fehlend() != l.figuren) {
+        l.figuren = ps_figuren_fehlend();
+        l.fehlt = true;
+    }
     SEITE* s = doc->seiten[nr - 1];
     int gut = 1;
     if (r != 0 || !s->bitmap) {
