@@ -186,4 +186,8 @@ struct DVI_DOC {
     fnts** lokale;
     int32_t max_lokale, limit_lokale;
     int32_t vf_arbeit;
+    // A fingerprint of each page (engine/page_prints.h), taken for the
+    // window's next reading and by bwrender --compare; null until then.
+    uint64_t* abdruecke;
+    int32_t abdruck_zahl;
 };

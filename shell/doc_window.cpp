@@ -12,6 +12,7 @@
 #include "resources/ids.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
+#include "shell/change_marks.h"
 #include "shell/shell.h"
 
 namespace {
@@ -191,6 +192,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
         bei_paint(hwnd);
         zeichne_marke(hwnd);
+        zeichne_aenderungen(hwnd);
         return 0;
     case WM_PRUEFE_DATEI:
         pruefe_datei(hwnd, false);

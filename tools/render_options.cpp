@@ -24,6 +24,7 @@
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--work] [--jobs N] [--] COMMAND...\n"
+    "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
     "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
@@ -36,13 +37,16 @@ const char* const BWRENDER_USAGE =
     "  --work    prints a line of the engine's work at the end: image files read,\n"
     "            their bytes decoded and combined, the most bytes in use at once\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
+    "  --compare prints each page of NEW.dvi that differs from OLD.dvi, as\n"
+    "            PAGE X0 Y0 X1 Y1 ... (the changed areas), PAGE added or PAGE removed;\n"
+    "            --out writes those pages with the areas framed\n"
     "  --version prints the program's version\n"
     "  --help    prints this text\n"
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
     "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
     "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
     "or written; 2 wrong usage; 3 pages rendered with missing fonts, characters\n"
-    "or images.\n";
+    "or images; 4 --compare found pages that differ.\n";
 
 namespace {
 
@@ -124,6 +128,12 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         if (!f.empty()) return f;
     }
     if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
+    if (!o.compare.empty()) {
+        if (o.dvi_files != 1) return "--compare takes one DVI file in the command, the new version";
+        if (o.compare.find(' ') != std::string::npos) return "--compare takes a file name without blanks";
+        if (o.jobs != 1 || !jobs_text.empty()) return "--compare works as one job: no --jobs";
+        if (tokens + 1 > MAX_TOKENS) return "the command holds more than 30 options and file names";
+    }
     return "";
 }
 
@@ -153,6 +163,7 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
                    take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
+                   take_value(a, "--compare", argc, argv, i, o.compare, fehler) ||
                    take_value(a, "--jobs", argc, argv, i, jobs_text, fehler)) {
 #ifdef _WIN32
         } else if (take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {

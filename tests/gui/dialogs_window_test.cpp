@@ -11,6 +11,7 @@
 
 #include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "resources/dialog_ids.h"
 #include "engine/document.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -187,6 +188,34 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
         EXPECT_EQ(VERSION, f.nachher) << f.name;
         EXPECT_EQ(SKAL_EMTEX, f.knopf == IDOK ? 1 : 0) << f.name;
     }
+}
+
+// The check box of the changes after a new reading shows the setting; OK
+// stores it, Abbruch leaves it.
+TEST_F(Dialoge, PathsDialogChangesCheckBox) {
+    struct Fall {
+        const char* name;
+        int32_t vorher;
+        bool klick;
+        int knopf;
+        int32_t nachher;
+    };
+    const Fall faelle[] = {
+        {"on kept", 1, false, IDOK, 1},
+        {"switched off", 1, true, IDOK, 0},
+        {"switched on", 0, true, IDOK, 1},
+        {"switched off then Abbruch", 1, true, IDCANCEL, 1},
+    };
+    for (const Fall& f : faelle) {
+        AENDERUNGEN_ZEIGEN = f.vorher;
+        fuehre(2122, [&](HWND dlg) {
+            EXPECT_EQ(an(dlg, IDC_AENDERUNGEN), f.vorher != 0) << f.name;
+            if (f.klick) klicke(dlg, IDC_AENDERUNGEN);
+            klicke(dlg, f.knopf);
+        });
+        EXPECT_EQ(AENDERUNGEN_ZEIGEN, f.nachher) << f.name;
+    }
+    AENDERUNGEN_ZEIGEN = 1;
 }
 
 // The dvips family's switches and Ghostscript's field: shown as set,
