@@ -75,6 +75,9 @@ struct SEITE {
     // Not in the original record: every source special of the page with
     // its position, built when the page is interpreted; or null.
     SRC_TABELLE* src_tabelle;
+    // Also not in the original record: the characters its last reading
+    // did not know (for the status line when it is shown again).
+    int32_t unbekannte;
 };
 
 // emTeX graphics state of the page being read.
@@ -185,6 +188,10 @@ struct DVI_DOC {
     fnts** lokale;
     int32_t max_lokale, limit_lokale;
     int32_t vf_arbeit;
+    // A fingerprint of each page (engine/page_prints.h), taken for the
+    // window's next reading and by bwrender --compare; null until then.
+    uint64_t* abdruecke;
+    int32_t abdruck_zahl;
     // Set while a page runs for its text only: characters go there, and
     // nothing is drawn. Null otherwise.
     TEXT_SAMMLUNG* text;

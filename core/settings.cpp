@@ -51,7 +51,8 @@
     X(int32_t, FULL_IT, 0)               \
     X(int32_t, VERZERRE, 0)              \
     X(int32_t, NO_MINT, 0)               \
-    X(int16_t, MM, 1)
+    X(int16_t, MM, 1)                    \
+    X(int32_t, AENDERUNGEN_ZEIGEN, 1)
 
 // Texts: name, size in bytes, initial value.
 #define BW_TEXTE(X)                                   \

@@ -73,6 +73,9 @@ extern char EDITOR[128];
 // Ghostscript for PostScript figures; empty: "gs" on the path
 // (gswin32c.exe, gswin64c.exe on Windows).
 extern char GHOSTSCRIPT[128];
+// After a file was read again: go to the first changed page and frame the
+// changed areas (parameter-file line #V, written only when off).
+extern int32_t AENDERUNGEN_ZEIGEN;
 
 // Copies text into a setting of `size` bytes, cut to size - 1 characters.
 void setze_text(char* setting, int size, const char* text);

@@ -138,6 +138,7 @@ int FreeDoc(DVI_DOC* doc) {
     free_if(doc->kommentar);
     free_if(doc->stack);
     free_if(doc->seiten);
+    free_if(doc->abdruecke);
     farbe_frei(doc);
     if (doc->display) free_display_buffer(doc);
     MHANDLE h = plat_global_handle(doc);

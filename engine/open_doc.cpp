@@ -14,6 +14,7 @@
 #include "core/saturate.h"
 #include "core/settings.h"
 #include "engine/interpreter.h"
+#include "engine/message_summary.h"
 #include "engine/pages.h"
 #include "engine/paper_size.h"
 #include "fonts/missing.h"
@@ -236,7 +237,7 @@ int16_t lese_postamble(DVI_DOC* doc) {
         close_miss();
         miss = 0;
         // Yes to "abort?" ends the opening.
-        weiter = Frage(3225, 1);
+        weiter = frage_fehlende_fonts(doc, 3225, 1);
     }
     doc->status.all = 0;
     datei_schliessen(doc);
@@ -285,7 +286,9 @@ int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos) {
     return KEINE_SEITE;
 }
 
-int16_t open_doc(DVI_DOC* doc, int32_t page) {
+namespace {
+
+int16_t oeffne(DVI_DOC* doc, int32_t page) {
     baue_suchpfade(doc);
     if (!doc->info) doc->info = (char*)alloc_retry(doc, 128, 8000);
     doc->info_len = 0;
@@ -322,4 +325,15 @@ int16_t open_doc(DVI_DOC* doc, int32_t page) {
         end_job_window();
     }
     return 1;
+}
+
+}  // namespace
+
+// Opening gathers what it says (one box per text, the missing fonts in
+// one) until its first page is shown.
+int16_t open_doc(DVI_DOC* doc, int32_t page) {
+    meldungen_anfang();
+    int16_t r = oeffne(doc, page);
+    meldungen_ende(doc);
+    return r;
 }

@@ -32,6 +32,7 @@
 #define IDC_PSFIG_SPEC 7319
 #define IDC_PS_SPEC 7320
 #define IDC_GHOSTSCRIPT 7321
+#define IDC_AENDERUNGEN 7322
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

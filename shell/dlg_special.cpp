@@ -1,6 +1,7 @@
 // The paths dialog: font paths, device, resolutions, TeX version, the
 // graphics resolution, the switches of the dvips family with Ghostscript,
-// and the editor of the inverse search. Numbers pass through 16 bits on their way in.
+// the editor of the inverse search and whether the changes are shown
+// after a new reading. Numbers pass through 16 bits on their way in.
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +32,8 @@ struct SCHALTER {
     int32_t* setting;
 };
 const SCHALTER SCHALTER_FELDER[] = {
-    {IDC_SKAL_EMTEX, &SKAL_EMTEX}, {IDC_FARB_SPEC, &FARB_SPEC}, {IDC_PSFIG_SPEC, &PSFIG_SPEC}, {IDC_PS_SPEC, &PS_SPEC}};
+    {IDC_SKAL_EMTEX, &SKAL_EMTEX}, {IDC_FARB_SPEC, &FARB_SPEC}, {IDC_PSFIG_SPEC, &PSFIG_SPEC}, {IDC_PS_SPEC, &PS_SPEC},
+    {IDC_AENDERUNGEN, &AENDERUNGEN_ZEIGEN}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"
+#include "shell/change_marks.h"
 #include "shell/shell.h"
 
 namespace {
@@ -50,13 +51,19 @@ void lies_neu_ein(HWND hwnd, DVI_DOC* alt) {
     laeuft = true;
     belegt_anfang(hwnd);
     DVI_DOC* neu = lies_neu(alt);
-    belegt_ende(hwnd);
-    laeuft = false;
     if (neu) {
         neu->close_pending = alt->close_pending;
         binde_doc(hwnd, neu);
         vergiss_bild(hwnd);
+        // Needs the old record still: its fingerprints and page bitmaps.
+        zeige_aenderungen(hwnd, alt, neu);
+        if (alt->close_pending) neu->close_pending = 1;
+    }
+    belegt_ende(hwnd);
+    laeuft = false;
+    if (neu) {
         FreeDoc(alt);
+        aenderung_ins_bild(hwnd, &x, &y);
         zeige(hwnd, neu, x, y);
     }
     erledige_wartende();
@@ -75,7 +82,10 @@ void merke_stempel(HWND hwnd) {
     plat_file_stamp(doc->datei, s);
 }
 
-void vergiss_stempel(HWND hwnd) { delete static_cast<PLAT_STEMPEL*>(RemovePropA(hwnd, STEMPEL)); }
+void vergiss_stempel(HWND hwnd) {
+    delete static_cast<PLAT_STEMPEL*>(RemovePropA(hwnd, STEMPEL));
+    vergiss_aenderungen(hwnd);
+}
 
 void pruefe_datei(HWND hwnd, bool sofort) {
     DVI_DOC* doc = doc_of(hwnd);
@@ -88,6 +98,9 @@ void pruefe_datei(HWND hwnd, bool sofort) {
         if (sofort) Tos_Fatal(doc, 0, 3223);
         return;
     }
+    // The fingerprints of the pages as read, for the next reading: from
+    // the file while it is unchanged, or from the whole file in memory.
+    if (!doc->abdruecke && (doc->cache_all || gleich(jetzt, *alt))) merke_seiten(doc);
     if (!sofort && gleich(jetzt, *alt)) return;
     if (dvi_vollstaendig(doc->datei) != 1) {
         if (sofort) WriteLN(doc, UNVOLLSTAENDIG);

@@ -15,6 +15,7 @@
 #include "engine/dispatcher.h"
 #include "engine/document.h"
 #include "engine/page_bitmap.h"
+#include "engine/page_prints.h"
 #include "engine/pages.h"
 #include "engine/placement.h"
 #include "fonts/missing.h"
@@ -23,8 +24,10 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "render/change_areas.h"
 #include "render/image.h"
 #include "render/ps_figure.h"
+#include "tools/compare.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
 #include "tools/out_pattern.h"
@@ -225,6 +228,65 @@ bool texte_dokument(LAUF& l, DVI_DOC* doc) {
     return l.o.out.empty();
 }
 
+// --compare: the one document of the command against its older version,
+// opened after it with the same options. Status 4 when a page differs,
+// unless a document or page failed.
+void vergleiche_dokumente(LAUF& l, DVI_DOC* neu, DVI_DOC* alt) {
+    for (DVI_DOC* d : {alt, neu}) {
+        if (!d || !d->seiten) {
+            const char* grund = d && d->info && d->info[0] ? d->info : "not opened";
+            melde((d ? datei_name(l, d) : l.o.compare) + ": " + text_utf8(grund));
+            l.status = 1;
+            return;
+        }
+        if (seiten_abdruecke(d) != 1) {
+            melde(datei_name(l, d) + ": pages not read");
+            l.status = 1;
+            return;
+        }
+        if (d->abdruck_zahl == 0) {  // a damaged file whose pages were all lost
+            melde(datei_name(l, d) + ": no page found");
+            l.status = 1;
+            return;
+        }
+    }
+    int32_t n = alt->abdruck_zahl > neu->abdruck_zahl ? alt->abdruck_zahl : neu->abdruck_zahl;
+    bool anders = false;
+    for (int32_t nr : page_numbers(l.seiten, n)) {
+        AENDERUNGEN a = {};
+        DVI_DOC* welche = neu;
+        Uhr::time_point t0 = Uhr::now();
+        VERGLEICH v = vergleiche_seite(alt, neu, nr - 1, &a, &welche);
+        l.render += Uhr::now() - t0;
+        melde_boxen();
+        melde_fehlende(l);
+        if (hat_fehlende(alt) || hat_fehlende(neu)) l.fehlt = true;
+        if (v == NICHT_GERENDERT) {
+            melde(datei_name(l, welche) + ": page " + std::to_string(nr) + ": not rendered");
+            l.status = 1;
+            continue;
+        }
+        if (v == GLEICH) continue;
+        anders = true;
+        std::printf("%s\n", vergleichs_zeile(nr - 1, v, a).c_str());
+        if (v == GEAENDERT) {
+            SEITE* s = neu->seiten[nr - 1];
+            if (!l.o.out.empty()) {
+                rahmen_zeichnen(s, a, neu->h_dpi);
+                Uhr::time_point t1 = Uhr::now();
+                if (!schreibe_seite(l, neu, s, nr)) l.status = 1;
+                l.schreiben += Uhr::now() - t1;
+            }
+            l.gerendert++;
+            free_display_buffer(neu);
+            free_bitmap(s);
+        }
+        aenderungen_frei(&a);
+    }
+    std::fflush(stdout);
+    if (l.status == 0 && anders) l.status = 4;
+}
+
 void frei_alle() {
     for (int i = 0; i < headless_doc_count(); i++)
         if (headless_doc(i)) FreeDoc(headless_doc(i));
@@ -288,6 +350,8 @@ int main(int argc, char** argv) {
     melde_boxen();
 
     Uhr::time_point t0 = Uhr::now();
+    // The older version goes last, opened with the same options.
+    if (!l.o.compare.empty()) l.o.command += " " + l.o.compare;
     if (!l.o.command.empty()) {
         std::vector<char> befehl(l.o.command.begin(), l.o.command.end());
         befehl.push_back(0);
@@ -307,9 +371,14 @@ int main(int argc, char** argv) {
         l.status = 1;
     }
 
-    for (int i = 0; i < headless_doc_count(); i++) {
-        DVI_DOC* doc = headless_doc(i);
-        if (doc && jobs_dokument(i) && !texte_dokument(l, doc)) rendere_dokument(l, doc);
+    if (!l.o.compare.empty()) {
+        vergleiche_dokumente(l, headless_doc_count() > 0 ? headless_doc(0) : nullptr,
+                             headless_doc_count() > 1 ? headless_doc(1) : nullptr);
+    } else {
+        for (int i = 0; i < headless_doc_count(); i++) {
+            DVI_DOC* doc = headless_doc(i);
+            if (doc && jobs_dokument(i) && !texte_dokument(l, doc)) rendere_dokument(l, doc);
+        }
     }
     frei_alle();
 
@@ -319,5 +388,5 @@ int main(int argc, char** argv) {
         std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu\n",
                     (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
                     (unsigned long long)plat_memory_peak());
-    return l.status == 0 && l.fehlt ? 3 : l.status;
+    return l.status == 0 && l.fehlt ? 3 : l.status;  // 4 (pages differ) before 3
 }

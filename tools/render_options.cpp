@@ -9,17 +9,29 @@
 #include "tools/out_pattern.h"
 #include "tools/page_list.h"
 
+// The usage offers what this build does: PNG files and their zoom steps
+// only with libpng.
+#ifdef BW_HAVE_PNG
+#define BW_ZOOM_USAGE " [--zoom N]"
+#define BW_OUT_FORMATS "e.g. page%03d.png),\n            %s the DVI file's base name; .pbm or .png\n"
+#define BW_ZOOM_LINE "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
+#else
+#define BW_ZOOM_USAGE ""
+#define BW_OUT_FORMATS "e.g. page%03d.pbm),\n            %s the DVI file's base name; .pbm (this build writes no PNG)\n"
+#define BW_ZOOM_LINE ""
+#endif
+
 const char* const BWRENDER_USAGE =
-    "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
+    "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--work] [--jobs N]\n"
     "                [--text FILE] [--find TEXT [--case]] [--] COMMAND...\n"
+    "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
     "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
-    "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
-    "            %s the DVI file's base name; .pbm or .png\n"
+    "  --out     file name per page: %d the page number (printf style, " BW_OUT_FORMATS
     "  --pages   physical pages counted from 1, e.g. 1,3-5 (default: all)\n"
-    "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
+    BW_ZOOM_LINE
     "  --config  parameter file to read instead of dvi.cnf\n"
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
@@ -31,13 +43,16 @@ const char* const BWRENDER_USAGE =
     "            the physical page and the match's box in pixels of the page bitmap,\n"
     "            X1 and Y1 just past it; --case: letters with their case\n"
     "            (with --text or --find, pages are rendered only when --out is given)\n"
+    "  --compare prints each page of NEW.dvi that differs from OLD.dvi, as\n"
+    "            PAGE X0 Y0 X1 Y1 ... (the changed areas), PAGE added or PAGE removed;\n"
+    "            --out writes those pages with the areas framed\n"
     "  --version prints the program's version\n"
     "  --help    prints this text\n"
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
     "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
     "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
     "or written; 2 wrong usage; 3 pages rendered with missing fonts, characters\n"
-    "or images.\n";
+    "or images; 4 --compare found pages that differ.\n";
 
 namespace {
 
@@ -102,6 +117,9 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         o.jobs = (int)n;
     }
     if (zoom_given) {
+#ifndef BW_HAVE_PNG
+        return "this bwrender writes no PNG files (built without libpng): --zoom has no use";
+#endif
         char* ende = nullptr;
         long z = std::strtol(zoom_text.c_str(), &ende, 10);
         if (*ende != 0 || z < 1 || z > 8) return "--zoom takes a step from 1 to 8";
@@ -118,6 +136,12 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
     if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
     if ((!o.text.empty() || !o.find.empty()) && o.dvi_files != 1) return "--text and --find take one DVI file";
     if (o.find_case && o.find.empty()) return "--case belongs to --find";
+    if (!o.compare.empty()) {
+        if (o.dvi_files != 1) return "--compare takes one DVI file in the command, the new version";
+        if (o.compare.find(' ') != std::string::npos) return "--compare takes a file name without blanks";
+        if (o.jobs != 1 || !jobs_text.empty()) return "--compare works as one job: no --jobs";
+        if (tokens + 1 > MAX_TOKENS) return "the command holds more than 30 options and file names";
+    }
     return "";
 }
 
@@ -149,6 +173,7 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--pages", argc, argv, i, o.pages, fehler) ||
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
                    take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
+                   take_value(a, "--compare", argc, argv, i, o.compare, fehler) ||
                    take_value(a, "--jobs", argc, argv, i, jobs_text, fehler) ||
                    take_value(a, "--text", argc, argv, i, o.text, fehler) ||
                    take_value(a, "--find", argc, argv, i, o.find, fehler)) {

@@ -10,6 +10,7 @@ struct RENDER_OPTIONS {
     int zoom = 0;             // 1 to 8; 0: the dispatcher's choice or 1
     std::string config;       // parameter file instead of dvi.cnf
     std::string save_config;  // parameter file to write
+    std::string compare;      // --compare: the older version of the one DVI file
     int jobs = 1;             // worker processes; 0: one per core
     std::string worker;       // Windows, not shown in the usage: --worker=DOC,NR,N,FILE of a worker process
     bool stats = false;

@@ -11,6 +11,7 @@
 
 #include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "resources/dialog_ids.h"
 #include "engine/document.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -189,6 +190,34 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
     }
 }
 
+// The check box of the changes after a new reading shows the setting; OK
+// stores it, Abbruch leaves it.
+TEST_F(Dialoge, PathsDialogChangesCheckBox) {
+    struct Fall {
+        const char* name;
+        int32_t vorher;
+        bool klick;
+        int knopf;
+        int32_t nachher;
+    };
+    const Fall faelle[] = {
+        {"on kept", 1, false, IDOK, 1},
+        {"switched off", 1, true, IDOK, 0},
+        {"switched on", 0, true, IDOK, 1},
+        {"switched off then Abbruch", 1, true, IDCANCEL, 1},
+    };
+    for (const Fall& f : faelle) {
+        AENDERUNGEN_ZEIGEN = f.vorher;
+        fuehre(2122, [&](HWND dlg) {
+            EXPECT_EQ(an(dlg, IDC_AENDERUNGEN), f.vorher != 0) << f.name;
+            if (f.klick) klicke(dlg, IDC_AENDERUNGEN);
+            klicke(dlg, f.knopf);
+        });
+        EXPECT_EQ(AENDERUNGEN_ZEIGEN, f.nachher) << f.name;
+    }
+    AENDERUNGEN_ZEIGEN = 1;
+}
+
 // The dvips family's switches and Ghostscript's field: shown as set,
 // changed by a click, kept by Abbruch.
 TEST_F(Dialoge, PathsDialogDvipsSwitchesAndGhostscript) {
@@ -261,14 +290,24 @@ protected:
     HWND fenster = nullptr;
 };
 
-TEST_F(Seitendialog, ShowsTheCurrentTexNumber) {
-    fuehre(
-        2115, [](HWND dlg) {
-            EXPECT_EQ(text(dlg, 7001), "11");
-            EXPECT_FALSE(an(dlg, 7002));
-            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 9)));
-        },
-        doc, fenster);
+// The dialog opens with the kind of number the document pages by: the
+// TeX number, or ticked the position counted from 1.
+TEST_F(Seitendialog, ShowsTheCurrentPagesNumber) {
+    struct Fall {
+        uint32_t physikal;
+        const char* nummer;
+    };
+    const Fall faelle[] = {{0, "11"}, {1, "2"}};
+    for (const Fall& f : faelle) {
+        doc->status.physikal = f.physikal;
+        fuehre(
+            2115, [&](HWND dlg) {
+                EXPECT_EQ(text(dlg, 7001), f.nummer);
+                EXPECT_EQ(an(dlg, 7002), f.physikal == 1);
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 9)));
+            },
+            doc, fenster);
+    }
 }
 
 TEST_F(Seitendialog, RequestsThatReadNothing) {
@@ -281,10 +320,11 @@ TEST_F(Seitendialog, RequestsThatReadNothing) {
     };
     const Fall faelle[] = {
         {"not a number", "elf", false, IDOK, false},
-        {"the current index", "1", true, IDOK, false},
-        {"Abbruch", "0", true, IDCANCEL, false},
+        {"the current position", "2", true, IDOK, false},
+        {"the current number", "11", false, IDOK, false},
+        {"Abbruch", "1", true, IDCANCEL, false},
         // A dialog opened from a reader's yield leaves that reader's guard.
-        {"while reading, by index", "2", true, IDOK, true},
+        {"while reading, by position", "3", true, IDOK, true},
         {"while reading, by number", "12", false, IDOK, true},
     };
     for (const Fall& f : faelle) {

@@ -704,4 +704,40 @@ TEST_F(ShellWindow, DroppedFilesOpenInDropOrder) {
     for (size_t i = 0; i < namen.size(); ++i) EXPECT_EQ(offen[i].second, namen[i]) << i;
 }
 
+// A window whose file never opened (no page table) closes like any other.
+TEST_F(ShellWindow, AWindowWithoutPagesCloses) {
+    DVI_DOC* doc = neues_doc();
+    ASSERT_NE(doc, nullptr);
+    init_treiber(doc);
+    ASSERT_NE(plat_create_doc_window(doc, "C:\\texte\\kaputt.tex"), 0u);
+    HWND w = fenster(doc);
+    SendMessageA(w, WM_COMMAND, CM_SCHLIESSEN, 0);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// A dropped file in a folder with a blank opens as one document; one that
+// cannot be opened leaves no window behind.
+TEST_F(ShellWindow, ADroppedNameWithBlanksOpensOneDocument) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    USER = EX;
+    CreateDirectoryA("Meine Texte", nullptr);
+    char ordner[MAX_PATH];
+    ASSERT_NE(GetFullPathNameA("Meine Texte", sizeof ordner, ordner, nullptr), 0u);
+    std::string da = std::string(ordner) + "\\mit blank.dvi";
+    std::string fehlt = std::string(ordner) + "\\gibt es nicht.dvi";
+    ASSERT_TRUE(CopyFileA((std::string(work) + "\\beispiel.dvi").c_str(), da.c_str(), FALSE));
+    SendMessageA(frame_hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(abwurf({fehlt, da})), 0);
+
+    std::vector<std::string> offen;
+    for (HWND w : dokument_fenster()) {
+        DVI_DOC* d = doc_of(w);
+        ASSERT_NE(d, nullptr);
+        offen.push_back(d->datei);
+        docs.push_back(d);
+    }
+    ASSERT_EQ(offen.size(), 1u);
+    EXPECT_EQ(offen[0], da);
+}
+
 }  // namespace

@@ -24,6 +24,26 @@ tree_options() {  # kranich|reiher|emtex
     echo "-q -zr300 -zs300 -zicx -zl$v -f$FIXTURES/trees/$1"
 }
 
+# bwrender once for each line of a table on standard input,
+#   name | exit status | text expected on standard error | arguments
+# (an empty text: any); the arguments are split as the shell splits them.
+status_cases() {
+    local name status text args err got
+    while IFS='|' read -r name status text args; do
+        [ -z "$name" ] && continue
+        eval "set -- $args"
+        err=$("$BWRENDER" "$@" 2>&1 >/dev/null)
+        got=$?
+        if [ "$got" != "$status" ]; then
+            fail "$name: exit status $got, expected $status; stderr: $err"
+        elif [ -n "$text" ] && [[ "$err" != *"$text"* ]]; then
+            fail "$name: stderr lacks \"$text\": $err"
+        else
+            echo "ok: $name"
+        fi
+    done
+}
+
 fail() {
     echo "FAIL: $*"
     fehler=1

@@ -9,19 +9,7 @@ DVI=$FIXTURES/dvi
 T=$(tree_options emtex)
 
 # name | exit status | text expected on standard error | arguments
-while IFS='|' read -r name status text args; do
-    [ -z "$name" ] && continue
-    eval "set -- $args"
-    err=$("$BWRENDER" "$@" 2>&1 >/dev/null)
-    got=$?
-    if [ "$got" != "$status" ]; then
-        fail "$name: exit status $got, expected $status; stderr: $err"
-    elif [ -n "$text" ] && [[ "$err" != *"$text"* ]]; then
-        fail "$name: stderr lacks \"$text\": $err"
-    else
-        echo "ok: $name"
-    fi
-done <<CASES
+status_cases <<CASES
 no_arguments|2|usage: bwrender|
 unknown_option|2|unknown option --bogus|--bogus $DVI/plain_fonts.dvi
 options_only|2|no DVI file given|-- -q -zr300

@@ -74,6 +74,26 @@ TEST_F(ParamFileTest, FontMakerLineOnlyWhenSet) {
     EXPECT_EQ(VERSION, TDS_TEX);
 }
 
+// The line of the changes shown after a new reading: only when they are
+// off, after the others; read back either way.
+TEST_F(ParamFileTest, ChangesLineOnlyWhenOff) {
+    std::string name = temp_dir() + "/changes.cnf";
+    EXPECT_EQ(AENDERUNGEN_ZEIGEN, 1);
+    AENDERUNGEN_ZEIGEN = 0;
+    setze_text(EDITOR, sizeof EDITOR, "ed +%l %f");
+    ASSERT_NE(write_parameter_datei(name.c_str()), 0);
+    EXPECT_EQ(file_text(name), INITIAL_LINES + std::string("#E ed +%l %f\n#V 0\n"));
+    settings_reset();
+    read_parameter_datei(name.c_str());
+    EXPECT_EQ(AENDERUNGEN_ZEIGEN, 0);
+    EXPECT_STREQ(EDITOR, "ed +%l %f");
+    for (const char* zeile : {"#V 1\n", "#V x\n"}) {
+        AENDERUNGEN_ZEIGEN = 0;
+        read_text(zeile);
+        EXPECT_EQ(AENDERUNGEN_ZEIGEN, 1) << zeile;
+    }
+}
+
 // Ghostscript's line and the dvips family's switches follow the thirteen
 // only when set or switched off; a file without them leaves the family on.
 TEST_F(ParamFileTest, GhostscriptAndDvipsSwitchLines) {
