@@ -210,10 +210,6 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         zeichne_fund(hwnd, neu);
         return 0;
     }
-    case WM_KEYDOWN:
-        // Escape stops a search or a text file being written.
-        if (wParam == VK_ESCAPE) text_anhalten();
-        break;
     case WM_PRUEFE_DATEI:
         pruefe_datei(hwnd, false);
         return 0;
@@ -232,6 +228,8 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         return bei_command(hwnd, wParam, lParam);
     case WM_KEYDOWN:
+        // Escape stops a search or a text file being written.
+        if (wParam == VK_ESCAPE) text_anhalten();
         if (taste_im_fenster(hwnd, wParam)) return 0;
         break;
     case WM_MOUSEWHEEL:
