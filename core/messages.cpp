@@ -11,7 +11,7 @@ const int TEXT_SIZE = 256;
 void load_text(int16_t was, char* buf) { plat_load_string(was, buf, TEXT_SIZE); }
 
 void Warning(int16_t was) {
-    if (USER != DAU) return;
+    if (!box_erlaubt(was) || USER != DAU) return;
     char text[TEXT_SIZE];
     load_text(was, text);
     if (text[0] != 0) plat_message_box(text, BOX_WARNING);
@@ -22,13 +22,17 @@ int16_t Frage(int16_t was, int16_t def) {
     if (USER == EX) return 1;
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (text[0] == 0) return 1;
+    return frage_text(text, def);
+}
+
+int16_t frage_text(const char* text, int16_t def) {
+    if (USER == EX || text[0] == 0) return 1;
     int answer = plat_message_box(text, def == 0 ? BOX_QUESTION_YES : BOX_QUESTION_NO);
     return (answer == (def == 0 ? ANSWER_YES : ANSWER_NO)) ? 1 : 0;
 }
 
 int32_t Error(int16_t was, int32_t ret) {
-    if (USER == EX) return ret;
+    if (!box_erlaubt(was) || USER == EX) return ret;
     char text[TEXT_SIZE];
     load_text(was, text);
     if (text[0] != 0) plat_message_box(text, BOX_WARNING);
@@ -38,6 +42,6 @@ int32_t Error(int16_t was, int32_t ret) {
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
     WriteLN(doc, text);
 }

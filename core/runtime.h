@@ -21,8 +21,35 @@ void load_text(int16_t was, char* buf);
 
 void Warning(int16_t was);
 int16_t Frage(int16_t was, int16_t def);
+// Frage with a text of its own (a message text with more said after it).
+int16_t frage_text(const char* text, int16_t def);
 int32_t Error(int16_t was, int32_t ret);
 void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was);
+
+// While a document is opened or a page read (a collection, which may
+// nest), a message text is shown in a box at most once. box_erlaubt counts
+// every request of a text and says whether its box may show; box_anzahl
+// is the number of requests since the outermost collection began (and
+// keeps it after its end, for the summary). sammlung_ende is true when
+// the outermost one ended. All this holds when boxen_einmal is on (the
+// viewer); off (the default, for the command-line tools) every box shows
+// and nothing is summed up at the end.
+void boxen_einmal(int an);
+bool boxen_einmal_an();
+void sammlung_anfang();
+bool sammlung_ende();
+bool sammlung_laeuft();
+bool box_erlaubt(int16_t was);
+int32_t box_anzahl(int16_t was);
+// A font that was not found, for the one box at the end of a collection;
+// the list keeps the first 32, the count all of them.
+struct FEHLT_FONT {
+    char name[32];
+    int32_t dpi;
+};
+void font_fehlt(const char* name, int32_t dpi);
+int32_t fehlende_anzahl();
+const FEHLT_FONT* fehlender(int32_t i);
 
 void add_info(DVI_DOC* doc, const char* str);
 void Message(DVI_DOC* doc, const char* str);

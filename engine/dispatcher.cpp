@@ -43,15 +43,29 @@ int16_t letztes_ergebnis = 0;
 
 bool ist_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Splits in place; a token beyond the last one kept is ignored.
+// Splits in place at blanks; double quotes group what stands between them
+// into one token (blanks and all) and are dropped, so that a name with
+// blanks can be passed as "C:\Meine Texte\a.dvi". A string without quotes
+// splits as it always did. A token beyond the last one kept is ignored.
 int zerlege(char* s, char* tokens[MAX_TOKENS]) {
     int n = 0;
-    while (*s != 0) {
-        while (ist_blank(*s)) *s++ = 0;
-        if (*s == 0) break;
-        if (n == MAX_TOKENS) break;
-        tokens[n++] = s;
-        while (*s != 0 && !ist_blank(*s)) s++;
+    char* r = s;
+    while (*r != 0) {
+        while (ist_blank(*r)) r++;
+        if (*r == 0 || n == MAX_TOKENS) break;
+        char* w = r;  // the token is written over itself, never ahead
+        tokens[n] = w;
+        bool in_anfuehrung = false;
+        while (*r != 0 && (in_anfuehrung || !ist_blank(*r))) {
+            if (*r == '"') in_anfuehrung = !in_anfuehrung;
+            else *w++ = *r;
+            r++;
+        }
+        bool ende = *r == 0;
+        *w = 0;
+        if (!ende) r++;
+        if (tokens[n][0] != 0) n++;  // "" names nothing
+        if (ende) break;
     }
     return n;
 }
@@ -230,6 +244,9 @@ void oeffne(Aufruf& a, const char* datei) {
     if (a.doc == nullptr) return;
     letztes_ergebnis = open_doc(a.doc, a.start);
     a.doc->status.reading = 0;
+    // A file that could not be opened leaves no window behind: it closes
+    // once the frame's call has returned.
+    if (letztes_ergebnis != 1) a.doc->close_pending = 1;
     if (letztes_ergebnis == 1) suche(a);
     if (a.drucke > 0) {
         int16_t doppelt = static_cast<int16_t>(ADD_BLAETTER_DRUCK);

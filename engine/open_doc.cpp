@@ -14,7 +14,9 @@
 #include "core/saturate.h"
 #include "core/settings.h"
 #include "engine/interpreter.h"
+#include "engine/message_summary.h"
 #include "engine/pages.h"
+#include "engine/paper_size.h"
 #include "fonts/missing.h"
 #include "platform/display.h"
 #include "render/units.h"
@@ -180,12 +182,15 @@ void seiten_geometrie(DVI_DOC* doc) {
     doc->min_y = auf32((int64_t)read_pixel(D_RAND_O, doc->v_dpi) - read_pixel(RAND_O, doc->v_dpi));
     doc->off_x = read_pixel(RAND_R, doc->h_dpi);
     doc->off_y = read_pixel(RAND_U, doc->v_dpi);
-    doc->status.weite = BREITE_ON ? 1 : 0;
-    doc->status.hoehe = HOEHE_ON ? 1 : 0;
-    if (BREITE_ON)
-        doc->max_x = h_pixel_sp(doc, auf32((int64_t)read_pixel(BREITE, doc->h_dpi) + doc->min_x + doc->off_x));
-    if (HOEHE_ON)
-        doc->max_y = v_pixel_sp(doc, auf32((int64_t)read_pixel(HOEHE, doc->v_dpi) + doc->min_y + doc->off_y));
+    // The paper a document names sets the size of a side the user left free.
+    int32_t breite = 0, hoehe = 0;
+    bool papier = (!BREITE_ON || !HOEHE_ON) && papier_der_datei(doc, &breite, &hoehe);
+    if (BREITE_ON) breite = read_pixel(BREITE, doc->h_dpi);
+    if (HOEHE_ON) hoehe = read_pixel(HOEHE, doc->v_dpi);
+    doc->status.weite = BREITE_ON || papier ? 1 : 0;
+    doc->status.hoehe = HOEHE_ON || papier ? 1 : 0;
+    if (doc->status.weite) doc->max_x = h_pixel_sp(doc, auf32((int64_t)breite + doc->min_x + doc->off_x));
+    if (doc->status.hoehe) doc->max_y = v_pixel_sp(doc, auf32((int64_t)hoehe + doc->min_y + doc->off_y));
     doc->min_x = h_pixel_sp(doc, doc->min_x);
     doc->off_x = h_pixel_sp(doc, doc->off_x);
     doc->min_y = v_pixel_sp(doc, doc->min_y);
@@ -232,7 +237,7 @@ int16_t lese_postamble(DVI_DOC* doc) {
         close_miss();
         miss = 0;
         // Yes to "abort?" ends the opening.
-        weiter = Frage(3225, 1);
+        weiter = frage_fehlende_fonts(doc, 3225, 1);
     }
     doc->status.all = 0;
     datei_schliessen(doc);
@@ -281,7 +286,9 @@ int32_t find_page(DVI_DOC* doc, int32_t nr, int16_t pos) {
     return KEINE_SEITE;
 }
 
-int16_t open_doc(DVI_DOC* doc, int32_t page) {
+namespace {
+
+int16_t oeffne(DVI_DOC* doc, int32_t page) {
     baue_suchpfade(doc);
     if (!doc->info) doc->info = (char*)alloc_retry(doc, 128, 8000);
     doc->info_len = 0;
@@ -318,4 +325,15 @@ int16_t open_doc(DVI_DOC* doc, int32_t page) {
         end_job_window();
     }
     return 1;
+}
+
+}  // namespace
+
+// Opening gathers what it says (one box per text, the missing fonts in
+// one) until its first page is shown.
+int16_t open_doc(DVI_DOC* doc, int32_t page) {
+    meldungen_anfang();
+    int16_t r = oeffne(doc, page);
+    meldungen_ende(doc);
+    return r;
 }

@@ -467,3 +467,19 @@ int32_t goto_page(DVI_DOC* doc, int32_t nr) {
     suche_laeuft = false;
     return nachsehen(doc, nr);
 }
+
+int32_t goto_tex_page(DVI_DOC* doc, int32_t nr) {
+    if (nr == KEINE_SEITE) return KEINE_SEITE;
+    uint32_t modus = doc->status.physikal;
+    doc->status.physikal = 0;
+    int32_t i = goto_page(doc, nr);
+    doc->status.physikal = modus;
+    return i;
+}
+
+int32_t goto_position(DVI_DOC* doc, int32_t n) {
+    if (n < 1 || !doc->seiten) return KEINE_SEITE;
+    int32_t i = n - 1;
+    if (i >= doc->limit_seiten || !doc->seiten[i]) goto_page(doc, KEINE_SEITE);
+    return i < doc->limit_seiten && doc->seiten[i] ? i : KEINE_SEITE;
+}

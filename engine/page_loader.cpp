@@ -6,6 +6,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/interpreter.h"
+#include "engine/message_summary.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "platform/display.h"
@@ -16,6 +17,7 @@ namespace {
 // A sheet is drawn again while one of its pages outgrows it. The sizes
 // only grow and are bounded, so this is a guard, not a limit met in use.
 const int MAX_DURCHGAENGE = 8;
+const int16_t UNBEKANNTER_BUCHSTABE = 3243;
 
 SEITE* eintrag(DVI_DOC* doc, int32_t i) {
     if (!doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
@@ -126,8 +128,9 @@ int16_t read_it(DVI_DOC* doc, int32_t seite) {
     return 0;
 }
 
-int16_t read_page(DVI_DOC* doc, int32_t seite) {
-    if (doc->status.reading || seite < 0 || seite >= doc->limit_seiten) return 0;
+namespace {
+
+int16_t zeige_seite(DVI_DOC* doc, int32_t seite) {
     mouse_form(WAIT_CURSOR);
     if (!eintrag(doc, seite)) {
         goto_page(doc, KEINE_SEITE);
@@ -141,7 +144,9 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     }
     bool gelesen = false;
     if (!eintrag(doc, seite)->bitmap) {
+        int32_t vorher = box_anzahl(UNBEKANNTER_BUCHSTABE);
         if (read_it(doc, seite) != 0) return 1;
+        if (SEITE* s = eintrag(doc, seite)) s->unbekannte = box_anzahl(UNBEKANNTER_BUCHSTABE) - vorher;
         gelesen = true;
     }
     SEITE* s = eintrag(doc, seite);
@@ -163,5 +168,17 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     if (!ohne_anzeige) plat_paint_now(doc);
     plat_set_window_text(doc, doc->titel);
     mouse_form(ARROW_CURSOR);
+    seite_gezeigt();
     return 0;
+}
+
+}  // namespace
+
+// A page request gathers what its reading says (one box per text).
+int16_t read_page(DVI_DOC* doc, int32_t seite) {
+    if (doc->status.reading || seite < 0 || seite >= doc->limit_seiten) return 0;
+    meldungen_anfang();
+    int16_t r = zeige_seite(doc, seite);
+    meldungen_ende(doc);
+    return r;
 }

@@ -9,6 +9,13 @@ struct DVI_DOC;
 // KEINE_SEITE when there is no such page. KEINE_SEITE as request
 // completes the table.
 int32_t goto_page(DVI_DOC* doc, int32_t nr);
+// The page whose TeX page number (counter 0) is `nr`, whatever the
+// document's numbering mode; KEINE_SEITE when there is none.
+int32_t goto_tex_page(DVI_DOC* doc, int32_t nr);
+// The page at position `n` counted from 1, as the window shows it; the
+// complete page table is built when it is needed. KEINE_SEITE when there
+// is none.
+int32_t goto_position(DVI_DOC* doc, int32_t n);
 // Renders physical page `seite`, alone or as a layout sheet, and makes it
 // the displayed page: 0 done, 1 reading abandoned.
 int16_t read_it(DVI_DOC* doc, int32_t seite);

@@ -134,13 +134,17 @@ const int FEHLENDE = 256;
 FEHLENDER_FONT fehlende[FEHLENDE];
 int32_t fehlende_mag[FEHLENDE];
 int fehlend;
+long fehlgeschlagen;
+
+// The resolution a font is sought at.
+int32_t aufloesung(const DVI_DOC* doc, int32_t mag) { return (int32_t)(((int64_t)doc->h_dpi * mag + 500) / 1000); }
 
 void merken(const DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     FEHLENDER_FONT f;
     memset(&f, 0, sizeof f);
     snprintf(f.dvi, sizeof f.dvi, "%s", dvi ? dvi : "");
     snprintf(f.font, sizeof f.font, "%s", font);
-    f.dpi = (int32_t)(((int64_t)doc->h_dpi * mag + 500) / 1000);
+    f.dpi = aufloesung(doc, mag);
     for (int i = 0; i < fehlend; i++)
         if (fehlende_mag[i] == mag && strcmp(fehlende[i].dvi, f.dvi) == 0 && strcmp(fehlende[i].font, f.font) == 0)
             return;
@@ -153,10 +157,14 @@ void merken(const DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) 
 
 int fehlende_fonts() { return fehlend; }
 
+long fehlgeschlagene_fontsuchen() { return fehlgeschlagen; }
+
 const FEHLENDER_FONT* fehlender_font(int i) { return i >= 0 && i < fehlend ? &fehlende[i] : nullptr; }
 
 void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
+    fehlgeschlagen++;
     merken(doc, dvi, font, mag);
+    font_fehlt(font, aufloesung(doc, mag));
     // No list asked for: the protocol line alone.
     bool ohne_datei = VERSION != REIHER_TEX && !MISSING[0];
     if (!ohne_datei && !miss && !oeffnen(dvi ? dvi : "")) {

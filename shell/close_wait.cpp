@@ -3,6 +3,7 @@
 // record must outlive it. Such a close is noted in close_pending and
 // carried out once the reader has returned.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/dvi_doc.h"
@@ -29,6 +30,11 @@ void setze_prop(HWND hwnd, const char* name, uintptr_t wert) {
 void oeffnen_ende(uintptr_t aufruf) {
     for (HWND w : dokument_fenster())
         if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
+}
+
+HWND aktives_fenster() {
+    if (!client_hwnd()) return nullptr;
+    return reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
 }
 
 }  // namespace
@@ -60,11 +66,23 @@ void oeffne_befehl(const char* text, bool von_aussen) {
     uintptr_t aussen = laufender_aufruf;
     laufender_aufruf = ++letzter_aufruf;
     uintptr_t dieser = laufender_aufruf;
+    HWND aktiv = aktives_fenster();
+    bool maximiert = aktiv && IsZoomed(aktiv);
     if (von_aussen) process_cmd_von_aussen(zeile.data(), hwndFrame);
     else process_cmd(1, zeile.data(), hwndFrame);
     laufender_aufruf = aussen;
     oeffnen_ende(dieser);
     erledige_wartende();
+    // A window made for a file that did not open (minimised, which
+    // restored the maximised one) is gone again: the document shown
+    // before comes back as it was.
+    if (maximiert && IsWindow(aktiv) && aktives_fenster() == aktiv && !IsZoomed(aktiv))
+        SendMessageA(client_hwnd(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(aktiv), 0);
+}
+
+void oeffne_datei(const char* pfad) {
+    std::string befehl = std::string("\"") + pfad + "\"";
+    oeffne_befehl(befehl.c_str());
 }
 
 void erledige_wartende() {

@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 
 char cnf_verzeichnis[MAX_PATH];
+char cnf_gelesen[MAX_PATH];
 
 namespace {
 
@@ -57,3 +58,21 @@ void lade_gelistete_cnf(int nr) {
     read_parameter_datei(PARA_DAT);
 }
 
+
+bool cnf_beim_programm(char* pfad, size_t groesse) {
+    char exe[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n == 0 || n >= sizeof exe) return false;
+    char* name = std::strrchr(exe, '\\');
+    if (!name) return false;
+    name[1] = 0;
+    std::string voll = std::string(exe) + "dvi.cnf";
+    if (voll.size() >= groesse) return false;
+    std::strcpy(pfad, voll.c_str());
+    return true;
+}
+
+const char* vorschlag_zum_sichern() {
+    if (std::strchr(PARA_DAT, '*') && cnf_gelesen[0] != 0) return cnf_gelesen;
+    return PARA_DAT;
+}

@@ -1,5 +1,7 @@
-// The page dialog: a TeX page number, or with the box ticked a physical
-// index counted from 0.
+// The page dialog: a TeX page number (as the title shows it in brackets),
+// or with the box ticked a position counted from 1 (as the status line
+// shows it, "Seite n von N"). It opens with the kind of number the
+// document pages by, filled in for the page shown, so that OK on it stays.
 #include <cstdio>
 
 #include "core/dvi_doc.h"
@@ -20,14 +22,28 @@ DVI_DOC* doc;
 // refuse it, and clearing `reading` would break that reader's guard.
 bool frei;
 
+const SEITE* gezeigt(const DVI_DOC* d) {
+    if (!d->seiten || d->dseite < 0 || d->dseite >= d->limit_seiten) return nullptr;
+    return d->seiten[d->dseite];
+}
+
 void anfang(HWND hdlg, DVI_DOC* d) {
     doc = d;
-    int32_t nr = 0;
-    if (doc->seiten && doc->dseite >= 0 && doc->dseite < doc->limit_seiten && doc->seiten[doc->dseite])
-        nr = doc->seiten[doc->dseite]->nr;
+    const SEITE* s = gezeigt(doc);
+    bool position = doc->status.physikal != 0;
+    int32_t nr = !s ? 0 : position ? doc->dseite + 1 : s->nr;
+    CheckDlgButton(hdlg, IDC_PHYSIKALISCH, position ? BST_CHECKED : BST_UNCHECKED);
     char text[16];
     snprintf(text, sizeof text, "%ld", static_cast<long>(nr));
     SetDlgItemTextA(hdlg, IDC_SEITE, text);
+}
+
+// The page the number names; the page shown when it carries that number.
+int32_t ziel(HWND hdlg, int32_t n) {
+    if (IsDlgButtonChecked(hdlg, IDC_PHYSIKALISCH) == BST_CHECKED) return goto_position(doc, n);
+    const SEITE* s = gezeigt(doc);
+    if (s && s->nr == n) return doc->dseite;
+    return goto_tex_page(doc, n);
 }
 
 void gehe(HWND hdlg) {
@@ -38,12 +54,10 @@ void gehe(HWND hdlg) {
     // One request per dialog: an OK that arrives while this one searches
     // or reads (both yield to the dialog) must not start another.
     frei = false;
-    if (IsDlgButtonChecked(hdlg, IDC_PHYSIKALISCH) != BST_CHECKED) {
-        n = goto_page(doc, n);
-        if (n == KEINE_SEITE) {
-            Warning(3215);
-            return;
-        }
+    n = ziel(hdlg, n);
+    if (n == KEINE_SEITE) {
+        Warning(3215);
+        return;
     }
     doc->status.reading = 0;
     int16_t r = n != doc->dseite ? read_page(doc, n) : 0;

@@ -80,22 +80,18 @@ void schliesse_fenster(HWND hwnd) {
 
 // Paging forward or back by one page, or by a layout sheet.
 void blaettern(HWND hwnd, DVI_DOC* doc, int richtung) {
-    // A page is being read already: read_page would refuse, and clearing
-    // the reading bit afterwards would break the running reader's guard.
-    if (doc->status.reading || ist_belegt(hwnd)) return;
     int32_t schritt = doc->status.layout ? doc->blaetter_fkt : 1;
-    int32_t ziel = doc->dseite + richtung * schritt;
-    belegt_anfang(hwnd);
-    int16_t r = read_page(doc, ziel);
-    doc->status.reading = 0;
-    belegt_ende(hwnd);
-    if (r != 0) {
-        doc->close_pending = 1;
-    }
-    erledige_wartende();
+    zeige_seite_im_fenster(hwnd, doc, doc->dseite + richtung * schritt);
 }
 
+
 LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // Every document window can be closed, also one whose file never
+    // opened (no document, no page table).
+    if (LOWORD(wParam) == CM_SCHLIESSEN) {
+        schliesse_fenster(hwnd);
+        return 0;
+    }
     DVI_DOC* doc = doc_of(hwnd);
     if (!doc || !doc->seiten) return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
     // The window may be gone after a page command (a close waited for it).
@@ -112,9 +108,6 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_NAECHSTE:
         blaettern(hwnd, doc, +1);
         return 0;
-    case CM_SCHLIESSEN:
-        schliesse_fenster(hwnd);
-        return 0;
     case CM_NEU_LESEN:
         pruefe_datei(hwnd, true);
         return 0;
@@ -124,11 +117,31 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_SEITE_DRUCKEN:
         drucke_aktuelle_seite(hwnd, doc);
         return 0;
+    case CM_DRUCKEN:
+        drucke_mit_dialog(hwnd, doc);
+        return 0;
     }
     return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
 }
 
 }  // namespace
+
+bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel) {
+    // A page is being read already: read_page would refuse, and clearing
+    // the reading bit afterwards would break the running reader's guard.
+    if (doc->status.reading || ist_belegt(hwnd)) return false;
+    int32_t vorher = doc->dseite;
+    belegt_anfang(hwnd);
+    int16_t r = read_page(doc, ziel);
+    doc->status.reading = 0;
+    belegt_ende(hwnd);
+    bool gewechselt = r == 0 && doc->dseite != vorher;
+    if (r != 0) {
+        doc->close_pending = 1;
+    }
+    erledige_wartende();
+    return gewechselt;
+}
 
 void binde_doc(HWND hwnd, DVI_DOC* doc) { binde(hwnd, doc); }
 
@@ -141,13 +154,15 @@ bool schliesse_doc(HWND hwnd) {
         doc->close_pending = 1;
         return false;
     }
-    WriteLN(doc, "Beende lesen...");
+    // A window whose file never opened leaves the status line saying why.
+    bool offen = doc->seiten != nullptr;
+    if (offen) WriteLN(doc, "Beende lesen...");
     HWND info = info_hwnd();
     if (info) {
         SendDlgItemMessageA(info, CM_NAECHSTE, WM_ENABLE, FALSE, 0);
         SendDlgItemMessageA(info, CM_VORIGE, WM_ENABLE, FALSE, 0);
     }
-    WriteLN(doc, "");
+    if (offen) WriteLN(doc, "");
     binde(hwnd, nullptr);
     vergiss_bild(hwnd);
     FreeDoc(doc);
@@ -194,6 +209,12 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_COMMAND:
         return bei_command(hwnd, wParam, lParam);
+    case WM_KEYDOWN:
+        if (taste_im_fenster(hwnd, wParam)) return 0;
+        break;
+    case WM_MOUSEWHEEL:
+        rad_im_fenster(hwnd, wParam);
+        return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         rolle(hwnd, doc_of(hwnd), message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam),

@@ -85,14 +85,14 @@ void cnf_laden(HWND hwnd) {
 
 void cnf_sichern(HWND hwnd) {
     char name[NAME_PUFFER];
-    setze_text(name, sizeof name, PARA_DAT);
+    setze_text(name, sizeof name, vorschlag_zum_sichern());
     if (CMUFileSave(hwnd, "CNF-Datei sichern", name, CNF_FILTER, nullptr) && nimm_cnf_pfad(hwnd, name))
         write_parameter_datei(PARA_DAT);
 }
 
 void dvi_oeffnen(HWND hwnd) {
     char name[NAME_PUFFER] = "";
-    if (CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER)) oeffne_befehl(name);
+    if (CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER)) oeffne_datei(name);
 }
 
 void beenden() {
@@ -118,7 +118,7 @@ void dateien_fallen(HWND hwnd, HDROP drop) {
     for (UINT i = 0; i < n; ++i) {
         if (quit_pending) break;  // "Beenden" came while a file was read
         char name[NAME_PUFFER + 1];
-        if (DragQueryFileA(drop, i, name, sizeof name)) oeffne_befehl(name);
+        if (DragQueryFileA(drop, i, name, sizeof name)) oeffne_datei(name);
     }
     DragFinish(drop);
 }
@@ -191,6 +191,13 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         if (bei_command(hwnd, wParam, lParam)) return 0;
         break;
+    case WM_MOUSEWHEEL: {
+        // The wheel reaches the window with the focus: the active document
+        // window takes it when the frame has it.
+        HWND aktiv = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+        if (aktiv && IsWindow(aktiv)) SendMessageA(aktiv, message, wParam, lParam);
+        return 0;
+    }
     case WM_DROPFILES:
         dateien_fallen(hwnd, reinterpret_cast<HDROP>(wParam));
         break;

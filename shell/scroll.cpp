@@ -1,6 +1,7 @@
 // Scroll bars of a document window: shown only when the page at the zoom
 // step does not fit; positions are display pixels of the page.
 #include "core/dvi_doc.h"
+#include "render/display_shrink.h"
 #include "shell/shell.h"
 
 namespace {
@@ -22,7 +23,11 @@ int32_t nicht_negativ(int32_t x) { return x < 0 ? 0 : x; }
 
 }  // namespace
 
-void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen) {
+// The bars follow the client area the window has without them, and the
+// size of the page as painted at the zoom step, so that every row and
+// column of it can be brought into view. The sizes the messages carry
+// are not used: the outer size includes the caption and the frame.
+void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t, uint16_t) {
     // A minimised window shows no bars, and a bar changed on it repaints
     // its frame: they follow at the size change that restores it.
     if (IsIconic(hwnd)) return;
@@ -31,21 +36,32 @@ void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t c
         ShowScrollBar(hwnd, SB_BOTH, FALSE);
         return;
     }
-    // The frame widths are taken off in 16 bits, as the sizes arrive.
-    int32_t cx = static_cast<uint16_t>(cx_aussen - GetSystemMetrics(SM_CXFRAME));
-    int32_t cy = static_cast<uint16_t>(cy_aussen - GetSystemMetrics(SM_CYFRAME));
-    int32_t hf = doc->status.hfaktor ? doc->status.hfaktor : 1;
-    int32_t vf = doc->status.vfaktor ? doc->status.vfaktor : 1;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    LONG stil = GetWindowLongA(hwnd, GWL_STYLE);
+    int32_t sb = GetSystemMetrics(SM_CXVSCROLL), hb = GetSystemMetrics(SM_CYHSCROLL);
+    int32_t cx = r.right + ((stil & WS_VSCROLL) ? sb : 0);
+    int32_t cy = r.bottom + ((stil & WS_HSCROLL) ? hb : 0);
+    DISPLAY_GROESSE g = display_groesse(static_cast<int32_t>(doc->status.hfaktor),
+                                        static_cast<int32_t>(doc->status.vfaktor), s->weite, s->hoehe);
+    bool senkrecht = g.hoehe > cy;
+    bool waagrecht = g.breite > cx - (senkrecht ? sb : 0);
+    if (waagrecht && !senkrecht) senkrecht = g.hoehe > cy - hb;
+    int32_t sicht_x = cx - (senkrecht ? sb : 0);
+    int32_t sicht_y = cy - (waagrecht ? hb : 0);
 
-    bool senkrecht = s->hoehe > cy * vf;
-    int32_t w = s->weite + (senkrecht ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-    bool waagrecht = w > cx * hf;
-    int32_t balken_hoehe = waagrecht ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-
-    SetScrollRange(hwnd, SB_HORZ, 0, nicht_negativ(w / hf - cx), FALSE);
+    SetScrollRange(hwnd, SB_HORZ, 0, nicht_negativ(g.breite - sicht_x), FALSE);
     balken(hwnd, SB_HORZ, waagrecht);
-    SetScrollRange(hwnd, SB_VERT, 0, nicht_negativ(s->hoehe / vf + balken_hoehe - cy), FALSE);
-    balken(hwnd, SB_VERT, s->hoehe + balken_hoehe > cy * vf);
+    SetScrollRange(hwnd, SB_VERT, 0, nicht_negativ(g.hoehe - sicht_y), FALSE);
+    balken(hwnd, SB_VERT, senkrecht);
+}
+
+int32_t rollgrenze(HWND hwnd, int bar) {
+    int lo = 0, hi = 0;
+    GetScrollRange(hwnd, bar, &lo, &hi);
+    LONG stil = GetWindowLongA(hwnd, GWL_STYLE);
+    bool sichtbar = (stil & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    return sichtbar ? hi : 0;
 }
 
 void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen) {
@@ -55,7 +71,6 @@ void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen) {
     RECT r;
     GetClientRect(hwnd, &r);
     int32_t ausdehnung = bar == SB_HORZ ? r.right : r.bottom;
-    int32_t hf = doc->status.hfaktor ? doc->status.hfaktor : 1;
     int32_t neu = alt;
     switch (anfrage) {
     case SB_LINEUP: neu = alt - ZEILE; break;
@@ -72,9 +87,7 @@ void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen) {
         break;
     }
     case SB_TOP: neu = 0; break;
-    case SB_BOTTOM:
-        neu = bar == SB_VERT ? s->hoehe - r.bottom - SEITEN_REST : s->weite - r.right * hf - SEITEN_REST;
-        break;
+    case SB_BOTTOM: neu = rollgrenze(hwnd, bar); break;
     default: return;
     }
     SetScrollPos(hwnd, bar, nicht_negativ(neu), TRUE);

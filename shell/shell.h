@@ -56,6 +56,10 @@ void stempel_oeffnen(HWND hwnd);
 // With von_aussen the command line came from another start (open
 // documents are brought to the front, not opened again).
 void oeffne_befehl(const char* text, bool von_aussen = false);
+// One file, a path from a dialog or a drop: opened as one name, blanks
+// and all (quoted for the dispatcher, whose command strings split at
+// blanks).
+void oeffne_datei(const char* pfad);
 // The document windows of the MDI client.
 std::vector<HWND> dokument_fenster();
 // Binds a document record to its window (null: none any more).
@@ -90,6 +94,17 @@ void vergiss_bild(HWND hwnd);
 // and one scroll request.
 void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t cx_aussen, uint16_t cy_aussen);
 void rolle(HWND hwnd, DVI_DOC* doc, int bar, int anfrage, int daumen);
+// The furthest position of a bar; 0 while it is hidden.
+int32_t rollgrenze(HWND hwnd, int bar);
+// Shows page `ziel` of the window's document (as the page commands do);
+// true when another page is shown now. The window may be gone afterwards
+// when a close waited for the reading.
+bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel);
+// Keys of the document window (Page Up and Down, arrows, Home and End);
+// false for a key it does not take. The mouse wheel: scrolls, with Ctrl
+// zooms, with Shift scrolls sideways.
+bool taste_im_fenster(HWND hwnd, WPARAM taste);
+void rad_im_fenster(HWND hwnd, WPARAM wParam);
 
 // The file dialogs' name buffers hold 256 bytes: szName must be as large.
 uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp);
@@ -112,3 +127,10 @@ void liste_cnf_dateien();
 // trailing separator), and the one chosen from that list.
 extern char cnf_verzeichnis[MAX_PATH];
 void lade_gelistete_cnf(int nr);
+// "dvi.cnf" beside the program; false when its path is not known.
+bool cnf_beim_programm(char* pfad, size_t groesse);
+// The parameter file read at start-up (empty when there was none), and
+// the name "Einstellungen sichern" proposes: the file in use, or while the
+// settings dialogs start from the pattern, the file read at start-up.
+extern char cnf_gelesen[MAX_PATH];
+const char* vorschlag_zum_sichern();

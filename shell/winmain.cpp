@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/param_file.h"
+#include "core/runtime.h"
 #include "core/settings.h"
 #include "engine/dispatcher.h"
 #include "engine/reclaim.h"
@@ -26,40 +28,63 @@ void default_printer() {
     PrintDlgA(&PDlg);
 }
 
-// PARA_DAT: the full path of "dvi.cnf" in the current directory.
+// PARA_DAT: the full path of "dvi.cnf" in the current directory; when
+// there is none, the one beside the program (a start by a double click on
+// a document, or from a shortcut, has another current directory).
 void read_settings() {
     char voll[MAX_PATH];
     if (GetFullPathNameA("dvi.cnf", sizeof voll, voll, nullptr) == 0) std::strcpy(voll, "dvi.cnf");
+    char beim_programm[MAX_PATH];
+    if (Fattrib(voll, 0, 0) != 1 && cnf_beim_programm(beim_programm, sizeof beim_programm) &&
+        Fattrib(beim_programm, 0, 0) == 1)
+        std::strcpy(voll, beim_programm);
     setze_text(PARA_DAT, sizeof PARA_DAT, voll);
+    if (Fattrib(PARA_DAT, 0, 0) == 1) setze_text(cnf_gelesen, sizeof cnf_gelesen, PARA_DAT);
     read_parameter_datei(PARA_DAT);
 }
 
-// The program's own command line, as the dispatcher takes it: quotes
-// around paths (as the Explorer passes them) dropped, since the dispatcher
-// splits at blanks and would take them as part of the name; file names,
-// and the parameter file of -zd, made full paths, so that another start's
-// line means the same files in the running frame.
-std::string befehlszeile(const char* cmd) {
-    std::string zeile, wort;
+// The program's own command line, as the dispatcher takes it: words split
+// at blanks, double quotes grouping a name with blanks (as the Explorer
+// and shortcuts pass them); file names, and the parameter file of -zd,
+// made full paths, so that another start's line means the same files in
+// the running frame. A word with a blank goes on in quotes.
+std::vector<std::string> woerter(const char* cmd) {
+    std::vector<std::string> liste;
+    std::string wort;
+    bool in_anfuehrung = false, angefangen = false;
     for (const char* p = cmd ? cmd : "";; ++p) {
-        if (*p == '"') continue;
-        if (*p != 0 && *p != ' ' && *p != '\t') {
-            wort += *p;
+        bool blank = *p == ' ' || *p == '\t';
+        if (*p != 0 && (in_anfuehrung || !blank)) {
+            if (*p == '"') in_anfuehrung = !in_anfuehrung;
+            else wort += *p;
+            angefangen = true;
             continue;
         }
-        if (!wort.empty()) {
-            bool zd = wort.size() > 3 && wort[0] == '-' && (wort[1] == 'z' || wort[1] == 'Z') &&
-                      (wort[2] == 'd' || wort[2] == 'D');
-            size_t ab = wort[0] != '-' ? 0 : zd ? 3 : std::string::npos;
-            char voll[MAX_PATH];
-            if (ab != std::string::npos && GetFullPathNameA(wort.c_str() + ab, sizeof voll, voll, nullptr) &&
-                std::strchr(voll, ' ') == nullptr)
-                wort = wort.substr(0, ab) + voll;
-            if (!zeile.empty()) zeile += ' ';
-            zeile += wort;
-            wort.clear();
-        }
+        if (angefangen && !wort.empty()) liste.push_back(wort);
+        wort.clear();
+        angefangen = false;
         if (*p == 0) break;
+    }
+    return liste;
+}
+
+std::string voller_name(std::string wort) {
+    bool zd = wort.size() > 3 && wort[0] == '-' && (wort[1] == 'z' || wort[1] == 'Z') &&
+              (wort[2] == 'd' || wort[2] == 'D');
+    size_t ab = wort[0] != '-' ? 0 : zd ? 3 : std::string::npos;
+    char voll[MAX_PATH];
+    if (ab != std::string::npos && GetFullPathNameA(wort.c_str() + ab, sizeof voll, voll, nullptr))
+        wort = wort.substr(0, ab) + voll;
+    return wort;
+}
+
+std::string befehlszeile(const char* cmd) {
+    std::string zeile;
+    for (const std::string& w : woerter(cmd)) {
+        std::string wort = voller_name(w);
+        if (!zeile.empty()) zeile += ' ';
+        if (wort.find_first_of(" \t") != std::string::npos) zeile += '"' + wort + '"';
+        else zeile += wort;
     }
     return zeile;
 }
@@ -115,6 +140,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     std::string zeile = befehlszeile(pCmdLine);
     if (uebergib(zeile)) return 0;
     init_reclaim();
+    boxen_einmal(1);
     if (!hPrevInstance) {
         registriere_klassen(hInstance);
         default_printer();

@@ -9,16 +9,27 @@
 #include "tools/out_pattern.h"
 #include "tools/page_list.h"
 
+// The usage offers what this build does: PNG files and their zoom steps
+// only with libpng.
+#ifdef BW_HAVE_PNG
+#define BW_ZOOM_USAGE " [--zoom N]"
+#define BW_OUT_FORMATS "e.g. page%03d.png),\n            %s the DVI file's base name; .pbm or .png\n"
+#define BW_ZOOM_LINE "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
+#else
+#define BW_ZOOM_USAGE ""
+#define BW_OUT_FORMATS "e.g. page%03d.pbm),\n            %s the DVI file's base name; .pbm (this build writes no PNG)\n"
+#define BW_ZOOM_LINE ""
+#endif
+
 const char* const BWRENDER_USAGE =
-    "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
+    "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--work] [--jobs N] [--] COMMAND...\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
     "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
-    "  --out     file name per page: %d the page number (printf style, e.g. page%03d.png),\n"
-    "            %s the DVI file's base name; .pbm or .png\n"
+    "  --out     file name per page: %d the page number (printf style, " BW_OUT_FORMATS
     "  --pages   physical pages counted from 1, e.g. 1,3-5 (default: all)\n"
-    "  --zoom    zoom step 1 to 8 for PNG files (default 1)\n"
+    BW_ZOOM_LINE
     "  --config  parameter file to read instead of dvi.cnf\n"
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
@@ -96,6 +107,9 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         o.jobs = (int)n;
     }
     if (zoom_given) {
+#ifndef BW_HAVE_PNG
+        return "this bwrender writes no PNG files (built without libpng): --zoom has no use";
+#endif
         char* ende = nullptr;
         long z = std::strtol(zoom_text.c_str(), &ende, 10);
         if (*ende != 0 || z < 1 || z > 8) return "--zoom takes a step from 1 to 8";

@@ -101,8 +101,19 @@ def gehe_zu(s, *keys):
     pruefe(weg(s, GEHE), "the page dialog stays open")
 
 
+def unbekannt(s, *keys):
+    """A number that names no page: message 3215, the page stays."""
+    s.taste("g")
+    taste_in(s, dialog(s, GEHE), *keys)
+    box = s.warte_fenster("^Blattwerk$", 15)
+    taste_in(s, box, "Return")
+    pruefe(weg(s, "Blattwerk"), "the message box stays open")
+    pruefe(weg(s, GEHE), "the page dialog stays open after an unknown page")
+
+
 def fall_gehe_zu(s, a):
-    """TeX page numbers, physical indices, unknown and malformed numbers."""
+    """TeX page numbers, positions counted from 1, unknown and malformed
+    numbers."""
     starte(s, a, F_TEX, seiten_dvi(s))
     s.warte_titel(seite(10))
     # The number shown is the current page's: confirmed, nothing moves.
@@ -111,43 +122,51 @@ def fall_gehe_zu(s, a):
     pruefe(re.search(seite(10), s.titel()), "confirming the shown number moved: %r" % s.titel())
     gehe_zu(s, "1", "2", "Return")  # the field starts selected: typing replaces it
     s.warte_titel(seite(12))
-    # Ticked: an index counted from 0.
-    gehe_zu(s, "1", "Tab", "space", "Return")
+    gehe_zu(s, "Return")
+    s.ruhig()
+    pruefe(re.search(seite(12), s.titel()), "confirming the last page's number moved: %r" % s.titel())
+    # Ticked: a position counted from 1, as "Seite n von N" counts.
+    gehe_zu(s, "2", "Tab", "space", "Return")
     s.warte_titel(seite(11))
-    gehe_zu(s, "0", "Tab", "space", "Return")
+    gehe_zu(s, "1", "Tab", "space", "Return")
     s.warte_titel(seite(10))
-    # Page 99 does not exist: message 3215, the page stays.
-    s.taste("g")
-    taste_in(s, dialog(s, GEHE), "9", "9", "Return")
-    box = s.warte_fenster("^Blattwerk$", 15)
-    taste_in(s, box, "Return")
-    pruefe(weg(s, "Blattwerk"), "the message box stays open")
-    pruefe(weg(s, GEHE), "the page dialog stays open after an unknown page")
-    s.warte_titel(seite(10))
-    # Not a number, an index past the end, and "Abbruch": nothing happens.
+    gehe_zu(s, "3", "Tab", "space", "Return")
+    s.warte_titel(seite(12))
+    # Page 99, position 0 and position 4 do not exist.
+    unbekannt(s, "9", "9", "Return")
+    unbekannt(s, "0", "Tab", "space", "Return")
+    unbekannt(s, "4", "Tab", "space", "Return")
+    s.warte_titel(seite(12))
+    # Not a number, and "Abbruch": nothing happens.
     gehe_zu(s, "x", "Return")
-    gehe_zu(s, "7", "Tab", "space", "Return")
     gehe_zu(s, "1", "1", "Escape")
     s.ruhig()
-    pruefe(re.search(seite(10), s.titel()), "the page changed: %r" % s.titel())
+    pruefe(re.search(seite(12), s.titel()), "the page changed: %r" % s.titel())
     pruefe(not s.fenster("^Blattwerk$"), "a message box came up")
 
 
 def fall_gehe_zu_position(s, a):
-    """With numbers taken as positions, the number shown at the start (the
-    current page's TeX number) names the page at that position."""
+    """With numbers taken as positions the dialog opens ticked, showing the
+    page's position counted from 1: confirmed, nothing moves; the first
+    and the last page are reached by their positions."""
     starte(s, a, F_PHYS, "beispiel.dvi")
     s.warte_titel(seite(1))
+    for _ in range(2):
+        gehe_zu(s, "Return")
+    s.ruhig()
+    pruefe(re.search(seite(1), s.titel()), "confirming the shown position moved: %r" % s.titel())
+    gehe_zu(s, "3", "Return")
+    s.warte_titel(seite(3))
     gehe_zu(s, "Return")
+    s.ruhig()
+    pruefe(re.search(seite(3), s.titel()), "confirming the last position moved: %r" % s.titel())
+    # Unticked: the TeX page number.
+    gehe_zu(s, "2", "Tab", "space", "Return")
     s.warte_titel(seite(2))
-    gehe_zu(s, "Return")
-    s.warte_titel(seite(3))
-    # Position 3 does not exist.
-    s.taste("g")
-    taste_in(s, dialog(s, GEHE), "Return")
-    box = s.warte_fenster("^Blattwerk$", 15)
-    taste_in(s, box, "Return")
-    s.warte_titel(seite(3))
+    gehe_zu(s, "1", "Return")
+    s.warte_titel(seite(1))
+    unbekannt(s, "4", "Return")
+    s.warte_titel(seite(1))
 
 
 # ---------------------------------------------------------------- layout strip

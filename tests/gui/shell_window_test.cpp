@@ -108,6 +108,7 @@ TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
         EXPECT_TRUE(menu_an(CM_SCHLIESSEN));
         EXPECT_TRUE(menu_an(CM_GEHE_ZU));
         EXPECT_TRUE(menu_an(CM_SEITE_DRUCKEN));
+        EXPECT_TRUE(menu_an(CM_DRUCKEN));
         EXPECT_TRUE(knopf_an(CM_SEITE_DRUCKEN));
     }
     doc->limit_seiten = 3;
@@ -116,7 +117,7 @@ TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
 TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
     UpdateMenu(nullptr);
     for (int id : {CM_SCHLIESSEN, CM_NEU_LESEN, CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER,
-                   CM_SEITE_DRUCKEN})
+                   CM_SEITE_DRUCKEN, CM_DRUCKEN})
         EXPECT_FALSE(menu_an(id)) << id;
     for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) EXPECT_FALSE(knopf_an(id)) << id;
     for (int id : {CM_OEFFNEN, CM_DRUCKER_SETUP, CM_BEENDEN, CM_TEX_VERSION, CM_CNF_LADEN, CM_NEBENEINANDER})
@@ -127,7 +128,7 @@ TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
 TEST_F(ShellWindow, EntriesWithoutAnActionStayGreyed) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     UpdateMenu(doc);
-    for (int id : {CM_DRUCKEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
+    for (int id : {CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
         EXPECT_FALSE(menu_an(id)) << id;
     // Reading the file again needs only a document.
     EXPECT_TRUE(menu_an(CM_NEU_LESEN));
@@ -701,6 +702,42 @@ TEST_F(ShellWindow, DroppedFilesOpenInDropOrder) {
     std::sort(offen.begin(), offen.end());  // MDI ids count up in creation order
     ASSERT_EQ(offen.size(), namen.size());
     for (size_t i = 0; i < namen.size(); ++i) EXPECT_EQ(offen[i].second, namen[i]) << i;
+}
+
+// A window whose file never opened (no page table) closes like any other.
+TEST_F(ShellWindow, AWindowWithoutPagesCloses) {
+    DVI_DOC* doc = neues_doc();
+    ASSERT_NE(doc, nullptr);
+    init_treiber(doc);
+    ASSERT_NE(plat_create_doc_window(doc, "C:\\texte\\kaputt.tex"), 0u);
+    HWND w = fenster(doc);
+    SendMessageA(w, WM_COMMAND, CM_SCHLIESSEN, 0);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// A dropped file in a folder with a blank opens as one document; one that
+// cannot be opened leaves no window behind.
+TEST_F(ShellWindow, ADroppedNameWithBlanksOpensOneDocument) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    USER = EX;
+    CreateDirectoryA("Meine Texte", nullptr);
+    char ordner[MAX_PATH];
+    ASSERT_NE(GetFullPathNameA("Meine Texte", sizeof ordner, ordner, nullptr), 0u);
+    std::string da = std::string(ordner) + "\\mit blank.dvi";
+    std::string fehlt = std::string(ordner) + "\\gibt es nicht.dvi";
+    ASSERT_TRUE(CopyFileA((std::string(work) + "\\beispiel.dvi").c_str(), da.c_str(), FALSE));
+    SendMessageA(frame_hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(abwurf({fehlt, da})), 0);
+
+    std::vector<std::string> offen;
+    for (HWND w : dokument_fenster()) {
+        DVI_DOC* d = doc_of(w);
+        ASSERT_NE(d, nullptr);
+        offen.push_back(d->datei);
+        docs.push_back(d);
+    }
+    ASSERT_EQ(offen.size(), 1u);
+    EXPECT_EQ(offen[0], da);
 }
 
 }  // namespace

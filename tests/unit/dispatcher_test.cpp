@@ -350,6 +350,37 @@ TEST_F(DispatcherTest, PathWithABlankGivesTwoFileNames) {
     EXPECT_STREQ(plat_captured_box(0)->text, "Kann Datei nicht öffnen! (Falscher Pfad?)");
 }
 
+// Double quotes group a name with blanks into one token, wherever they
+// stand in it; a file that cannot be opened marks its window for closing.
+TEST_F(DispatcherTest, QuotesGroupANameWithBlanks) {
+    std::string blank = write_temp_file(simple_dvi(3), "mit blank.dvi");
+    struct Fall {
+        std::string cmd;
+        std::vector<std::string> dateien;  // as the documents hold them
+        std::vector<int> offen;             // opened (1) or marked for closing (0)
+    };
+    std::string ohne = temp_dir() + "/gibt es nicht.dvi";
+    const Fall faelle[] = {
+        {"\"" + blank + "\"", {tos(blank)}, {1}},
+        {"-m1200 \"" + blank + "\" b.dvi", {tos(blank), tos(b_dvi)}, {1, 1}},
+        {temp_dir() + "/\"mit blank\".dvi", {tos(blank)}, {1}},
+        {"\"" + ohne + "\" a.dvi", {tos(ohne), tos(a_dvi)}, {0, 1}},
+        {"\"\" a.dvi", {tos(a_dvi)}, {1}},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.cmd);
+        for (int i = 0; i < headless_doc_count(); i++) FreeDoc(headless_doc(i));
+        headless_forget_docs();
+        run(c.cmd);
+        ASSERT_EQ(headless_doc_count(), static_cast<int>(c.dateien.size()));
+        for (int i = 0; i < headless_doc_count(); i++) {
+            EXPECT_EQ(std::string(headless_doc(i)->datei), c.dateien[i]);
+            EXPECT_EQ(headless_doc(i)->close_pending, c.offen[i] ? 0 : 1);
+            EXPECT_EQ(headless_doc(i)->seiten != nullptr, c.offen[i] == 1);
+        }
+    }
+}
+
 TEST_F(DispatcherTest, AtMostThirtyTokens) {
     std::string cmd;
     for (int i = 0; i < 29; i++) cmd += "-q ";
