@@ -68,6 +68,9 @@ struct SEITE {
     // Not in the original record: every source special of the page with
     // its position, built when the page is interpreted; or null.
     SRC_TABELLE* src_tabelle;
+    // A page read ahead: what its reading said (core/recording.h), said
+    // when the page is first shown; released with the bitmap. Or null.
+    char* voraus;
 };
 
 // emTeX graphics state of the page being read.

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "core/dvi_doc.h"
+#include "core/recording.h"
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "render/display_buffer.h"
 
 namespace {
@@ -143,6 +145,12 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     if (!eintrag(doc, seite)->bitmap) {
         if (read_it(doc, seite) != 0) return 1;
         gelesen = true;
+    } else if (char* gesagt = eintrag(doc, seite)->voraus) {
+        // Read ahead: what its reading said is said now, when it is shown.
+        eintrag(doc, seite)->voraus = nullptr;
+        aufnahme_abspielen(doc, gesagt);
+        plat_free(gesagt);
+        gelesen = true;
     }
     SEITE* s = eintrag(doc, seite);
     if (!s) {
@@ -164,4 +172,27 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     plat_set_window_text(doc, doc->titel);
     mouse_form(ARROW_CURSOR);
     return 0;
+}
+
+int16_t lies_voraus(DVI_DOC* doc, int32_t seite) {
+    SEITE* s = eintrag(doc, seite);
+    if (!s || s->bitmap || doc->status.reading || doc->status.layout || ohne_anzeige) return -1;
+    int32_t gezeigt = doc->seite;
+    doc->seite = seite;
+    aufnahme_anfang();
+    int16_t r = interpretiere(doc, -1, seite, s);
+    bool fehlt = false;
+    char* gesagt = aufnahme_ende(&fehlt);
+    doc->status.reading = 0;
+    doc->seite = gezeigt;
+    s = eintrag(doc, seite);
+    // Abandoned half-way, or its messages could not be kept: the page is
+    // read again when it is shown, and says everything then.
+    if (r == 0 || fehlt || !s || !s->bitmap) {
+        if (s) free_bitmap(s);
+        plat_free(gesagt);
+        return 0;
+    }
+    s->voraus = gesagt;
+    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "core/dvi_doc.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
 
@@ -64,6 +65,8 @@ void plat_invalidate(DVI_DOC* doc) {
 
 void plat_paint_now(DVI_DOC* doc) {
     HWND w = fenster(doc);
+    // The info line's last text before the page, as it came.
+    plat_info_zeigen();
     // A record read again is painted once the window is bound to it.
     if (w && doc_of(w) == doc && !IsIconic(w)) UpdateWindow(w);
 }
