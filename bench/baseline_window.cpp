@@ -30,9 +30,9 @@ void kind_auf() {
     mcs.szTitle = "basis.dvi";
     mcs.hOwner = GetModuleHandleA(nullptr);
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-    mcs.style = WS_HSCROLL | WS_VSCROLL;
-    HWND k = reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-    if (k) ShowWindow(k, SW_SHOWMAXIMIZED);
+    // Made maximised: the least the system needs for a maximised child.
+    mcs.style = WS_MAXIMIZE | WS_HSCROLL | WS_VSCROLL;
+    SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
 }
 
 LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

@@ -70,8 +70,10 @@ void bis_zur_ruhe(bool voraus = false) {
     for (;;) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
-            if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
-            if (TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
+            // The viewer's keys for the viewer's windows only, not the baseline's.
+            bool eigen = msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == frame_hwnd();
+            if (eigen && TranslateMDISysAccel(client_hwnd(), &msg)) continue;
+            if (eigen && TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             if (msg.message == WM_PAINT) gemalt(msg.hwnd);
