@@ -30,9 +30,16 @@ void kind_auf() {
     mcs.szTitle = "basis.dvi";
     mcs.hOwner = GetModuleHandleA(nullptr);
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-    // Made maximised: the least the system needs for a maximised child.
-    mcs.style = WS_MAXIMIZE | WS_HSCROLL | WS_VSCROLL;
-    SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+    // The cheapest way found to a maximised child: made minimised, then
+    // maximised with the frame's drawing off and painted once.
+    mcs.style = WS_MINIMIZE | WS_HSCROLL | WS_VSCROLL;
+    HWND k = reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    if (!k) return;
+    HWND rahmen = GetParent(client);
+    SendMessageA(rahmen, WM_SETREDRAW, FALSE, 0);
+    ShowWindow(k, SW_SHOWMAXIMIZED);
+    SendMessageA(rahmen, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(rahmen, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -48,10 +55,18 @@ LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         if (HWND k = basis_kind(w)) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(k), 0);
         return 0;
     case WM_KEYDOWN:
+    case WM_KEYUP:
         if (HWND k = basis_kind(w)) {
             char t[64];
             std::snprintf(t, sizeof t, "[%d] basis.dvi", ++titel_nr);
+            // Key up: the title set plainly, which paints the frame's edge
+            // several times; key down: the cheapest way found, set with the
+            // frame's drawing off and its edge painted once.
+            if (m == WM_KEYDOWN) SendMessageA(w, WM_SETREDRAW, FALSE, 0);
             SetWindowTextA(k, t);
+            if (m == WM_KEYUP) return 0;
+            SendMessageA(w, WM_SETREDRAW, TRUE, 0);
+            RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
         }
         return 0;
     case WM_CHAR:

@@ -10,7 +10,8 @@ void basis_zeigen(HWND rahmen);
 // Posted to the frame: a child made and maximised; the child closed.
 const UINT BASIS_KIND_AUF = WM_APP + 1;
 const UINT BASIS_KIND_ZU = WM_APP + 2;
-// On WM_KEYDOWN the maximised child's title is set (another each time);
+// On WM_KEYDOWN the maximised child's title is set (another each time)
+// the cheapest way, on WM_KEYUP plainly;
 // on WM_CHAR the child is repainted whole.
 HWND basis_kind(HWND rahmen);
 bool ist_basis_kind(HWND w);

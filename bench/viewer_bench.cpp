@@ -155,7 +155,8 @@ void zeile_von(const char* was, const std::vector<double>& ms, const std::vector
 // The baseline's series, measured on its own frame before the viewer's.
 struct BASIS {
     std::vector<MESSUNG> oeffnen;  // child made and maximised
-    std::vector<MESSUNG> titel;    // the maximised child's title set
+    std::vector<MESSUNG> titel;    // the maximised child's title set, painted once
+    std::vector<MESSUNG> schlicht; // the same set plainly
     std::vector<MESSUNG> bild;     // the child repainted whole
 };
 
@@ -168,6 +169,7 @@ BASIS miss_basis(HWND rahmen, int runs) {
         if (i + 1 < runs) miss(rahmen, BASIS_KIND_ZU, 0, 0);
     }
     for (int i = 0; i < runs; ++i) b.titel.push_back(miss(rahmen, WM_KEYDOWN, VK_RETURN, 0));
+    for (int i = 0; i < runs; ++i) b.schlicht.push_back(miss(rahmen, WM_KEYUP, VK_RETURN, 0));
     for (int i = 0; i < runs; ++i) b.bild.push_back(miss(rahmen, WM_CHAR, '>', 0));
     ShowWindow(rahmen, SW_HIDE);
     bis_zur_ruhe();
@@ -400,9 +402,10 @@ int main(int argc, char** argv) {
     BASIS b = miss_basis(basis_anlegen(GetModuleHandleA(nullptr)), lauf.runs);
     ShowWindow(frame_hwnd(), SW_SHOW);
     bis_zur_ruhe();
-    std::printf("baseline: title set %.2f ms, child made and maximised %.2f ms (painted %.2f), child repainted %.2f\n",
-                median(bis_ende(b.titel)), median(bis_ende(b.oeffnen)), median(bis_bild(b.oeffnen)),
-                median(bis_ende(b.bild)));
+    std::printf("baseline: title set %.2f ms (plainly %.2f), child made and maximised %.2f ms (painted %.2f), "
+                "child repainted %.2f\n",
+                median(bis_ende(b.titel)), median(bis_ende(b.schlicht)), median(bis_ende(b.oeffnen)),
+                median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)));
     bei(fixtures, lauf, b, 101, false);
     schliesse_alle();
     bei(fixtures, lauf, b, 300, true);
