@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "config/param_file.h"
+#include "config/vergroesserung.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 
@@ -187,7 +188,7 @@ void zeile_r(Zeile& z) {
 
 void zeile_z(const char* l) {
     int32_t wert = zahl_wert(l);
-    MAG = wert == 0 ? 1000 : wert;
+    setze_vergroesserung(wert == 0 ? 1000 : wert);
 }
 
 bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AEFGIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }

@@ -9,6 +9,9 @@
 
 // "No such page" as a result; "complete the table" as a request.
 const int32_t KEINE_SEITE = INT32_MIN;
+// Bits of DVI_DOC::ueber_grenze.
+const uint8_t UEBER_BREITE = 1;
+const uint8_t UEBER_HOEHE = 2;
 // page_in_display when the display buffer holds no page.
 const int32_t KEINE_ANZEIGE = 2147483647;
 
@@ -48,6 +51,7 @@ struct DSTATUS {
 };
 
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+struct BILD_GESPEICHERT;  // the images of the page being read (render/image.h)
 
 // One page.
 struct SEITE {
@@ -159,6 +163,13 @@ struct DVI_DOC {
     // Set when the window asked to close while the document was being
     // read; the window closes once the reader has returned.
     uint8_t close_pending;
+    // The page being read reached beyond the page limit (UEBER_BREITE,
+    // UEBER_HOEHE); reported once at its end.
+    uint8_t ueber_grenze;
+    // Not in the original record: the images the page being read has
+    // loaded, each read once per page; released at its end and by memory
+    // reclamation.
+    BILD_GESPEICHERT* bilder;
     // Virtual characters being interpreted one inside the other, and the
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/param_file.h"
+#include "config/vergroesserung.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -69,6 +70,12 @@ int32_t zahl(const char* s) {
 int16_t tief16(int32_t v) {
     uint32_t u = static_cast<uint32_t>(v) & 0xFFFFu;
     return static_cast<int16_t>(u >= 0x8000u ? static_cast<int32_t>(u) - 0x10000 : static_cast<int32_t>(u));
+}
+
+// -m with a sign: a negative magnification is refused like one too large.
+void vergroesserung(const char* wert) {
+    int32_t n = wert[0] == '-' ? -zahl(wert + 1) : zahl(wert);
+    setze_vergroesserung(n);
 }
 
 void wenn_positiv(int32_t& setting, const char* wert) {
@@ -145,7 +152,7 @@ void option(Aufruf& a, const char* t) {
         case 'G': setze_text(GRAFIKEN, sizeof GRAFIKEN, wert); break;
         case 'H': setze_text(RAND_L, sizeof RAND_L, wert); break;
         case 'L': setze_text(D_RAND_L, sizeof D_RAND_L, wert); break;
-        case 'M': wenn_positiv(MAG, wert); break;
+        case 'M': vergroesserung(wert); break;
         case 'N': a.drucke = 0; break;
         case 'O': setze_text(D_RAND_O, sizeof D_RAND_O, wert); break;
         case 'P':

@@ -11,6 +11,7 @@
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
+#include "render/image.h"
 #include "render/units.h"
 
 DVI_DOC* neues_doc() {
@@ -119,6 +120,7 @@ int FreeDoc(DVI_DOC* doc) {
     if (!doc) return 0;
     doc->wh = 0;
     free_seiten(doc);
+    bilder_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);
     if (doc->ph) Fclose(doc->ph);

@@ -28,13 +28,16 @@ void pixel_neu(DVI_DOC* doc) {
     doc->i_cur_v = v_to_pixel(doc, minus(doc->koord.v, doc->min_y));
 }
 
-// A new largest position, kept within the page limit.
-void neues_maximum(int32_t pos, int32_t* maximum, int32_t grenze) {
-    if (pos <= *maximum) return;
-    if (pos <= grenze)
+// A new largest position, kept within the page limit; true when the
+// position lies beyond the limit, where nothing is drawn.
+bool neues_maximum(int32_t pos, int32_t* maximum, int32_t grenze) {
+    if (pos <= *maximum) return false;
+    if (pos <= grenze) {
         *maximum = pos;
-    else if (*maximum < grenze)
-        *maximum = grenze;
+        return false;
+    }
+    if (*maximum < grenze) *maximum = grenze;
+    return true;
 }
 
 bool zu_weit(int32_t exakt, int32_t pixel, int32_t max_drift) {
@@ -235,7 +238,7 @@ void move_h(DVI_DOC* doc, int32_t h, int32_t h_i) {
         doc->i_cur_h = exakt;
     else if (zu_weit(exakt, doc->i_cur_h, doc->max_drift) || doc->status.sync)
         doc->i_cur_h = exakt;
-    neues_maximum(doc->koord.h, &doc->max_x, seiten_grenze(doc, true));
+    if (neues_maximum(doc->koord.h, &doc->max_x, seiten_grenze(doc, true))) doc->ueber_grenze |= UEBER_BREITE;
 }
 
 void move_v(DVI_DOC* doc, int32_t v) {
@@ -246,5 +249,5 @@ void move_v(DVI_DOC* doc, int32_t v) {
         doc->i_cur_v = exakt;
     else if (zu_weit(exakt, doc->i_cur_v, doc->max_drift) || doc->status.sync)
         doc->i_cur_v = exakt;
-    neues_maximum(doc->koord.v, &doc->max_y, seiten_grenze(doc, false));
+    if (neues_maximum(doc->koord.v, &doc->max_y, seiten_grenze(doc, false))) doc->ueber_grenze |= UEBER_HOEHE;
 }

@@ -17,3 +17,7 @@ void stack_anlegen(DVI_DOC* doc, uint32_t s);
 // entries kept. max_ptr grows only with the stack, or the interpreter
 // would push past its end.
 void stack_vergroessern(DVI_DOC* doc, int32_t plus);
+// The limit to which a page may grow (limit_x, limit_y in DVI units), from
+// the page size the postamble and the margins gave: twice the paper, or
+// the postamble's page and an inch, never more than the pixel limit.
+void seiten_grenzen_setzen(DVI_DOC* doc);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/vergroesserung.h"
 #include "core/alloc_retry.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"
@@ -17,6 +18,7 @@
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
+#include "render/image.h"
 #include "render/units.h"
 
 namespace {
@@ -49,6 +51,7 @@ void seite_beenden(DVI_DOC* doc) {
     doc->koord = KOORD{0, 0, 0, 0, 0, 0};
     doc->status.reading = 0;
     doc->status.update = 1;
+    bilder_frei(doc);
     cache_freigeben(doc);
 }
 
@@ -79,6 +82,14 @@ int neu_lesen(DVI_DOC* doc, LAUF* lauf) {
     zweiter.in_seite = zweiter.in_post = false;
     zweiter.unbekannt = zweiter.ohne_font = 0;
     return lese_lauf(doc, &zweiter);
+}
+
+// What lay beyond the page limit was not drawn: said once per page, per
+// axis, unless a fixed size of that axis has said it already.
+void grenze_melden(DVI_DOC* doc) {
+    if ((doc->ueber_grenze & UEBER_HOEHE) && !doc->status.hoehe) Tos_Fatal(doc, 0, 3233);
+    if ((doc->ueber_grenze & UEBER_BREITE) && !doc->status.weite) Tos_Fatal(doc, 0, 3234);
+    doc->ueber_grenze = 0;
 }
 
 // Target page record of a begin of page; null when none could be made.
@@ -170,11 +181,48 @@ int defekt(DVI_DOC* doc, LAUF* lauf) {
     return 1;
 }
 
+namespace {
+
+// The largest offset of an active layout slot, in DVI units of the axis.
+int64_t layout_weite(const DVI_DOC* doc, bool horizontal, int64_t teiler) {
+    int64_t m = 0;
+    for (const DLAYOUT& l : doc->layout) {
+        int64_t o = horizontal ? l.x : l.y;  // hundredths of a pixel
+        if (l.aktiv && o > m) m = o;
+    }
+    return m / 100 * teiler / doc->fkt;
+}
+
+}  // namespace
+
 int32_t seiten_grenze(DVI_DOC* doc, bool horizontal) {
     int64_t teiler = horizontal ? doc->hfkt : doc->vfkt;
     if (doc->fkt <= 0 || teiler <= 0) return MAX_SEITE_DVI;
     int64_t g = (int64_t)MAX_SEITE_PIXEL * teiler / doc->fkt;
-    return g < MAX_SEITE_DVI ? (int32_t)g : MAX_SEITE_DVI;
+    if (g > MAX_SEITE_DVI) g = MAX_SEITE_DVI;
+    // The opened document's own limit (seiten_grenzen_setzen), when smaller;
+    // a layout sheet holds its pages at their slots' offsets beyond it.
+    int64_t eigene = horizontal ? doc->limit_x : doc->limit_y;
+    if (eigene > 0 && doc->status.layout) eigene += layout_weite(doc, horizontal, teiler);
+    if (eigene > 0 && eigene < g) g = eigene;
+    return (int32_t)g;
+}
+
+void seiten_grenzen_setzen(DVI_DOC* doc) {
+    doc->limit_x = doc->limit_y = -1;
+    if (doc->fkt <= 0 || doc->hfkt <= 0 || doc->vfkt <= 0) return;
+    // Twice the larger of A4 and letter, or the postamble's page and an
+    // inch, in pixels of the magnified page.
+    int64_t papier_x = 2 * 850 * (int64_t)doc->h_dpi / 100;
+    int64_t papier_y = 2 * 2970 * (int64_t)doc->v_dpi / 254;
+    int64_t post_x = (int64_t)h_to_pixel(doc, doc->max_x) + doc->h_dpi;
+    int64_t post_y = (int64_t)v_to_pixel(doc, doc->max_y) + doc->v_dpi;
+    int64_t x = papier_x > post_x ? papier_x : post_x;
+    int64_t y = papier_y > post_y ? papier_y : post_y;
+    x = x * doc->hfkt / doc->fkt;
+    y = y * doc->vfkt / doc->fkt;
+    doc->limit_x = (int32_t)(x < seiten_grenze(doc, true) ? x : seiten_grenze(doc, true));
+    doc->limit_y = (int32_t)(y < seiten_grenze(doc, false) ? y : seiten_grenze(doc, false));
 }
 
 // bop 139 c0[4] ... c9[4] p[4]
@@ -199,6 +247,8 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
     }
     doc->old_max_x = doc->max_x;
     doc->old_max_y = doc->max_y;
+    doc->ueber_grenze = 0;
+    bilder_frei(doc);
     doc->status.update = 0;
     doc->status.reading = 1;
 
@@ -240,6 +290,7 @@ int end_of_page(DVI_DOC* doc, LAUF* lauf) {
     int r = ueberlauf(doc, lauf, doc->max_y, doc->off_y, &doc->old_max_y, doc->status.hoehe, 3233);
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);
     if (r != WEITER) return r;
+    grenze_melden(doc);
     seite_beenden(doc);
     protokoll_nr(doc, "Seite ", seiten_nr(doc), " gelesen!");
     return 1;
@@ -253,8 +304,19 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
     int32_t num = (int32_t)lies_unsigned(doc, 4);
     int32_t den = (int32_t)lies_unsigned(doc, 4);
     int32_t mag = (int32_t)lies_unsigned(doc, 4);
-    // A magnification set by the user wins; a file's of 0 or less is none.
-    if (doc->mag == 1000 && mag > 0) doc->mag = mag;
+    // A magnification set by the user wins (one the dialog let through
+    // outside the engine's range is refused); a file's of 0 or less is
+    // none, one outside the range is refused.
+    if (!vergroesserung_gueltig(doc->mag)) {
+        melde_vergroesserung(doc, doc->mag);
+        doc->mag = 1000;
+    }
+    if (doc->mag == 1000 && mag > 0) {
+        if (vergroesserung_gueltig(mag))
+            doc->mag = mag;
+        else
+            melde_vergroesserung(doc, mag);
+    }
     int32_t hoehe = (int32_t)lies_unsigned(doc, 4);
     int32_t weite = (int32_t)lies_unsigned(doc, 4);
     stack_anlegen(doc, lies_unsigned(doc, 2));

@@ -192,6 +192,7 @@ void seiten_geometrie(DVI_DOC* doc) {
     doc->off_y = v_pixel_sp(doc, doc->off_y);
     doc->grund_x = doc->max_x;
     doc->grund_y = doc->max_y;
+    seiten_grenzen_setzen(doc);
 }
 
 int16_t lese_postamble(DVI_DOC* doc) {

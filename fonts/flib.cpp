@@ -35,13 +35,16 @@ uint32_t wort(const uint8_t* p) { return (uint32_t)p[0] << 8 | p[1]; }
 uint32_t lang(const uint8_t* p) { return wort(p) << 16 | wort(p + 2); }
 
 // Reads header and directory of file `name`; the directory (dir_len + 1
-// zeroed bytes) in *verz. 1 read, 0 no library, -1 cannot be opened.
-int verzeichnis_lesen(const char* name, FLIB_HEAD* kopf, uint8_t** verz) {
+// zeroed bytes) in *verz. 1 read, 0 no library, -1 cannot be opened. A
+// library that cannot be used has its reason in *grund (else null).
+int verzeichnis_lesen(const char* name, FLIB_HEAD* kopf, uint8_t** verz, const char** grund) {
     *verz = nullptr;
+    *grund = nullptr;
     FHANDLE h = Fopen(name, 0);
     if (!gueltig(h)) return -1;
-    uint8_t k[FLIB_KOPF];
+    uint8_t k[FLIB_KOPF] = {0};
     int ok = lesen(h, k, FLIB_KOPF) == FLIB_KOPF && flib_kopf(k, kopf);
+    if (!ok && memcmp(k, "FLIB", 4) == 0) *grund = k[4] != FLIB_VERSION ? "andere Version" : "Kopf zu kurz";
     if (ok) {
         uint32_t dir_len = (uint16_t)kopf->dir_len, com_len = (uint16_t)kopf->com_len;
         Fseek((int32_t)(FLIB_KOPF + com_len), h, 0);
@@ -50,12 +53,21 @@ int verzeichnis_lesen(const char* name, FLIB_HEAD* kopf, uint8_t** verz) {
         if (d && lesen(h, d, (int32_t)dir_len) == (int32_t)dir_len) {
             *verz = d;
         } else {
+            *grund = d ? "Verzeichnis zu kurz" : "zu wenig Speicher";
             if (d) plat_free(d);
             ok = 0;
         }
     }
     Fclose(h);
     return ok;
+}
+
+// A library that is not used says so in a protocol line of its own.
+void melde_uebergangen(DVI_DOC* doc, const char* name, const char* grund) {
+    Message(doc, "Fontbibliothek übergangen (");
+    Message(doc, grund);
+    Message(doc, "): ");
+    WriteLN(doc, name);
 }
 
 struct KANDIDAT {
@@ -89,13 +101,20 @@ int flib_kopf(const uint8_t* b, FLIB_HEAD* kopf) {
 }
 
 int16_t open_m_flib(DVI_DOC* doc, const char* name) {
-    if (doc->no_of_flib >= FLIB_MAX || doc->no_of_flib < 0) return -1;
+    if (doc->no_of_flib < 0) return -1;
     if (strlen(name) >= sizeof doc->flib_name[0]) return -1;
     int16_t i = doc->no_of_flib;
     FLIB_HEAD kopf;
     uint8_t* verz;
-    int r = verzeichnis_lesen(name, &kopf, &verz);
+    const char* grund;
+    int r = verzeichnis_lesen(name, &kopf, &verz, &grund);
+    if (grund) melde_uebergangen(doc, name, grund);
     if (r <= 0) return r < 0 ? -1 : 0;
+    if (doc->no_of_flib >= FLIB_MAX) {
+        plat_free(verz);
+        melde_uebergangen(doc, name, "mehr als 16 Bibliotheken");
+        return -1;
+    }
     strcpy(doc->flib_name[i], name);
     doc->flib_head[i] = kopf;
     doc->flib[i] = verz;
@@ -109,7 +128,11 @@ int flib_nachladen(DVI_DOC* doc, int16_t i) {
     if (memcmp(doc->flib_head[i].magic, "FLIB", 4) != 0) return 0;
     FLIB_HEAD kopf;
     uint8_t* verz;
-    if (verzeichnis_lesen(doc->flib_name[i], &kopf, &verz) <= 0) return 0;
+    const char* grund;
+    if (verzeichnis_lesen(doc->flib_name[i], &kopf, &verz, &grund) <= 0) {
+        if (grund) melde_uebergangen(doc, doc->flib_name[i], grund);
+        return 0;
+    }
     doc->flib_head[i] = kopf;
     doc->flib[i] = verz;
     return 1;

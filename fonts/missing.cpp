@@ -47,14 +47,11 @@ int oeffnen(const char* dvi) {
     return 1;
 }
 
-// A TDS entry is the command that makes the font. A name that may not be
-// passed to a program is written as a comment line, never as a command,
-// with its control characters replaced.
-void tds_eintrag(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
-    if (schlichter_fontname(font) && mktexpk_zeile(doc, font, mag, ziel, (int)groesse - 1)) {
-        strcat(ziel, "\r");
-        return;
-    }
+// A name that may not be passed to a program (the file is input for
+// making fonts) is written under every convention as a "#" comment line,
+// never as an entry, with its control characters replaced. ("%" would be
+// taken for the "%" line that begins a Reiher-TeX file.)
+void kommentar_eintrag(char* ziel, size_t groesse, const char* font, int32_t mag) {
     char name[128];
     snprintf(name, sizeof name, "%s", font);
     for (char* p = name; *p; p++)
@@ -63,9 +60,15 @@ void tds_eintrag(const DVI_DOC* doc, char* ziel, size_t groesse, const char* fon
 }
 
 void eintrag_bauen(const DVI_DOC* doc, char* ziel, size_t groesse, const char* font, int32_t mag) {
-    if (VERSION == TDS_TEX)
-        tds_eintrag(doc, ziel, groesse, font, mag);
-    else if (VERSION == KRANICH_TEX)
+    if (!schlichter_fontname(font))
+        kommentar_eintrag(ziel, groesse, font, mag);
+    else if (VERSION == TDS_TEX) {
+        // A TDS entry is the command that makes the font.
+        if (mktexpk_zeile(doc, font, mag, ziel, (int)groesse - 1))
+            strcat(ziel, "\r");
+        else
+            kommentar_eintrag(ziel, groesse, font, mag);
+    } else if (VERSION == KRANICH_TEX)
         snprintf(ziel, groesse, "res%ld.%.3s %s %.1ld.%.3ld\r", (long)H_DPI, TREIBER_NAME, font,
                  (long)(mag / 1000), (long)(mag % 1000));
     else

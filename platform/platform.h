@@ -73,6 +73,10 @@ void plat_free(void* p);
 // switches the budget off.
 void plat_set_memory_budget(size_t bytes);
 size_t plat_memory_in_use();
+// The most heap and global memory in use at once since the last reset,
+// for the figures of a run: bwrender --stats, benchmarks, tests.
+size_t plat_memory_peak();
+void plat_reset_memory_peak();
 
 // Texts and boxes.
 // Loads string-table text nr into buf (size bytes); returns its length,

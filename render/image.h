@@ -61,8 +61,64 @@ struct IMG_LESER {
 };
 
 // Largest pixel buffer of one image. A damaged header may claim any size;
-// beyond this the image counts as too large for memory.
+// beyond this the image counts as too large ("Bild zu groß!").
 const uint32_t MAX_BILD_BYTES = 64u << 20;
+// The images a page keeps together hold at most this many pixel bytes;
+// beyond it the oldest is let go (and read again when named again).
+const uint32_t MAX_BILDER_BYTES = 64u << 20;
+
+// An image as read: the descriptor with its pixels, the resolution, and
+// the reading's result (0 not read).
+struct BILD {
+    MFDB img;
+    int32_t h_img, v_img;
+    bool invert;  // a clear bit is ink (PCX, BMP)
+    int16_t ergebnis;
+    bool ganz;    // the pixels were read (or tried), not the header alone
+};
+
+// One image kept for the page being read, by its path and magnification.
+struct BILD_GESPEICHERT {
+    BILD_GESPEICHERT* naechstes;
+    char name[128];
+    int32_t scaled;
+    BILD bild;
+};
+
+// The image kept for name and scaled, or null.
+BILD* bild_gespeichert(DVI_DOC* doc, const char* name, int32_t scaled);
+// Keeps *b (its pixels now belong to the store) and returns the kept
+// copy; null when it cannot be kept (*b stays the caller's).
+BILD* bild_speichern(DVI_DOC* doc, const char* name, int32_t scaled, const BILD* b);
+// Lets every kept image go; 1 when there was one.
+int16_t bilder_frei(DVI_DOC* doc);
+// Lets the oldest kept images but `bleibt` go until `dazu` more pixel
+// bytes fit.
+void bilder_platz(DVI_DOC* doc, uint64_t dazu, const BILD* bleibt);
+// While set, the readers read the header alone (as with SHOW_IMG off):
+// an image placed wholly beside the page is never decoded.
+void bilder_nur_kopf(bool an);
+
+// Images that could not be shown (not found, refused, too large or no
+// memory), each once per document, for the command-line tool: as missing
+// fonts are.
+struct FEHLENDES_BILD {
+    char dvi[128];
+    char datei[128];
+    const char* grund;  // "not found", "refused", "too large", "no memory"
+};
+int fehlende_bilder();
+const FEHLENDES_BILD* fehlendes_bild(int i);
+void bild_fehlt(DVI_DOC* doc, const char* datei, const char* grund);
+
+// Work done with images since the start, for the figures of bwrender's
+// --stats: files read, pixel bytes decoded, page bytes combined.
+struct BILD_ARBEIT {
+    int64_t gelesen;
+    int64_t dekodiert;
+    int64_t gesetzt;
+};
+extern BILD_ARBEIT bild_arbeit;
 
 // Loads image file `name` and combines it into page record `dseite` at
 // the reference point (`hochsetzen`: bottom-left corner there, else
@@ -85,6 +141,8 @@ void bild_beschreiben(MFDB* img, int32_t w, int32_t h);
 // Zero-filled pixel buffer for the descriptor; false when it is too large
 // or memory is short. An empty image gets none and counts as done.
 bool bild_pixel(MFDB* img);
+// More pixel bytes than one image may have (MAX_BILD_BYTES).
+bool bild_zu_gross(const MFDB* img);
 // Releases the pixel buffer.
 void bild_frei(MFDB* img);
 // Bytes of a pixel row.
@@ -104,6 +162,7 @@ uint8_t* bild_daten(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t ab, int32_t* la
 void melde_monochrom(DVI_DOC* doc);
 void melde_defekt(DVI_DOC* doc);
 void melde_speicher(DVI_DOC* doc, bool zeile_ende);
+void melde_zu_gross(DVI_DOC* doc);
 // The resolution of PCX and BMP images: the emTeX one when scaling for
 // emTeX, else the page's.
 void bild_aufloesung(DVI_DOC* doc, int32_t* h_img, int32_t* v_img);

@@ -12,8 +12,13 @@ namespace {
 
 const int16_t MSG_DEFEKT = 3210;
 const int16_t MSG_SPEICHER = 3232;
+const int16_t MSG_ZU_GROSS = 3246;
+
+bool nur_kopf = false;
 
 }  // namespace
+
+void bilder_nur_kopf(bool an) { nur_kopf = an; }
 
 void bild_beschreiben(MFDB* img, int32_t w, int32_t h) {
     img->fd_addr = nullptr;
@@ -24,10 +29,14 @@ void bild_beschreiben(MFDB* img, int32_t w, int32_t h) {
     img->fd_nplanes = 1;
 }
 
+bool bild_zu_gross(const MFDB* img) {
+    return img->fd_w > 0 && img->fd_h > 0 && (uint64_t)bild_zeile(img) * (uint64_t)img->fd_h > MAX_BILD_BYTES;
+}
+
 bool bild_pixel(MFDB* img) {
     if (img->fd_w <= 0 || img->fd_h <= 0) return true;  // nothing to hold
+    if (bild_zu_gross(img)) return false;
     uint64_t bytes = (uint64_t)bild_zeile(img) * (uint64_t)img->fd_h;
-    if (bytes > MAX_BILD_BYTES) return false;
     MHANDLE h = plat_global_alloc((uint32_t)bytes);
     if (!h) return false;
     img->fd_addr = (uint8_t*)plat_global_lock(h);
@@ -66,8 +75,13 @@ bool kopf_lesen(DVI_DOC* doc, FHANDLE fh, uint8_t* b, int32_t n) {
 
 uint8_t* bild_daten(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t ab, int32_t* laenge, bool zeile_ende) {
     *laenge = 0;
-    if (!SHOW_IMG) {
+    if (!SHOW_IMG || nur_kopf) {
         Fclose(fh);
+        return nullptr;
+    }
+    if (bild_zu_gross(img)) {
+        Fclose(fh);
+        melde_zu_gross(doc);
         return nullptr;
     }
     uint8_t* daten = nullptr;
@@ -90,6 +104,13 @@ void melde_monochrom(DVI_DOC* doc) { WriteLN(doc, "Nur monochrome Bilder unterst
 void melde_defekt(DVI_DOC* doc) {
     Warning(MSG_DEFEKT);
     WriteLN(doc, "Fehler beim Bild lesen!");
+}
+
+void melde_zu_gross(DVI_DOC* doc) {
+    char text[256];
+    load_text(MSG_ZU_GROSS, text);
+    Warning(MSG_ZU_GROSS);
+    WriteLN(doc, text);
 }
 
 void melde_speicher(DVI_DOC* doc, bool zeile_ende) {

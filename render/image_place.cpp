@@ -1,6 +1,7 @@
 // An image file into the page bitmap: the format by the first byte, the
 // place at the reference point, clipped to the strip held and scaled when
 // the image's resolution differs from the page's.
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -44,28 +45,54 @@ void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_byte
 
 void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert) {
     size_t zeile = 2 * (size_t)s->wweite;
+    bild_arbeit.gesetzt += (int64_t)p.hoehe * ((p.weite + 7) / 8);
     for (int32_t r = 0; r < p.hoehe; ++r) {
         const uint8_t* q = img->fd_addr + (size_t)(p.yoff + r) * bild_zeile(img);
         zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, invert);
     }
 }
 
-// Each page pixel takes the image pixel that falls on it.
+// Each page pixel takes the image pixel that falls on it. A scaled row is
+// built once for each image row it comes from, with the bit alignment of
+// the page, and ORed a byte at a time into every page row that shows that
+// image row (a blank one not at all): the work follows the pixels
+// covered, not the pixels a bit at a time.
 void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
+    int32_t s0 = p.x % 8;
+    size_t bytes = ((size_t)s0 + (size_t)p.weite + 7) / 8;
     int32_t* spalte = (int32_t*)plat_alloc(sizeof(int32_t) * (size_t)p.weite);
-    if (!spalte) return;
+    uint8_t* reihe = (uint8_t*)plat_alloc(bytes);
+    if (!spalte || !reihe) {
+        if (spalte) plat_free(spalte);
+        if (reihe) plat_free(reihe);
+        return;
+    }
     for (int32_t c = 0; c < p.weite; ++c) spalte[c] = (int32_t)((int64_t)(p.xoff + c) * h_img / h_dpi);
     size_t zeile = 2 * (size_t)s->wweite;
+    int64_t gebaut = -1;
+    bool leer = true;
     for (int32_t r = 0; r < p.hoehe; ++r) {
         int64_t qr = (int64_t)(p.yoff + r) * v_img / v_dpi;
-        const uint8_t* q = img->fd_addr + (size_t)qr * bild_zeile(img);
-        uint8_t* z = s->bitmap + (size_t)(p.y + r) * zeile;
-        for (int32_t c = 0; c < p.weite; ++c) {
-            int32_t qc = spalte[c];
-            bool bit = (q[qc / 8] & (0x80 >> (qc % 8))) != 0;
-            if (bit != invert) z[(p.x + c) / 8] |= (uint8_t)(0x80 >> ((p.x + c) % 8));
+        if (qr != gebaut) {
+            const uint8_t* q = img->fd_addr + (size_t)qr * bild_zeile(img);
+            std::memset(reihe, 0, bytes);
+            leer = true;
+            for (int32_t c = 0; c < p.weite; ++c) {
+                int32_t qc = spalte[c];
+                bool bit = (q[qc / 8] & (0x80 >> (qc % 8))) != 0;
+                if (bit == invert) continue;
+                int32_t b = s0 + c;
+                reihe[b / 8] |= (uint8_t)(0x80 >> (b % 8));
+                leer = false;
+            }
+            gebaut = qr;
         }
+        if (leer) continue;
+        uint8_t* z = s->bitmap + (size_t)(p.y + r) * zeile + p.x / 8;
+        for (size_t j = 0; j < bytes; ++j) z[j] |= reihe[j];
+        bild_arbeit.gesetzt += (int64_t)bytes;
     }
+    plat_free(reihe);
     plat_free(spalte);
 }
 
@@ -99,40 +126,92 @@ bool platz_finden(DVI_DOC* doc, SEITE* s, const MFDB* img, int32_t h_img, int32_
 
 }  // namespace
 
-int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen) {
+namespace {
+
+// The file read by the reader its first byte selects, its header alone
+// (the reading the protocol names) or with its pixels; 0 when the file
+// cannot be opened.
+int16_t datei_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool pixel) {
+    std::memset(b, 0, sizeof *b);
     FHANDLE fh = Fopen(name, 0);
     if (fh == INVALID_FHANDLE) {
         Warning(MSG_OEFFNEN);
         Message(doc, "Fehler beim Öffnen von Bitmapdatei: ");
         WriteLN(doc, name);
+        bild_fehlt(doc, name, "not found");
         return 0;
     }
-    Message(doc, "Lese Bitmapdatei: ");
-    WriteLN(doc, name);
+    if (!pixel) {
+        Message(doc, "Lese Bitmapdatei: ");
+        WriteLN(doc, name);
+        ++bild_arbeit.gelesen;
+    }
     uint8_t erstes = 0;
     if (Fread(fh, 1, &erstes) != 1) erstes = 0;
-    MFDB img;
-    std::memset(&img, 0, sizeof img);
-    int32_t h_img = 0, v_img = 0;
-    bool invert = true;
-    int r;
+    b->invert = true;
+    b->ganz = pixel;
+    bilder_nur_kopf(!pixel);
     if (erstes == 0x0A || erstes == 0xCD) {
-        r = read_pcx_img(doc, fh, &img, scaled, &h_img, &v_img);
+        b->ergebnis = (int16_t)read_pcx_img(doc, fh, &b->img, scaled, &b->h_img, &b->v_img);
     } else if (erstes == 'B') {
-        r = read_bm_img(doc, fh, &img, scaled, &h_img, &v_img);
+        b->ergebnis = (int16_t)read_bm_img(doc, fh, &b->img, scaled, &b->h_img, &b->v_img);
     } else {
-        invert = false;
-        r = read_img_img(doc, fh, &img, scaled, &h_img, &v_img);
+        b->invert = false;
+        b->ergebnis = (int16_t)read_img_img(doc, fh, &b->img, scaled, &b->h_img, &b->v_img);
     }
-    if (r == 0) return 0;
+    bilder_nur_kopf(false);
+    return 1;
+}
+
+// First the header: what is refused says so here, once per page.
+void kopf_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b) {
+    if (datei_lesen(doc, scaled, name, b, false) && b->ergebnis == 0) bild_fehlt(doc, name, "refused");
+}
+
+// Then the pixels, when the image is on the page: into the kept image.
+void pixel_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool gespeichert) {
+    BILD ganz;
+    b->ganz = true;
+    if (!SHOW_IMG || !datei_lesen(doc, scaled, name, &ganz, true) || ganz.ergebnis == 0) return;
+    if (!ganz.img.fd_addr) {
+        if (ganz.img.fd_w > 0 && ganz.img.fd_h > 0)
+            bild_fehlt(doc, name, bild_zu_gross(&ganz.img) ? "too large" : "no memory");
+        return;
+    }
+    bild_arbeit.dekodiert += (int64_t)bild_zeile(&ganz.img) * ganz.img.fd_h;
+    if (gespeichert) bilder_platz(doc, (uint64_t)bild_zeile(&ganz.img) * (uint64_t)ganz.img.fd_h, b);
+    *b = ganz;
+}
+
+}  // namespace
+
+int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen) {
+    // Kept by the full path: "a.img", ".\a.img" and "x\..\a.img" are one file.
+    char voll[sizeof(BILD_GESPEICHERT::name)];
+    if (!plat_full_path(name, voll, (int)sizeof voll)) std::snprintf(voll, sizeof voll, "%s", name);
+    BILD eigenes;
+    BILD* b = bild_gespeichert(doc, voll, scaled);
+    if (!b) {
+        kopf_lesen(doc, scaled, name, &eigenes);
+        b = bild_speichern(doc, voll, scaled, &eigenes);
+        if (!b) b = &eigenes;
+    }
+    if (b->ergebnis == 0) {
+        if (b == &eigenes) bild_frei(&eigenes.img);
+        return 0;
+    }
+    // Placed first: an image beside the page, however large, is never
+    // decoded.
     PLATZ p;
-    if (dseite && dseite->bitmap && img.fd_addr && SHOW_IMG &&
-        platz_finden(doc, dseite, &img, h_img, v_img, hochsetzen, &p)) {
-        if (h_img == doc->h_dpi && v_img == doc->v_dpi)
-            unskaliert(dseite, &img, p, invert);
-        else
-            skaliert(dseite, &img, p, invert, h_img, v_img, doc->h_dpi, doc->v_dpi);
+    if (dseite && dseite->bitmap && SHOW_IMG && platz_finden(doc, dseite, &b->img, b->h_img, b->v_img, hochsetzen, &p)) {
+        if (!b->ganz) pixel_lesen(doc, scaled, name, b, b != &eigenes);
+        if (!b->img.fd_addr) {
+        } else if (b->h_img == doc->h_dpi && b->v_img == doc->v_dpi) {
+            unskaliert(dseite, &b->img, p, b->invert);
+        } else {
+            skaliert(dseite, &b->img, p, b->invert, b->h_img, b->v_img, doc->h_dpi, doc->v_dpi);
+        }
     }
-    bild_frei(&img);
+    if (b == &eigenes) bild_frei(&eigenes.img);
     return 1;
 }

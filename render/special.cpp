@@ -45,6 +45,22 @@ void quellzeile(DVI_DOC* doc, SEITE* seite, const char* str, const char* kopie) 
     if (blank) seite->src_special = kopie_von(blank + 1);
 }
 
+// TeX's own form, src:<line>[ ]<file>, with the line right after the
+// colon: the first marker of a page is kept, the file is what follows
+// the digits.
+bool tex_quellzeile(DVI_DOC* doc, SEITE* seite, const char* str, const char* kopie) {
+    if (!beginnt(kopie, "src:") || kopie[4] < '0' || kopie[4] > '9') return false;
+    if (seite->src_special) {
+        WriteLN(doc, kopie);
+        return true;
+    }
+    const char* p = str + 4;
+    seite->src_zeile = dezimal(&p);
+    while (*p == ' ') ++p;
+    seite->src_special = kopie_von(p);
+    return true;
+}
+
 // The path of a graphics file (pfad_convert changes its source, so it
 // works on a copy of the name).
 void bild_pfad(DVI_DOC* doc, const char* name, const char* ext, char* pfad) {
@@ -115,6 +131,7 @@ void do_special(DVI_DOC* doc, SEITE* seite, int32_t len, char* str) {
     for (int32_t i = 0; i <= len; ++i) kopie[i] = klein(str[i]);
     if (std::strstr(kopie, "src: ")) {
         quellzeile(doc, seite, str, kopie);
+    } else if (tex_quellzeile(doc, seite, str, kopie)) {
     } else if (KRANICH_SPEC && kranich(doc, seite, str, kopie)) {
     } else if (PASTEX_SPEC && beginnt(str, "imgfile=")) {
         pastex(doc, seite, str);

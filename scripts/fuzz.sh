@@ -31,6 +31,10 @@ dict_of() {  # target -> its dictionary from fuzz/corpus.txt, if any
     awk -v n="$1" '$1 == n && $2 == "dict" { print $3; exit }' fuzz/corpus.txt
 }
 
+timeout_of() {  # target -> its seconds per input from fuzz/corpus.txt, default 10
+    awk -v n="$1" '$1 == n && $2 == "timeout" { t = $3 } END { print t ? t : 10 }' fuzz/corpus.txt
+}
+
 for name in $names; do
     run=$build/run/$name
     rm -rf "$run/findings" "$run/work"

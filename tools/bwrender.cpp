@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "render/image.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
 #include "tools/out_pattern.h"
@@ -41,6 +42,7 @@ struct LAUF {
     int status = 0;  // exit status
     bool fehlt = false;  // a page was rendered with missing fonts or characters
     int gemeldet = 0;    // missing fonts reported so far
+    int bilder = 0;      // images not shown, reported so far
     long unbekannt = 0;  // characters missing from their fonts, reported so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
@@ -63,20 +65,31 @@ std::string datei_name(const LAUF& l, DVI_DOC* doc) {
     return text_utf8(doc->datei);
 }
 
-// Each missing font once: file, font and resolution.
+// The DVI file of a record's name, as the command named it.
+std::string dvi_name(const LAUF& l, const char* datei) {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, datei) == 0) return datei_name(l, headless_doc(i));
+    return text_utf8(datei);
+}
+
+// Each missing font once: file, font and resolution; each image that
+// could not be shown once: file, image and why.
 void melde_fehlende(LAUF& l) {
     for (; l.gemeldet < fehlende_fonts(); l.gemeldet++) {
         const FEHLENDER_FONT* f = fehlender_font(l.gemeldet);
-        std::string dvi = text_utf8(f->dvi);
-        for (int i = 0; i < headless_doc_count(); i++)
-            if (headless_doc(i) && std::strcmp(headless_doc(i)->datei, f->dvi) == 0) dvi = datei_name(l, headless_doc(i));
-        melde(dvi + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
+        melde(dvi_name(l, f->dvi) + ": font " + text_utf8(f->font) + " at " + std::to_string(f->dpi) + " dpi not found");
+    }
+    for (; l.bilder < fehlende_bilder(); l.bilder++) {
+        const FEHLENDES_BILD* b = fehlendes_bild(l.bilder);
+        melde(dvi_name(l, b->dvi) + ": image " + text_utf8(b->datei) + " " + b->grund);
     }
 }
 
 bool hat_fehlende(DVI_DOC* doc) {
     for (int i = 0; i < fehlende_fonts(); i++)
         if (std::strcmp(fehlender_font(i)->dvi, doc->datei) == 0) return true;
+    for (int i = 0; i < fehlende_bilder(); i++)
+        if (std::strcmp(fehlendes_bild(i)->dvi, doc->datei) == 0) return true;
     return false;
 }
 
@@ -145,6 +158,8 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
 }
 
 void rendere_dokument(LAUF& l, DVI_DOC* doc) {
+    for (int i = 0; i < headless_doc_count(); i++)
+        if (headless_doc(i) != doc) headless_seiten_frei(headless_doc(i));
     if (!doc->seiten) {  // the opening failed; its last protocol line says why
         const char* grund = doc->info && doc->info[0] ? doc->info : "not opened";
         melde(datei_name(l, doc) + ": " + text_utf8(grund));
@@ -215,6 +230,7 @@ int main(int argc, char** argv) {
 #endif
     init_reclaim();
     ohne_anzeige = 1;  // the smaller zoom steps build their buffer when written
+    headless_ein_dokument = 1;
     seite_fuer_sich = 1;  // the same page files with any pages or jobs
     LAUF l;
     std::string fehler = parse_render_options(argc, argv, l.o);
@@ -273,5 +289,9 @@ int main(int argc, char** argv) {
 
     if (l.o.stats)
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
+    if (l.o.work)
+        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu\n",
+                    (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
+                    (unsigned long long)plat_memory_peak());
     return l.status == 0 && l.fehlt ? 3 : l.status;
 }

@@ -8,6 +8,8 @@
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "engine/page_bitmap.h"
+#include "render/display_buffer.h"
 #include "platform/display.h"
 
 HEADLESS_CALLS headless_calls;
@@ -19,7 +21,18 @@ std::vector<HEADLESS_DRUCK> druckauftraege;
 const char* const KEIN_DRUCKER = "Kein Drucker: es wird nichts gedruckt!";
 }  // namespace
 
+int headless_ein_dokument = 0;
+
+void headless_seiten_frei(DVI_DOC* doc) {
+    if (!doc) return;
+    for (int32_t i = 0; doc->seiten && i < doc->limit_seiten; i++)
+        if (doc->seiten[i]) free_bitmap(doc->seiten[i]);
+    free_display_buffer(doc);
+}
+
 uintptr_t plat_create_doc_window(DVI_DOC* doc, const char* title) {
+    if (headless_ein_dokument)
+        for (DVI_DOC* vorher : docs) headless_seiten_frei(vorher);
     std::strncpy(doc->datei, title, sizeof doc->datei - 1);
     doc->datei[sizeof doc->datei - 1] = 0;
     docs.push_back(doc);

@@ -10,6 +10,12 @@ int headless_doc_count();
 DVI_DOC* headless_doc(int i);
 // Forgets the list (the records themselves belong to the caller).
 void headless_forget_docs();
+// Set by a tool that renders one document after the other: a document
+// window made then releases the page bitmaps of the documents before it,
+// so that the pages of one document at most are held at a time.
+extern int headless_ein_dokument;
+// Releases the page bitmaps and the display buffer of a document.
+void headless_seiten_frei(DVI_DOC* doc);
 // Counts of the window operations, for tests.
 struct HEADLESS_CALLS {
     int show_maximized;

@@ -11,7 +11,7 @@
 
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST] [--zoom N] [--config FILE]\n"
-    "                [--save-config FILE] [--stats] [--jobs N] [--] COMMAND...\n"
+    "                [--save-config FILE] [--stats] [--work] [--jobs N] [--] COMMAND...\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
     "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
@@ -22,13 +22,16 @@ const char* const BWRENDER_USAGE =
     "  --config  parameter file to read instead of dvi.cnf\n"
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
+    "  --work    prints a line of the engine's work at the end: image files read,\n"
+    "            their bytes decoded and combined, the most bytes in use at once\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
     "  --version prints the program's version\n"
     "  --help    prints this text\n"
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
     "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
     "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
-    "or written; 2 wrong usage; 3 pages rendered with missing fonts or characters.\n";
+    "or written; 2 wrong usage; 3 pages rendered with missing fonts, characters\n"
+    "or images.\n";
 
 namespace {
 
@@ -125,6 +128,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         if (std::strncmp(a, "--", 2) != 0) break;
         if (std::strcmp(a, "--stats") == 0) {
             o.stats = true;
+        } else if (std::strcmp(a, "--work") == 0) {
+            o.work = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.version = true;
         } else if (std::strcmp(a, "--help") == 0) {

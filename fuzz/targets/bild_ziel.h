@@ -36,6 +36,7 @@ inline int bild_ziel(const uint8_t* data, size_t size, const char* name, uint8_t
         s->parts = 1;
         s->bitmap = bitmap;
         set_img_datei(doc, s, 1000, pfad.c_str(), (int16_t)(size > 1 && (data[1] & 1)));
+        bilder_frei(doc);
     }
     plat_free(bitmap);
     plat_free(s);

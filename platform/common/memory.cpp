@@ -10,6 +10,7 @@ namespace {
 
 size_t budget = 0;  // 0: no budget
 size_t in_use = 0;
+size_t peak = 0;  // the most in use since the last plat_reset_memory_peak
 
 // Keeps the user's block aligned like malloc's.
 const size_t HEADER = 16;
@@ -19,6 +20,7 @@ const size_t HEADER = 16;
 int mem_reserve(size_t bytes) {
     if (budget != 0 && (bytes > budget || in_use > budget - bytes)) return 0;
     in_use += bytes;
+    if (in_use > peak) peak = in_use;
     return 1;
 }
 
@@ -27,6 +29,10 @@ void mem_release(size_t bytes) { in_use = bytes > in_use ? 0 : in_use - bytes; }
 void plat_set_memory_budget(size_t bytes) { budget = bytes; }
 
 size_t plat_memory_in_use() { return in_use; }
+
+size_t plat_memory_peak() { return peak; }
+
+void plat_reset_memory_peak() { peak = in_use; }
 
 int budget_left(uint32_t* left) {
     if (budget == 0) return 0;

@@ -25,8 +25,11 @@ Special-Grafik initialisiert!|2
 unbekannt ist mir unbekanntes Special!|2
 Kann keine TOS-Metafiles lesen!|0
 LINES
+# Seven images a pass, of which imgfile=bild and "graphic img bild", and
+# em:graph bild.pcx and "CS!G 1.0 bild.pcx", name the same file at the
+# same magnification: each read once per pass.
 n=$(grep -c '^Lese Bitmapdatei: ' bwrender.log)
-[ "$n" = 14 ] || fail "protocol: $n images read, expected 14"
+[ "$n" = 10 ] || fail "protocol: $n images read, expected 10"
 grep -q 'Fehler beim' bwrender.log && fail "protocol: $(grep 'Fehler beim' bwrender.log | head -1)"
 
 /usr/bin/python3 "$(dirname "$0")/specials_check.py" "$WORK/dvi" "$WORK/dvi/specials.dvi" seite1.pbm || fehler=1

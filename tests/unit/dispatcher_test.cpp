@@ -94,7 +94,12 @@ TEST_F(DispatcherTest, OptionsChangeTheSettings) {
         {"-m0", [] { EXPECT_EQ(MAG, 1000); }},
         {"-m-5", [] { EXPECT_EQ(MAG, 1000); }},
         {"-m", [] { EXPECT_EQ(MAG, 1000); }},
-        {"-m99999999999", [] { EXPECT_EQ(MAG, 2147483647); }},
+        // Outside 10 to 32767 the engine cannot compute: refused, MAG stays.
+        {"-m99999999999", [] { EXPECT_EQ(MAG, 1000); }},
+        {"-m9", [] { EXPECT_EQ(MAG, 1000); }},
+        {"-m10", [] { EXPECT_EQ(MAG, 10); }},
+        {"-m32767", [] { EXPECT_EQ(MAG, 32767); }},
+        {"-m32768", [] { EXPECT_EQ(MAG, 1000); }},
         {"-t3", [] { EXPECT_EQ(TOLERANZ, 30); }},
         {"-t0", [] { EXPECT_EQ(TOLERANZ, 50); }},
         {"-t5000", [] { EXPECT_EQ(TOLERANZ, 50); }},  // 50000 is no 16-bit value

@@ -117,24 +117,34 @@ TEST(Flib, FilesThatAreNoLibraryAndTheLimitOfSixteen) {
     struct Fall {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* grund;  // of the protocol line that names the library passed over; null: no library, no line
     };
+    const std::string UEBERGANGEN = "Fontbibliothek übergangen (";
     std::vector<Fall> faelle = {
-        {"version3", bibliothek(g, 3)},
-        {"directory_past_the_end", bibliothek(g, 2, 100)},
-        {"header_cut", std::vector<uint8_t>{'F', 'L', 'I', 'B', 2, 0, 0}},
-        {"pk_file", std::vector<uint8_t>{247, 89, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"version3", bibliothek(g, 3), "andere Version"},
+        {"directory_past_the_end", bibliothek(g, 2, 100), "Verzeichnis zu kurz"},
+        {"header_cut", std::vector<uint8_t>{'F', 'L', 'I', 'B', 2, 0, 0}, "Kopf zu kurz"},
+        {"pk_file", std::vector<uint8_t>{247, 89, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, nullptr},
     };
     for (const Fall& f : faelle) {
         std::string p = fd.ordner + "/" + f.name;
         datei_anlegen(p, f.bytes);
+        size_t vorher = fd.protokoll().size();
         EXPECT_EQ(open_m_flib(fd.doc, p.c_str()), 0) << f.name;
         EXPECT_EQ(fd.doc->no_of_flib, 0) << f.name;
+        std::vector<std::string> alle = fd.protokoll();
+        std::vector<std::string> neu(alle.begin() + (long)vorher, alle.end());
+        if (f.grund)
+            EXPECT_EQ(neu, std::vector<std::string>{UEBERGANGEN + f.grund + "): " + p}) << f.name;
+        else
+            EXPECT_TRUE(neu.empty()) << f.name;
     }
     EXPECT_EQ(open_m_flib(fd.doc, (fd.ordner + "/gibt_es_nicht").c_str()), -1);
     std::string p = fd.ordner + "/gut.fli";
     datei_anlegen(p, bibliothek(g));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(open_m_flib(fd.doc, p.c_str()), 0x0200) << i;
     EXPECT_EQ(open_m_flib(fd.doc, p.c_str()), -1);
+    EXPECT_EQ(fd.protokoll().back(), UEBERGANGEN + "mehr als 16 Bibliotheken): " + p);
     EXPECT_EQ(fd.doc->no_of_flib, 16);
     // A released directory is read again into its own slot.
     plat_free(fd.doc->flib[3]);

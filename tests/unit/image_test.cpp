@@ -178,7 +178,7 @@ TEST(Bild, ImgResolutionFromThePixelSize) {
 TEST(Bild, DamagedFilesEndWithTheirMessage) {
     Art art = muster_art(21, 13);
     const std::string FEHLER = "Fehler beim Bild lesen!", MONO = "Nur monochrome Bilder unterstützt!",
-                      SPEICHER = "Zu wenig Speicher um Bild zu laden!";
+                      SPEICHER = "Zu wenig Speicher um Bild zu laden!", ZU_GROSS = "Bild zu groß! (Mehr als 64 MB)";
     auto geaendert = [](std::vector<uint8_t> v, size_t at, std::vector<uint8_t> bytes) {
         for (size_t i = 0; i < bytes.size(); ++i) v[at + i] = bytes[i];
         return v;
@@ -205,12 +205,10 @@ TEST(Bild, DamagedFilesEndWithTheirMessage) {
         {"PCX with 3 planes", [&] { PcxOptionen o; o.planes = 3; return pcx_datei(art, o); }(), 0, {MONO}, {}},
         {"PCX header cut short", truncated(pcx, 100), 0, {FEHLER}, {"Dateistruktur defekt! (Daten verändert?)"}},
         {"PCX of 65536 x 65536 pixels is empty", geaendert(pcx, 8, {0xFF, 0xFF, 0xFF, 0xFF}), 1, {}, {}},
-        {"PCX of 65535 x 65535 pixels", geaendert(pcx, 8, {0xFE, 0xFF, 0xFE, 0xFF}), 1, {SPEICHER},
-         {"Zuwenig Speicher um Bild zu lesen!"}},
+        {"PCX of 65535 x 65535 pixels", geaendert(pcx, 8, {0xFE, 0xFF, 0xFE, 0xFF}), 1, {ZU_GROSS}, {ZU_GROSS}},
         {"IMG with 4 planes", img_datei(art, vier), 0, {MONO}, {}},
         {"IMG with header length 0", geaendert(img, 2, {0, 0}), 0, {FEHLER}, {"Dateistruktur defekt! (Daten verändert?)"}},
-        {"IMG of 65535 x 65535 pixels", geaendert(img, 12, {0xFF, 0xFF, 0xFF, 0xFF}), 1, {},
-         {"Zuwenig Speicher um Bild zu lesen!"}},
+        {"IMG of 65535 x 65535 pixels", geaendert(img, 12, {0xFF, 0xFF, 0xFF, 0xFF}), 1, {ZU_GROSS}, {ZU_GROSS}},
         {"IMG with scanline runs nested too deeply", tief, 1, {}, {"Dateistruktur defekt! (Daten verändert?)"}},
         {"empty file goes to the IMG reader", {}, 0, {FEHLER}, {"Dateistruktur defekt! (Daten verändert?)"}},
         {"BMP with 8 bits per pixel", bmp_datei(art, acht), 0, {MONO}, {}},

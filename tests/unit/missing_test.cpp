@@ -149,4 +149,41 @@ TEST(MissingFonts, CannotCreateTheFile) {
     EXPECT_EQ(close_miss(), 0);
 }
 
+// A font name from the DVI file that is not plain (control characters,
+// shell syntax, a path) goes into the file only as a comment line, under
+// every convention; a plain name beside it keeps its entry.
+TEST(MissingFonts, NamesNotPlainAreComments) {
+    const struct {
+        const char* name;
+        int32_t version;
+        const char* datei;  // the missing-font file, in the test folder
+        const char* zeichen;  // the comment's first character
+        const char* eintrag;  // the plain name's line
+    } faelle[] = {
+        {"Kranich", KRANICH_TEX, "missing.fnt", "#", "res300.las cmr10 1.000"},
+        {"Reiher", REIHER_TEX, "brief.fts", "#", "cmr10 in magnification 1000"},
+        {"emTeX", EM_TEX, "missing.fnt", "#", "cmr10 in magnification 1000"},
+        {"direct", DIRECT_TEX, "missing.fnt", "#", "cmr10 in magnification 1000"},
+    };
+    const char* const namen[] = {"x;touch pwned", "$(rm -rf ~)", "../../etc/cm", "cm\x01r10"};
+    const char* const gezeigt[] = {"x;touch pwned", "$(rm -rf ~)", "../../etc/cm", "cm?r10"};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        FontDoc fd(font_ordner((std::string("miss_schlicht_") + f.name).c_str()));
+        VERSION = f.version;
+        H_DPI = 300;
+        setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "laserjet");
+        std::string dvi = fd.ordner + "\\brief.dvi";
+        std::string soll = f.version == REIHER_TEX ? "%\r\n" : "";
+        for (size_t i = 0; i < 4; ++i) {
+            add_to_miss(fd.doc, dvi.c_str(), namen[i], 1000);
+            soll += std::string(f.zeichen) + " " + gezeigt[i] + " in magnification 1000\r\n";
+        }
+        add_to_miss(fd.doc, dvi.c_str(), "cmr10", 1000);
+        soll += std::string(f.eintrag) + "\r\n";
+        close_miss();
+        EXPECT_EQ(datei_text(fd.ordner + "/" + f.datei), soll);
+    }
+}
+
 }  // namespace

@@ -105,7 +105,9 @@ TEST(OpenDoc, TexFileGivesTheStandardConversionAndItsPostamble) {
         }
         EXPECT_EQ(doc->fh, 0);
         EXPECT_EQ(doc->status.reading, 0u);
-        EXPECT_EQ(doc->limit_x, -1);
+        // The page may grow to twice the width of letter paper (17 in, of
+        // 4736286.72 sp each): its TeX page is narrower than that.
+        EXPECT_NEAR(doc->limit_x, 17 * 4736287, 17 * 4736287 / 10000);
         // The opening ends with the complete page table.
         EXPECT_EQ(doc->status.all, 1u);
         ASSERT_NE(doc->seiten, nullptr);

@@ -254,7 +254,7 @@ TEST_F(ParamFileTest, LinesAreAppliedByKind) {
         {"no K line leaves it", "#P x\n", [] { setze_text(FONT_MAKER, sizeof FONT_MAKER, "m %n"); },
          [] { EXPECT_STREQ(FONT_MAKER, "m %n"); }, 0},
         {"F 5 selects TDS", "#F 50000001012400100108000000\n", [] {}, [] { EXPECT_EQ(VERSION, TDS_TEX); }, 0},
-        {"Z with blanks and sign", "#Z  -700x\n", [] {}, [] { EXPECT_EQ(MAG, -700); }, 0},
+        {"Z with blanks and sign", "#Z  +700x\n", [] {}, [] { EXPECT_EQ(MAG, 700); }, 0},
         {"later line wins", "#Z 900\n#Z 800\n", [] {}, [] { EXPECT_EQ(MAG, 800); }, 0},
         {"F 2 at position 5 and 14", "#F 10002000012402100108000000\n", [] {},
          [] {
@@ -447,9 +447,9 @@ TEST_F(ParamFileTest, DefectWarningOnlyForDau) {
         settings_reset();
         plat_clear_captured();
         USER = c.user;
-        ASSERT_NE(read_text("#Z-1\n#M_x\n"), 0);
+        ASSERT_NE(read_text("#Z-1200\n#M_x\n"), 0);
         EXPECT_EQ(plat_captured_count(), c.boxes) << c.user;
-        EXPECT_EQ(MAG, 1) << c.user;  // "-" is the separator
+        EXPECT_EQ(MAG, 1200) << c.user;  // "-" is the separator
         EXPECT_STREQ(MISSING, "x") << c.user;
     }
 }

@@ -59,7 +59,21 @@ TEST(Special, EachRuleTakesItsSpecials) {
              EXPECT_EQ(s->src_zeile, 5);
              EXPECT_STREQ(s->src_special, "5");  // the text after the last blank
          }},
-        {"no blank after the colon is no source line", [] {}, {"src:12file.tex"}, {unbekannt("src:12file.tex")},
+        // TeX's own form: the line right after the colon, the file after it.
+        {"TeX's source special without a blank", [] {}, {"src:12file.tex"}, {},
+         [](DVI_DOC*, SEITE* s) {
+             EXPECT_EQ(s->src_zeile, 12);
+             ASSERT_NE(s->src_special, nullptr);
+             EXPECT_STREQ(s->src_special, "file.tex");
+         }},
+        {"TeX's source special with a path, the first one per page kept", [] {},
+         {"src:4 /pfad/Haupt.tex", "src:9 /pfad/Haupt.tex"}, {"src:9 /pfad/haupt.tex"},
+         [](DVI_DOC*, SEITE* s) {
+             EXPECT_EQ(s->src_zeile, 4);
+             ASSERT_NE(s->src_special, nullptr);
+             EXPECT_STREQ(s->src_special, "/pfad/Haupt.tex");
+         }},
+        {"src: without a number is no source special", [] {}, {"src:x.tex"}, {unbekannt("src:x.tex")},
          [](DVI_DOC*, SEITE* s) { EXPECT_EQ(s->src_special, nullptr); }},
         {"synchronize", [] {}, {"Synchronize"}, {}, [](DVI_DOC* d, SEITE*) { EXPECT_EQ(d->status.sync, 1u); }},
         {"reset_synchronize after synchronize", [] {}, {"synchronize", "RESET_synchronize"}, {},

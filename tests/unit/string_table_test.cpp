@@ -43,6 +43,8 @@ TEST(StringTable, GermanTextsByteForByte) {
         {3248, "Fehler beim " OE_GROSS "ffnen von Bitmapdatei!"},
         {3220, "Die ist keine DVI-Datei!"},
         {3214, "Zuwenig Speicher"},
+        {3245, "Vergr" OE SZ "erung au" SZ "erhalb von 10 bis 32767!"},
+        {3246, "Bild zu gro" SZ "! (Mehr als 64 MB)"},
     };
     for (const auto& c : cases) EXPECT_EQ(load(c.nr), c.bytes) << c.nr;
 }
@@ -53,7 +55,7 @@ TEST(StringTable, GermanTextsByteForByte) {
 TEST(StringTable, OnlyTheMessageNumbersHaveTexts) {
     const std::set<int> with_text = {3205, 3206, 3208, 3209, 3210, 3214, 3215, 3216,
                                      3220, 3221, 3223, 3225, 3232, 3233, 3234, 3236,
-                                     3237, 3238, 3240, 3241, 3242, 3243, 3248};
+                                     3237, 3238, 3240, 3241, 3242, 3243, 3245, 3246, 3248};
     for (int nr = 2000; nr <= 3400; nr++) {
         std::string text = load(nr);
         if (with_text.count(nr))
