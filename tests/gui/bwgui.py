@@ -7,17 +7,21 @@
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
-and a Wine prefix. Each case runs the program in a fresh directory below
-DIR with its own "dvi.cnf", sends keys and clicks with xdotool and reads
-back window titles, screenshots of the toolbar and the page, and the
-protocol and missing-font files. The cases run one at a time. Every
-process started here is ended here: Xvfb by its process id, the program
-and Wine by "wineserver -k" of the work directory's own prefix. Exit code
-77 means skipped (a tool is missing, or no bwrender writes PNG files).
+and the template Wine prefix. Each case (a Sitzung) works in a folder of
+its own, DIR/lauf/CASE, with copies of the documents, a copy of the prefix
+and an Xvfb of its own, so that cases run side by side; it runs the
+program there with its own "dvi.cnf", sends keys and clicks with xdotool
+and reads back window titles, screenshots of the toolbar and the page, and
+the protocol and missing-font files. A case that fails names its
+screenshot and protocols. Every process started here is ended here: Xvfb
+by its process id, the program and Wine by "wineserver -k" of the case's
+own prefix. Exit code 77 means skipped (a tool is missing, or no bwrender
+writes PNG files).
 """
 import argparse
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -125,11 +129,49 @@ def setup(work):
         f.write(b"Dies ist Text und keine DVI-Datei.\r\n" * 20)
     for dvi in ("beispiel.dvi", "zweites.dvi", "virtuell.dvi"):
         make_fonts(work, os.path.join(work, dvi))
-    prefix = os.path.join(work, "wineprefix")
-    if not os.path.isdir(prefix):
-        with Sitzung(work, "boot") as s:
-            lauf(["wineboot", "-i"], env=s.env)
+    boote_vorlage(work)
     return 0
+
+
+def vorlage_aktuell(prefix):
+    """False when Wine has changed since the template was booted: a copy
+    would update itself then, writing into the files it shares with the
+    template. Wine keeps the time of its wine.inf in the prefix."""
+    wine = shutil.which("wine")
+    inf = wine and os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(wine))), "share", "wine", "wine.inf")
+    if not inf or not os.path.exists(inf):
+        return True
+    try:
+        with open(os.path.join(prefix, ".update-timestamp")) as f:
+            stand = f.read().split()
+    except OSError:
+        return False
+    return bool(stand) and stand[0] == str(int(os.stat(inf).st_mtime))
+
+
+def boote_vorlage(work):
+    """The Wine prefix every session copies, booted once (kept from an
+    earlier run of the same build). It is made under another name and
+    renamed when the server has written it out, so that no session copies
+    half a prefix."""
+    prefix = os.path.join(work, VORLAGE)
+    if os.path.isdir(prefix) and vorlage_aktuell(prefix):
+        return
+    shutil.rmtree(prefix, ignore_errors=True)
+    neu = prefix + ".neu"
+    shutil.rmtree(neu, ignore_errors=True)
+    with open(os.path.join(work, "xvfb-setup.log"), "wb") as log:
+        xvfb, display = starte_xvfb(log)
+        try:
+            env = wine_env(display, neu)
+            r = lauf(["wineboot", "-i"], env=env)
+            lauf(["wineserver", "-w"], env=env)
+            pruefe(os.path.exists(os.path.join(neu, "system.reg")),
+                   "wineboot made no prefix: " + r.stderr.decode(errors="replace")[-500:])
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+    os.rename(neu, prefix)
 
 
 # ---------------------------------------------------------------- images
@@ -166,6 +208,16 @@ class Bild:
         w, h = (crop[0], crop[1]) if crop else (int(size[0]), int(size[1]))
         rgb = r.stdout
         rows = [bytes(rgb[(y * w) * 3:(y * w + w) * 3:3]) for y in range(h)]
+        return Bild(w, h, rows)
+
+    @staticmethod
+    def aus_rgb(w, h, rgb, crop=None):
+        """A crop (w, h, x, y) is clipped to the screen, as convert -crop does."""
+        w0, h0, x0, y0 = w, h, 0, 0
+        if crop:
+            w, h, x0, y0 = crop
+            w, h = min(w, w0 - x0), min(h, h0 - y0)
+        rows = [bytes(rgb[((y0 + y) * w0 + x0) * 3:((y0 + y) * w0 + x0 + w) * 3:3]) for y in range(h)]
         return Bild(w, h, rows)
 
     def finde(self, muster):
@@ -206,43 +258,149 @@ def finde_knopf(bild, nr):
 
 # ---------------------------------------------------------------- session
 
-def freies_display():
-    for d in range(150, 250):
-        if not os.path.exists("/tmp/.X%d-lock" % d) and not os.path.exists("/tmp/.X11-unix/X%d" % d):
-            return d
-    raise Fehler("no free X display")
+SCHIRM = (1024, 768)
+# The pace of keys and clicks, as a quick user gives them. What a key does
+# is waited for by its effect (a title, a window, a file, settled pixels).
+TAKT = 0.4
+# The template prefix the set-up boots; every session works on a copy.
+VORLAGE = "wineprefix"
+# What a session shares with the set-up's work directory: read from, not
+# written to by the program (links); the set-up's files are copied.
+GETEILT = ("fonts", "vf", "texmf-var")
+# Kinds of files Wine only reads once a prefix is made: a copy shares them
+# with the template by hard links, everything else is copied.
+NUR_GELESEN = {".dll", ".exe", ".drv", ".sys", ".vxd", ".ocx", ".cpl", ".acm", ".tlb", ".com", ".ax", ".ds",
+               ".nls", ".msstyles"}
+
+
+def kopiere_prefix(vorlage, ziel):
+    def kopie(quelle, ort):
+        if os.path.splitext(quelle)[1].lower() in NUR_GELESEN:
+            try:
+                return os.link(quelle, ort)
+            except OSError:
+                pass
+        return shutil.copy2(quelle, ort)
+    shutil.copytree(vorlage, ziel, symlinks=True, copy_function=kopie)
+
+
+def starte_xvfb(log, sekunden=60):
+    """An Xvfb on a display number it picks itself (-displayfd: free and
+    locked by the server, so parallel sessions never meet); (process,
+    display) once it accepts connections."""
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCHIRM, "-nolisten", "tcp"],
+                            stdout=log, stderr=log, pass_fds=(w,))
+    os.close(w)
+    gelesen, ende = b"", time.time() + sekunden
+    try:
+        while not gelesen.endswith(b"\n"):
+            rest = ende - time.time()
+            if rest <= 0 or not select.select([r], [], [], rest)[0]:
+                break
+            stueck = os.read(r, 16)
+            if not stueck:
+                break
+            gelesen += stueck
+    finally:
+        os.close(r)
+    if not gelesen.strip().isdigit():
+        xvfb.kill()
+        xvfb.wait()
+        raise Fehler("Xvfb did not start (%s)" % log.name)
+    return xvfb, ":" + gelesen.strip().decode()
+
+
+def wine_env(display, prefix):
+    return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+
+
+def warte_datei(pfad, sekunden=60):
+    """The content of the file once it is there and has settled (two reads
+    a moment apart alike); None when it does not come."""
+    vorher = None
+    ende = time.time() + sekunden
+    while time.time() < ende:
+        if os.path.exists(pfad):
+            with open(pfad, "rb") as f:
+                jetzt = f.read()
+            if jetzt == vorher:
+                return jetzt
+            vorher = jetzt
+        time.sleep(0.25)
+    return None
+
+
+def warte_bis(bedingung, sekunden, pause=0.3):
+    """Polls bedingung until it is true (its value) or sekunden have passed
+    (None). The bounds are generous: they only matter when a case fails."""
+    ende = time.time() + sekunden
+    while True:
+        wert = bedingung()
+        if wert or time.time() > ende:
+            return wert or None
+        time.sleep(pause)
 
 
 class Sitzung:
-    """Xvfb, a Wine prefix of the work directory and the program."""
+    """One case's world: its own folder below the work directory (lauf/NAME)
+    with copies of the set-up's documents, links to its fonts and a Wine
+    prefix copied from the set-up's template; its own Xvfb. Sessions of
+    different names run side by side. s.work is the case's work folder
+    (documents named without a folder are taken from there), s.dir the
+    folder below it where the program runs and the case writes."""
 
     def __init__(self, work, name):
-        self.work = work
-        self.dir = os.path.join(work, "faelle", name)
+        self.basis = os.path.abspath(work)
+        self.name = name
+        self.work = os.path.join(self.basis, "lauf", name)
+        self.dir = os.path.join(self.work, "faelle", name)
         self.xvfb = None
         self.env = None
+        self.frame = None
 
     def __enter__(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.dir)
-        for versuch in range(5):
-            d = freies_display()
-            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % d, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1)
-            if self.xvfb.poll() is None:
-                break
-        pruefe(self.xvfb.poll() is None, "Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":%d" % d, WINEPREFIX=os.path.join(self.work, "wineprefix"),
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        for e in os.scandir(self.basis):
+            if e.is_file(follow_symlinks=False):
+                shutil.copy2(e.path, os.path.join(self.work, e.name))
+            elif e.name in GETEILT:
+                os.symlink(e.path, os.path.join(self.work, e.name))
+        prefix = os.path.join(self.work, "wineprefix")
+        kopiere_prefix(os.path.join(self.basis, VORLAGE), prefix)
+        self.xlog = open(os.path.join(self.work, "xvfb.log"), "wb")
+        self.xvfb, display = starte_xvfb(self.xlog)
+        self.env = wine_env(display, prefix)
         return self
 
-    def __exit__(self, *exc):
-        lauf(["wineserver", "-k"], env=self.env)
+    def __exit__(self, art, *exc):
+        if art is not None and self.env:
+            self.nachlass()
+        if self.env:
+            lauf(["wineserver", "-k"], env=self.env)
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
+            self.xlog.close()
         return False
+
+    def nachlass(self):
+        """What a failed case leaves: a screenshot of the whole screen and
+        the protocols, named for the CTest output."""
+        pfad = os.path.join(self.work, "fehler.png")
+        try:
+            lauf(["import", "-window", "root", pfad], env=self.env, timeout=60)
+        except subprocess.TimeoutExpired:
+            pass
+        print("%s: screenshot %s" % (self.name, pfad if os.path.exists(pfad) else "(none)"))
+        for ordner, unter, dateien in sorted(os.walk(self.work)):
+            if "wineprefix" in unter:
+                unter.remove("wineprefix")
+            for d in sorted(dateien):
+                if d.lower().endswith((".prt", ".fnt")):
+                    print("%s: protocol %s" % (self.name, os.path.join(ordner, d)))
+        print("%s: case folder %s" % (self.name, self.work), flush=True)
 
     def winpfad(self, pfad):
         return lauf(["winepath", "-w", pfad], env=self.env).stdout.decode().strip()
@@ -272,42 +430,53 @@ class Sitzung:
         r = lauf(["xdotool", "search", "--name", muster], env=self.env)
         return r.stdout.decode().split()
 
-    def warte_fenster(self, muster, sekunden=30):
-        ende = time.time() + sekunden
-        while time.time() < ende:
-            f = self.fenster(muster)
-            if f:
-                return f[0]
-            time.sleep(0.3)
-        raise Fehler("no window named like %r" % muster)
+    def warte_fenster(self, muster, sekunden=120):
+        f = warte_bis(lambda: self.fenster(muster), sekunden)
+        pruefe(f, "no window named like %r" % muster)
+        return f[0]
 
     def titel(self):
         return lauf(["xdotool", "getwindowname", self.frame], env=self.env).stdout.decode("latin-1").strip()
 
-    def warte_titel(self, muster, sekunden=20):
-        ende = time.time() + sekunden
-        while time.time() < ende:
-            t = self.titel()
-            if re.search(muster, t):
-                return t
-            time.sleep(0.3)
-        raise Fehler("frame title %r does not match %r" % (self.titel(), muster))
+    def warte_titel(self, muster, sekunden=60):
+        t = warte_bis(lambda: (lambda t: t if re.search(muster, t) else None)(self.titel()), sekunden)
+        pruefe(t, "frame title %r does not match %r" % (self.titel(), muster))
+        return t
 
     def taste(self, *keys):
         lauf(["xdotool", "windowfocus", "--sync", self.frame], env=self.env)
         for k in keys:
             lauf(["xdotool", "key", k], env=self.env)
-            time.sleep(0.4)
+            time.sleep(TAKT)
 
     def klick(self, x, y):
         lauf(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=self.env)
-        time.sleep(0.6)
+        time.sleep(TAKT)
+
+    def schirm(self):
+        """The screen's pixels as raw RGB bytes."""
+        r = lauf(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env)
+        pruefe(r.returncode == 0 and len(r.stdout) == SCHIRM[0] * SCHIRM[1] * 3, "import could not read the screen")
+        return r.stdout
+
+    def ruhig(self, sekunden=60):
+        """The screen once it has settled: two shots a moment apart alike
+        (after sekunden the last one)."""
+        vorher, ende = self.schirm(), time.time() + sekunden
+        while True:
+            time.sleep(0.25)
+            jetzt = self.schirm()
+            if jetzt == vorher or time.time() > ende:
+                return jetzt
+            vorher = jetzt
 
     def bild(self, name, crop=None):
+        """The settled screen, written to name.png in the case's folder."""
         pfad = os.path.join(self.dir, name + ".png")
-        time.sleep(0.8)
-        lauf(["import", "-window", "root", pfad], env=self.env)
-        return pfad, Bild.aus_datei(pfad, crop)
+        rgb = self.ruhig()
+        r = lauf(["convert", "-size", "%dx%d" % SCHIRM, "-depth", "8", "rgb:-", pfad], input=rgb)
+        pruefe(r.returncode == 0, "convert could not write " + pfad)
+        return pfad, Bild.aus_rgb(SCHIRM[0], SCHIRM[1], rgb, crop)
 
     def knopf(self, nr):
         """Position and look of a toolbar button: 'an', or 'aus' (grey ink)."""
@@ -325,20 +494,17 @@ class Sitzung:
         (x, y), _ = self.knopf(nr)
         self.klick(x + 8, y + 8)
 
-    def warte_ende(self, sekunden=20):
-        ende = time.time() + sekunden
-        while time.time() < ende:
-            if not self.fenster("^" + re.escape(FRAME)):
-                return True
-            time.sleep(0.3)
-        return False
+    def warte_ende(self, sekunden=60):
+        return bool(warte_bis(lambda: not self.fenster("^" + re.escape(FRAME)), sekunden))
 
     def datei(self, name):
-        pfad = os.path.join(self.dir, name)
-        if not os.path.exists(pfad):
-            pfad = os.path.join(self.work, name)
-        with open(pfad, "rb") as f:
-            return f.read()
+        """A file of the case's folder, else of its work folder; b"" while
+        there is none."""
+        for pfad in (os.path.join(self.dir, name), os.path.join(self.work, name)):
+            if os.path.exists(pfad):
+                with open(pfad, "rb") as f:
+                    return f.read()
+        return b""
 
 
 # ---------------------------------------------------------------- cases
@@ -491,8 +657,8 @@ def fall_anordnen(s, a):
     s.taste("alt+f", "Down", "Return")  # one above the other
     s.taste("alt+f", "a")  # arrange icons
     s.pruefe_knoepfe({VORIGE: "an", NAECHSTE: "aus"})
-    s.taste("ctrl+u")
-    time.sleep(1)
+    s.taste("ctrl+u")  # closes beispiel.dvi, the active one
+    pruefe(warte_bis(lambda: b"Beende lesen..." in s.datei("beispiel.prt"), 60), "Ctrl+U did not close beispiel.dvi")
     s.taste("alt+x")
     pruefe(s.warte_ende(), "Alt+X did not end the program")
 
@@ -500,8 +666,8 @@ def fall_anordnen(s, a):
 def fall_beenden(s, a):
     s.cnf()
     s.starte(a.exe, "beispiel.dvi", "zweites.dvi")
-    s.warte_titel(seite(1))
-    time.sleep(2)
+    s.warte_titel(seite(1) + r".*(zweites\.dvi|ZWEITES\.DVI)")  # both are open
+    s.ruhig()
     s.taste("alt+x")
     pruefe(s.warte_ende(), "Alt+X with three documents did not end the program")
     pruefe(s.prog.wait(20) is not None, "the program did not exit")
@@ -516,11 +682,8 @@ def fall_keine_dvi(s, a):
     lauf(["xdotool", "windowfocus", "--sync", box], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
     text = "Die ist keine DVI-Datei!".encode("cp1252")
-    ende = time.time() + 20
-    while time.time() < ende and text not in s.datei("keine.prt"):
-        time.sleep(0.5)
-    pruefe(text in s.datei("keine.prt"), "the protocol lacks 'Die ist keine DVI-Datei!'")
-    time.sleep(1)
+    pruefe(warte_bis(lambda: text in s.datei("keine.prt"), 60), "the protocol lacks 'Die ist keine DVI-Datei!'")
+    s.ruhig()
     pruefe(not re.search(seite(1), s.titel()), "a page is shown for a file that is not a DVI file")
     pruefe(s.fenster("^" + re.escape(FRAME)), "the program ended")
 
@@ -532,9 +695,7 @@ def fall_fehlender_font(s, a):
     os.remove(os.path.join(fonts, "cx", "101dpi", "cmtt10.pk"))
     s.cnf(fonts=fonts)
     s.starte(a.exe, "beispiel.dvi")
-    ende = time.time() + 30
-    while time.time() < ende and not os.path.exists(os.path.join(s.dir, "missing.fnt")):
-        time.sleep(0.5)
+    warte_bis(lambda: os.path.exists(os.path.join(s.dir, "missing.fnt")), 60)
     pruefe(b"cmtt10" in s.datei("missing.fnt"), "cmtt10 is not in the missing-font file")
     for _ in range(3):  # answer any message box
         s.taste("Return")
@@ -656,7 +817,7 @@ def gelesene_bilder(prt, n):
     (folder, file) in lower case with doubled and "." parts of the path
     folded."""
     muster = re.compile(r"^Lese Bitmapdatei: (.*?)\r?$", re.M)
-    ende = time.time() + 20
+    ende = time.time() + 60
     while True:
         text = open(prt, "rb").read().decode("cp1252") if os.path.exists(prt) else ""
         namen = muster.findall(text)
@@ -719,9 +880,7 @@ def fall_dialoge(s, a):
     dlg = s.warte_fenster("^DVI-Datei laden$")
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "key", "Escape"], env=s.env)
-    ende = time.time() + 10
-    while time.time() < ende and s.fenster("^DVI-Datei laden$"):
-        time.sleep(0.3)
+    warte_bis(lambda: not s.fenster("^DVI-Datei laden$"), 60)
     pruefe(not s.fenster("^DVI-Datei laden$"), "Escape did not close the open dialog")
     s.warte_titel(seite(1) + r".*zweites\.dvi")
     # Loading settings proposes the parameter files beside dvi.cnf.

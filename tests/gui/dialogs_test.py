@@ -47,13 +47,8 @@ def dialog(s, titel):
     return s.warte_fenster("^" + re.escape(titel) + "$", 15)
 
 
-def weg(s, titel, sekunden=10):
-    ende = time.time() + sekunden
-    while time.time() < ende:
-        if not s.fenster("^" + re.escape(titel) + "$"):
-            return True
-        time.sleep(0.3)
-    return False
+def weg(s, titel, sekunden=60):
+    return bool(bwgui.warte_bis(lambda: not s.fenster("^" + re.escape(titel) + "$"), sekunden))
 
 
 def schliesse_mit(s, titel, *keys):
@@ -74,13 +69,9 @@ def sichern(s, name):
     taste_in(s, dlg, "End", "shift+Home")
     tippe(s, s.winpfad(pfad))
     taste_in(s, dlg, "Return")
-    ende = time.time() + 10
-    while time.time() < ende and not os.path.exists(pfad):
-        time.sleep(0.3)
-    pruefe(os.path.exists(pfad), "nothing was saved to " + name)
-    time.sleep(0.5)
-    with open(pfad, "rb") as f:
-        return [z.rstrip("\r") for z in f.read().decode("cp1252").split("\n")]
+    daten = bwgui.warte_datei(pfad)
+    pruefe(daten is not None, "nothing was saved to " + name)
+    return [z.rstrip("\r") for z in daten.decode("cp1252").split("\n")]
 
 
 def zeilen_nach_art(zeilen):
@@ -116,7 +107,7 @@ def fall_gehe_zu(s, a):
     s.warte_titel(seite(10))
     # The number shown is the current page's: confirmed, nothing moves.
     gehe_zu(s, "Return")
-    time.sleep(1)
+    s.ruhig()
     pruefe(re.search(seite(10), s.titel()), "confirming the shown number moved: %r" % s.titel())
     gehe_zu(s, "1", "2", "Return")  # the field starts selected: typing replaces it
     s.warte_titel(seite(12))
@@ -137,7 +128,7 @@ def fall_gehe_zu(s, a):
     gehe_zu(s, "x", "Return")
     gehe_zu(s, "7", "Tab", "space", "Return")
     gehe_zu(s, "1", "1", "Escape")
-    time.sleep(1)
+    s.ruhig()
     pruefe(re.search(seite(10), s.titel()), "the page changed: %r" % s.titel())
     pruefe(not s.fenster("^Blattwerk$"), "a message box came up")
 
@@ -226,7 +217,6 @@ def aendere_pfade(s, ende):
 def aendere_layout(s, ende):
     menue_optionen(s, "m")
     dlg = dialog(s, LAYOUT)
-    time.sleep(0.5)
     pruefe(offen_unter(s, dlg) == 0, "the strip does not show the first tab selected")
     taste_in(s, dlg, "space", "Tab", "Tab")  # "Seite Aktiv" ticked, on to "Linker Rand"
     tippe(s, "1cm\t2cm")
@@ -354,9 +344,7 @@ def fall_cnf_laden(s, a):
     s.taste("ctrl+o")
     oeffne_mit_dialog(s, "DVI-Datei laden", os.path.join(s.work, "beispiel.dvi"))
     s.warte_titel(seite(1))
-    ende = time.time() + 20
-    while time.time() < ende and not os.path.exists(missing):
-        time.sleep(0.3)
+    bwgui.warte_bis(lambda: os.path.exists(missing), 60)
     pruefe(os.path.exists(missing) and b"cmtt10" in s.datei("geladen.fnt"),
            "cmtt10 is not recorded in the loaded file's missing-font file")
     pruefe(not os.path.exists(os.path.join(s.dir, "missing.fnt")), "the missing-font file of dvi.cnf was written")

@@ -59,13 +59,9 @@ def gelesen(s, prt):
         return f.read().count(b"Lese Datei: ")
 
 
-def warte(bedingung, text, sekunden=20):
-    ende = time.time() + sekunden
-    while time.time() < ende:
-        if bedingung():
-            return
-        time.sleep(0.3)
-    raise Fehler(text)
+def warte(bedingung, text, sekunden=60):
+    if not bwgui.warte_bis(bedingung, sekunden):
+        raise Fehler(text)
 
 
 def frames(s):
@@ -111,7 +107,8 @@ def fall_neu_lesen(s, a):
     ref = referenz(s, os.path.join(s.dir, "schleife.dvi"), 2)
     if ref:
         warte(lambda: zeigt(s, ref, "neu2"), "the window does not show bwrender's new page 2", 10)
-    # Written slowly in pieces: read once it is complete, not before.
+    # Written slowly in pieces: read once it is complete, not before. The
+    # pauses are the writer's pace (a slow TeX), not waits for the viewer.
     pfad = os.path.join(s.dir, "schleife.dvi")
     with open(pfad, "wb") as f:
         f.write(alt[:len(alt) // 2])
@@ -243,7 +240,7 @@ def fall_feindlich(s, a):
     lauf(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1"], env=s.env)
     text = "Unzulässiger Dateiname im Special!".encode("cp1252")
     warte(lambda: text in s.datei("boese.prt"), "the hostile name was not refused")
-    time.sleep(1)
+    s.ruhig()
     pruefe(not os.path.exists(os.path.join(s.dir, "editor_args.txt")), "the editor ran on a hostile name")
 
 

@@ -24,7 +24,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
@@ -49,11 +48,8 @@ def ohne_cmtt10(s):
     s.cnf(fonts=fonts)
 
 
-def warte_weg(s, muster, sekunden=10):
-    ende = time.time() + sekunden
-    while time.time() < ende and s.fenster(muster):
-        time.sleep(0.3)
-    return not s.fenster(muster)
+def warte_weg(s, muster, sekunden=60):
+    return bool(bwgui.warte_bis(lambda: not s.fenster(muster), sekunden))
 
 
 def fall_tasten(s, a):
@@ -72,14 +68,15 @@ def fall_tasten(s, a):
     # Answered by its mnemonic, not by Return: under Wine the first
     # Return to a new dialog is lost and reaches the frame afterwards.
     for _ in range(4):
-        if not s.fenster("^Blattwerk$"):
+        box = s.fenster("^Blattwerk$")
+        if not box:
             break
-        lauf(["xdotool", "windowfocus", "--sync", s.fenster("^Blattwerk$")[0]], env=s.env)
+        lauf(["xdotool", "windowfocus", "--sync", box[0]], env=s.env)
         lauf(["xdotool", "key", "n"], env=s.env)
-        time.sleep(1)
+        warte_weg(s, "^Blattwerk$", 10)
     pruefe(warte_weg(s, "^Blattwerk$"), "the box did not go")
     s.warte_titel(seite(1) + r".*beispiel\.dvi")
-    time.sleep(2)
+    s.ruhig()
     pruefe(s.fenster("^" + re.escape(FRAME)), "the program ended")
     for dialog in ("^DVI-Datei laden$", "^Info "):
         pruefe(not s.fenster(dialog), "a dialog opened from behind the box: " + dialog)
@@ -107,13 +104,19 @@ def aktion(s, rnd, was):
         s.taste("alt+f", "n")
     elif was == "drucken":  # the print dialog, or the box that there is no printer
         s.taste("alt+d", "a")
-        time.sleep(1)
-        lauf(["xdotool", "key", "Escape"], env=s.env)
-        time.sleep(0.5)
+        muster = "^(Drucken|Print|Blattwerk)$"
+        bwgui.warte_bis(lambda: s.fenster(muster), 30)
+        for _ in range(3):
+            offen = s.fenster(muster)
+            if not offen:
+                break
+            lauf(["xdotool", "windowfocus", "--sync", offen[0]], env=s.env)
+            lauf(["xdotool", "key", "Escape"], env=s.env)
+            warte_weg(s, muster, 10)
     elif was == "maximieren":  # a double click on a document window's caption
         lauf(["xdotool", "mousemove", str(x + 150), str(y + 80), "click", "--repeat", "2", "--delay", "80", "1"],
              env=s.env)
-        time.sleep(1)
+        s.ruhig()
     elif was == "klick":
         s.klick(x + rnd.randrange(10, w - 10), y + rnd.randrange(70, h - 10))
     else:
@@ -137,7 +140,6 @@ def pruefe_leer(s, name):
     for _ in range(2):
         s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
-    time.sleep(1)
     x, y, w, h = s.geometrie()
     pfad, b = s.bild(name)
     # Below the info line, inside the frame's borders.
@@ -166,14 +168,12 @@ def fall_leer_druck(s, a):
         print("no CUPS at hand")
         return bwgui.SKIP
     with print_test.Warteschlange() as q:
-        # The printer queue's own prefix: Wine takes the CUPS queues into it.
-        prefix = os.path.join(s.work, "druck-prefix")
-        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        # Before Wine first runs in the session's prefix: Wine takes the
+        # CUPS queues into it.
+        s.env.update(CUPS_SERVER=q.sock)
         if not q.bereit():
             print("no printer queue could be started")
             return bwgui.SKIP
-        if not os.path.isdir(prefix):
-            lauf(["wineboot", "-i"], env=s.env)
         s.cnf()
         for name, tasten in ANORDNUNGEN:
             s.starte(a.exe, "beispiel.dvi", "zweites.dvi")

@@ -97,13 +97,13 @@ class Warteschlange:
         r = lauf(["lpstat", "-W", "completed", "-o", DRUCKER], env=self.env)
         return len([z for z in r.stdout.decode(errors="replace").splitlines() if z.strip()])
 
-    def warte_auf_jobs(self, anzahl, sekunden=30):
-        ende = time.time() + sekunden
-        while time.time() < ende:
-            if self.fertige_jobs() >= anzahl and lauf(["lpstat", "-o", DRUCKER], env=self.env).stdout.strip() == b"":
-                return True
-            time.sleep(0.3)
-        return False
+    def leer(self):
+        """No job waits or prints."""
+        return lauf(["lpstat", "-o", DRUCKER], env=self.env).stdout.strip() == b""
+
+    def warte_auf_jobs(self, anzahl, sekunden=120):
+        """Until anzahl jobs are done and none is left in the queue."""
+        return bool(bwgui.warte_bis(lambda: self.fertige_jobs() >= anzahl and self.leer(), sekunden))
 
     def __exit__(self, *exc):
         if self.cupsd and self.cupsd.poll() is None:
@@ -224,11 +224,9 @@ def in_datei(q, s, a, refs):
     datei = os.path.join(s.dir, "druckdatei.ps")
     vorher = q.fertige_jobs()
     lauf_test(s, a, "PrintRange.IntoAFile", True, BW_DRUCKDATEI=s.winpfad(datei))
-    ende = time.time() + 30
-    while time.time() < ende and not os.path.exists(datei):
-        time.sleep(0.3)
-    pruefe(os.path.exists(datei), "into_file: nothing was written to " + datei)
-    time.sleep(1)
+    pruefe(bwgui.warte_datei(datei) is not None, "into_file: nothing was written to " + datei)
+    # print_test.exe has ended: a job it sent is in the queue, until printed.
+    pruefe(bwgui.warte_bis(q.leer, 120), "into_file: the queue does not empty")
     pruefe(not os.path.exists(q.ausgabe), "into_file: the job went to the printer as well")
     pruefe_job(s, datei, refs, "into_file", 300, [[2]])
     pruefe(q.fertige_jobs() == vorher, "into_file: a job went through the queue")
@@ -245,7 +243,9 @@ def programm(q, s, a, ref):
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
     pruefe(q.warte_auf_jobs(vorher + 1), "program: no job after the print dialog")
-    time.sleep(1)
+    # The viewer idle again (its screen settled), every job it sent printed.
+    s.ruhig()
+    pruefe(q.warte_auf_jobs(vorher + 1), "program: the queue does not empty")
     pruefe(q.fertige_jobs() == vorher + 1, "program: more than one job")
     pruefe_blatt(q, s, ref, "programm", 300, [[1]])
     pruefe(b"Schicke Daten an den Drucker" in s.datei("beispiel.prt"),
@@ -269,13 +269,11 @@ def drucken(a):
     if not os.path.exists(dvi):
         print("no sample in %s: run bwgui.py setup first" % work)
         return SKIP
-    prefix = os.path.join(work, "druck-prefix")
     with Warteschlange() as q, bwgui.Sitzung(work, "drucken") as s:
-        # A prefix of its own: Wine takes the CUPS queues into the prefix it runs in.
-        s.env.update(WINEPREFIX=prefix, CUPS_SERVER=q.sock)
+        # Before Wine first runs in the session's prefix: Wine takes the
+        # CUPS queues into it.
+        s.env.update(CUPS_SERVER=q.sock)
         queue = q.bereit()
-        if not os.path.isdir(prefix):
-            lauf(["wineboot", "-i"], env=s.env)
         s.cnf()
         if not queue:
             print("no printer queue could be started: the memory device context only")
@@ -286,8 +284,8 @@ def drucken(a):
         for tests, name, dpi, blaetter in LAEUFE:
             vorher = q.fertige_jobs()
             lauf_test(s, a, tests, True)
+            # print_test.exe has ended: every job it sent is done once the queue is empty.
             pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
-            time.sleep(1)
             pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
             pruefe_blatt(q, s, ref, name, dpi, blaetter)
         in_datei(q, s, a, ref)

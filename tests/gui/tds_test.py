@@ -153,7 +153,8 @@ def fall_tds(s, a):
     pfade_setzen(s, maker)
     gesichert = sichern(s, "tds.cnf")
     oeffne(s, os.path.join(s.work, DOC))
-    time.sleep(1)
+    bwgui.warte_bis(lambda: aufrufe(s) == soll, 60)
+    s.ruhig()
     ist = aufrufe(s)
     pruefe(ist == soll, "the maker ran with %r, expected %r" % (ist, soll))
     for d in fehlende:
@@ -165,7 +166,7 @@ def fall_tds(s, a):
     s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
     oeffne(s, os.path.join(s.work, DOC))
-    time.sleep(1)
+    s.ruhig()
     pruefe(aufrufe(s) == soll, "opened again, the maker ran: %r" % aufrufe(s))
     s.taste("alt+x")
     pruefe(s.warte_ende(), "Alt+X did not end the program")
@@ -176,7 +177,7 @@ def fall_tds(s, a):
     shutil.copy(os.path.join(s.dir, "tds.cnf"), os.path.join(s.dir, "dvi.cnf"))
     s.starte(a.exe, DOC)
     warte_seite(s, "new process")
-    time.sleep(1)
+    s.ruhig()
     pruefe(aufrufe(s) == soll, "in a new process the maker ran: %r" % aufrufe(s))
     if not refs:
         print("the page is not compared: no bwrender writes PNG files")
