@@ -27,6 +27,7 @@
 #include "bench/baseline_window.h"
 #include "shell/shell.h"
 #include "tests/gui/test_frame.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -283,17 +284,6 @@ void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t 
 
 // The edit loop: the file rewritten as TeX writes it, in blocks of
 // 8 KB, alternately with the contents of two documents.
-std::string inhalt(const std::string& pfad) {
-    std::string r;
-    FILE* f = std::fopen(pfad.c_str(), "rb");
-    if (!f) return r;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
-    std::fclose(f);
-    return r;
-}
-
 bool schreibe_wie_tex(const std::string& pfad, const std::string& bytes) {
     HANDLE h = CreateFileA(pfad.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -346,7 +336,7 @@ double neu_bis_bild(const std::string& pfad, const std::string& bytes) {
 void edit_loop(const std::string& fixtures, int runs) {
     einstellen(fixtures, 101);
     std::printf("--- edit loop, 101 dpi\n");
-    std::string a = inhalt(fixtures + "\\dvi\\plain_fonts.dvi"), b = inhalt(fixtures + "\\dvi\\latex_article.dvi");
+    std::string a = file_text(fixtures + "\\dvi\\plain_fonts.dvi"), b = file_text(fixtures + "\\dvi\\latex_article.dvi");
     char voll[MAX_PATH];
     if (a.empty() || b.empty() || !GetFullPathNameA("zyklus.dvi", sizeof voll, voll, nullptr)) {
         std::printf("no documents for the edit loop\n");
