@@ -13,8 +13,12 @@
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/interpreter.h"
+#include "engine/page_bitmap.h"
+#include "engine/pages.h"
 #include "render/display_buffer.h"
+#include "render/ps_figure.h"
 #include "tests/support/dvi_writer.h"
+#include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"
 #include "tests/support/test_doc.h"
 
@@ -82,6 +86,26 @@ TEST(RenderBenchmark, TextPages) {
                     t.doc->seiten[SEITEN - 1]->hoehe, zoom, ms_seit(t1) / 10);
         ASSERT_NE(t.doc->display, nullptr);
     }
+}
+
+// A page with one EPS figure three inches wide: the first showing runs
+// Ghostscript, the second takes the image kept from the first.
+TEST(RenderBenchmark, EpsFigurePage) {
+    std::string eps = std::string(BW_BINARY_DIR) + "/fixtures/dvi/kreis.eps";
+    if (!fs::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
+    TestDoc t;
+    USER = EX;
+    ps_figuren_vergessen();
+    ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=20 lly=30 urx=164 ury=102 rwi=2160", 1), "figur.dvi"), 1);
+    for (const char* wann : {"first", "second"}) {
+        auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(read_page(t.doc, 0), 0);
+        double zeit = ms_seit(t0);
+        ASSERT_GT(tinte(t.doc->seiten[0]), 0);
+        std::printf("[ figures  ] page with one EPS figure at 300 dpi, %s showing: %.2f ms\n", wann, zeit);
+        free_bitmap(t.doc->seiten[0]);
+    }
+    EXPECT_EQ(ps_figuren_fehlend(), 0);
 }
 
 }  // namespace

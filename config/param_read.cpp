@@ -186,12 +186,19 @@ void zeile_r(Zeile& z) {
     feld(z, RAND_U, 7, true);
 }
 
+// #D <FARB_SPEC><PSFIG_SPEC><PS_SPEC>: the dvips family's switches.
+void zeile_d(Zeile& z) {
+    flag_zeichen(z, FARB_SPEC);
+    flag_zeichen(z, PSFIG_SPEC);
+    flag_zeichen(z, PS_SPEC);
+}
+
 void zeile_z(const char* l) {
     int32_t wert = zahl_wert(l);
     setze_vergroesserung(wert == 0 ? 1000 : wert);
 }
 
-bool ist_kennung(int32_t c) { return c != 0 && std::strchr("AEFGIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }
+bool ist_kennung(int32_t c) { return c != 0 && std::strchr("ADEFGHIKLMNOPQRSZ", static_cast<int>(c)) != nullptr; }
 
 // Reads the rest of the line and applies it by its kind letter.
 void zeile_anwenden(FHANDLE fh, char art) {
@@ -205,6 +212,8 @@ void zeile_anwenden(FHANDLE fh, char art) {
         case 'M': setze_text(MISSING, sizeof MISSING, zeile); break;
         case 'K': setze_text(FONT_MAKER, sizeof FONT_MAKER, zeile); break;
         case 'E': setze_text(EDITOR, sizeof EDITOR, zeile); break;
+        case 'H': setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, zeile); break;
+        case 'D': zeile_d(z); break;
         case 'G': zeile_g(z); break;
         case 'Z': zeile_z(zeile); break;
         case 'F': zeile_f(zeile); break;

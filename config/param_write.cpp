@@ -1,6 +1,7 @@
 // Writing the parameter file: all thirteen line kinds, in a fixed order,
-// then #K for the font maker and #E for the editor when they are set (so
-// that a file without them is written as it always was).
+// then #K for the font maker, #E for the editor, #H for Ghostscript when
+// they are set and #D when a switch of the dvips family is off (so that
+// a file without them is written as it always was).
 #include <cstdio>
 
 #include "config/param_file.h"
@@ -61,6 +62,10 @@ void zeile_i(char* b) {
                   int(EM_Y), int(KRANICH_SPEC), int(CSG_SPEC), int(EPIC_SPEC), int(PASTEX_SPEC));
 }
 
+void zeile_d(char* b) {
+    std::snprintf(b, SCHREIB_PUFFER, "#D %i%i%i", int(FARB_SPEC != 0), int(PSFIG_SPEC != 0), int(PS_SPEC != 0));
+}
+
 void formatiert(FHANDLE fh, void (*format)(char*)) {
     char zeile[SCHREIB_PUFFER];
     format(zeile);
@@ -87,6 +92,8 @@ int16_t write_parameter_datei(const char* datei) {
     formatiert(fh, zeile_i);
     if (FONT_MAKER[0]) text_zeile(fh, "#K ", FONT_MAKER);
     if (EDITOR[0]) text_zeile(fh, "#E ", EDITOR);
+    if (GHOSTSCRIPT[0]) text_zeile(fh, "#H ", GHOSTSCRIPT);
+    if (!FARB_SPEC || !PSFIG_SPEC || !PS_SPEC) formatiert(fh, zeile_d);
     Fclose(fh);
     return 1;
 }

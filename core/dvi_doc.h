@@ -51,6 +51,7 @@ struct DSTATUS {
 };
 
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
+struct FARB_DOC;     // the document's colour stacks (render/colour.h)
 struct BILD_GESPEICHERT;  // the images of the page being read (render/image.h)
 
 // One page.
@@ -174,6 +175,11 @@ struct DVI_DOC {
     // mark that ends them all once their nesting went too deep.
     int16_t vf_tiefe;
     uint8_t vf_abbruch;
+    // The colour specials' state, made when the first one is met; null
+    // for a document without colour.
+    FARB_DOC* farben;
+    // PostScript and PDF specials passed over on the page being read.
+    int32_t ps_specials;
     // Local fonts of the document's virtual fonts, one record per font
     // name and size, and the packet commands the virtual character being
     // set has cost so far, nested characters included.

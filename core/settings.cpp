@@ -23,6 +23,9 @@
     X(int32_t, CSG_SPEC, 1)              \
     X(int32_t, EPIC_SPEC, 1)             \
     X(int32_t, PASTEX_SPEC, 1)           \
+    X(int32_t, FARB_SPEC, 1)             \
+    X(int32_t, PSFIG_SPEC, 1)            \
+    X(int32_t, PS_SPEC, 1)               \
     X(int32_t, BREITE_ON, 0)             \
     X(int32_t, HOEHE_ON, 0)              \
     X(int32_t, UNSORT_ON, 0)             \
@@ -71,7 +74,8 @@
     X(DRIVER, 128, "A:\\tex\\img.ttp")                \
     X(OPTIONEN, 18, "")                               \
     X(PARA_DAT, 128, "dvi.cnf")                       \
-    X(EDITOR, 128, "")
+    X(EDITOR, 128, "")                                \
+    X(GHOSTSCRIPT, 128, "")
 
 #define BW_DEFINE_ZAHL(typ, name, wert) typ name = wert;
 #define BW_DEFINE_TEXT(name, groesse, wert) char name[groesse] = wert;

@@ -29,6 +29,9 @@ extern int32_t SHOW_IMG;
 extern int32_t SKAL_EMTEX;
 extern int16_t EM_X, EM_Y;
 extern int32_t EMTEX_SPEC, KRANICH_SPEC, CSG_SPEC, EPIC_SPEC, PASTEX_SPEC;
+// The dvips family: colour specials, PostScript figures (PSfile=,
+// psfile=) and the PostScript and PDF specials passed over quietly.
+extern int32_t FARB_SPEC, PSFIG_SPEC, PS_SPEC;
 extern char RAND_L[8], RAND_O[8], RAND_R[8], RAND_U[8];
 extern char D_RAND_L[8], D_RAND_O[8];
 extern int32_t BREITE_ON;
@@ -67,6 +70,9 @@ extern char PARA_DAT[128];
 // The editor's command line for the inverse search (%f file, %l line);
 // empty: none.
 extern char EDITOR[128];
+// Ghostscript for PostScript figures; empty: "gs" on the path
+// (gswin32c.exe, gswin64c.exe on Windows).
+extern char GHOSTSCRIPT[128];
 
 // Copies text into a setting of `size` bytes, cut to size - 1 characters.
 void setze_text(char* setting, int size, const char* text);

@@ -3,6 +3,7 @@
 #include "engine/document.h"
 
 #include "core/cache.h"
+#include "render/colour.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -135,6 +136,7 @@ int FreeDoc(DVI_DOC* doc) {
     free_if(doc->kommentar);
     free_if(doc->stack);
     free_if(doc->seiten);
+    farbe_frei(doc);
     if (doc->display) free_display_buffer(doc);
     MHANDLE h = plat_global_handle(doc);
     if (h) {

@@ -11,6 +11,7 @@
 #include "engine/vf_char.h"
 #include "fonts/pk_font.h"
 #include "platform/platform.h"
+#include "render/colour.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ void geclippt(SEITE* seite, int32_t x, int32_t y, int32_t vw, const ZCHN* z, int
     if (tmp != lokal) plat_free(tmp);
 }
 
+// A glyph in a light colour clears the pixels it covers, one by one
+// (white text is rare enough not to need the byte-wise path).
+void geloescht(SEITE* seite, int64_t x, int64_t y, const ZCHN* z, int64_t rows, const uint8_t* src) {
+    int64_t zeile = 16 * (int64_t)seite->wweite;
+    size_t bytes = (size_t)((z->w + 7) / 8);
+    for (int64_t r = 0; r < rows; ++r) {
+        uint8_t* ziel = seite->bitmap + 2 * (size_t)seite->wweite * (size_t)(y + r);
+        for (int32_t c = 0; c < z->w; ++c) {
+            int64_t px = x + c;
+            if (px < 0 || px >= zeile || !(src[(size_t)r * bytes + (size_t)(c / 8)] & (0x80 >> (c % 8)))) continue;
+            ziel[px / 8] &= (uint8_t)~(0x80 >> (px % 8));
+        }
+    }
+}
+
 }  // namespace
 
 void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
@@ -130,7 +146,9 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
     if (y + rows > seite->hoehe) rows = seite->hoehe - y;
     if (rows <= 0) return;
 
-    if (x >= 0 && x + z->w <= zeile)
+    if (papierfarbe(doc))
+        geloescht(seite, x, y, z, rows, src);
+    else if (x >= 0 && x + z->w <= zeile)
         copy_to_bitmap(seite->bitmap, (int32_t)x, seite->wweite, (int32_t)y, z->w, (int32_t)rows, src);
     else
         geclippt(seite, (int32_t)x, (int32_t)y, (int32_t)vw, z, (int32_t)rows, src);

@@ -10,10 +10,12 @@
 #include "core/dvi_doc.h"
 #include "core/pixel.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "engine/interpreter_intern.h"
 #include "engine/placement.h"
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
+#include "render/ps_family.h"
 #include "render/special.h"
 
 namespace {
@@ -109,7 +111,8 @@ int font_wahl(DVI_DOC* doc, LAUF* lauf, int n, int32_t k) {
 }
 
 // xxx1..4 239-242 k[n] x[k]; the text buffer holds 256 bytes, so the
-// longest special read is 254 bytes.
+// longest special read is 254 bytes. A longer one of the PostScript
+// family (hyperref writes them by the kilobyte) is passed over quietly.
 int special(DVI_DOC* doc, LAUF* lauf, int n) {
     if (!verfuegbar(doc, (uint32_t)n)) return defekt(doc, lauf);
     uint32_t k = lies_unsigned(doc, n);
@@ -123,8 +126,13 @@ int special(DVI_DOC* doc, LAUF* lauf, int n) {
         }
         return WEITER;
     }
-    WriteLN(doc, "Zu langes Special! (>256)");
-    if (!verfuegbar(doc, k)) return defekt(doc, lauf);
+    bool da = verfuegbar(doc, k);
+    if (da && PS_SPEC && ps_familie((const char*)doc->cp, k)) {
+        if (lauf->seite) ps_uebergangen(doc);
+    } else {
+        WriteLN(doc, "Zu langes Special! (>256)");
+    }
+    if (!da) return defekt(doc, lauf);
     doc->cp += k;
     return WEITER;
 }

@@ -11,6 +11,7 @@
 #include "core/pixel.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "engine/colour_pages.h"
 #include "engine/interpreter.h"
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
@@ -19,6 +20,7 @@
 #include "fonts/font_table.h"
 #include "render/emtex.h"
 #include "render/image.h"
+#include "render/ps_family.h"
 #include "render/units.h"
 
 namespace {
@@ -258,6 +260,8 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
         return -1;
     }
     lauf->in_seite = true;
+    farbe_seitenanfang(doc, doc->seite, lauf->seite);
+    doc->ps_specials = 0;
     // A page read afresh (again in strips, or after it grew) records its
     // source positions afresh; a layout sheet collects those of its pages.
     if (lauf->layout_nummer < 0) src_leeren(lauf->seite);
@@ -290,8 +294,10 @@ int end_of_page(DVI_DOC* doc, LAUF* lauf) {
     int r = ueberlauf(doc, lauf, doc->max_y, doc->off_y, &doc->old_max_y, doc->status.hoehe, 3233);
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);
     if (r != WEITER) return r;
+    if (lauf->layout_nummer < 0) farbe_seitenende(doc, doc->seite);
     grenze_melden(doc);
     seite_beenden(doc);
+    ps_seitenende(doc);
     protokoll_nr(doc, "Seite ", seiten_nr(doc), " gelesen!");
     return 1;
 }

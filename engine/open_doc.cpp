@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "engine/interpreter.h"
 #include "engine/pages.h"
+#include "engine/paper_size.h"
 #include "fonts/missing.h"
 #include "platform/display.h"
 #include "render/units.h"
@@ -180,12 +181,15 @@ void seiten_geometrie(DVI_DOC* doc) {
     doc->min_y = auf32((int64_t)read_pixel(D_RAND_O, doc->v_dpi) - read_pixel(RAND_O, doc->v_dpi));
     doc->off_x = read_pixel(RAND_R, doc->h_dpi);
     doc->off_y = read_pixel(RAND_U, doc->v_dpi);
-    doc->status.weite = BREITE_ON ? 1 : 0;
-    doc->status.hoehe = HOEHE_ON ? 1 : 0;
-    if (BREITE_ON)
-        doc->max_x = h_pixel_sp(doc, auf32((int64_t)read_pixel(BREITE, doc->h_dpi) + doc->min_x + doc->off_x));
-    if (HOEHE_ON)
-        doc->max_y = v_pixel_sp(doc, auf32((int64_t)read_pixel(HOEHE, doc->v_dpi) + doc->min_y + doc->off_y));
+    // The paper a document names sets the size of a side the user left free.
+    int32_t breite = 0, hoehe = 0;
+    bool papier = (!BREITE_ON || !HOEHE_ON) && papier_der_datei(doc, &breite, &hoehe);
+    if (BREITE_ON) breite = read_pixel(BREITE, doc->h_dpi);
+    if (HOEHE_ON) hoehe = read_pixel(HOEHE, doc->v_dpi);
+    doc->status.weite = BREITE_ON || papier ? 1 : 0;
+    doc->status.hoehe = HOEHE_ON || papier ? 1 : 0;
+    if (doc->status.weite) doc->max_x = h_pixel_sp(doc, auf32((int64_t)breite + doc->min_x + doc->off_x));
+    if (doc->status.hoehe) doc->max_y = v_pixel_sp(doc, auf32((int64_t)hoehe + doc->min_y + doc->off_y));
     doc->min_x = h_pixel_sp(doc, doc->min_x);
     doc->off_x = h_pixel_sp(doc, doc->off_x);
     doc->min_y = v_pixel_sp(doc, doc->min_y);

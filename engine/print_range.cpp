@@ -11,9 +11,9 @@
 #include "core/runtime.h"
 #include "platform/display.h"
 
-namespace {
-
 const char* const KEINE_SEITE_IM_BEREICH = "Im Druckbereich liegt keine Seite!";
+
+namespace {
 
 int32_t nummer(const DVI_DOC* doc, int32_t i) { return doc->status.physikal ? i : doc->seiten[i]->nr; }
 

@@ -4,6 +4,9 @@
 
 struct DVI_DOC;
 
+// The protocol line when a range holds no page.
+extern const char* const KEINE_SEITE_IM_BEREICH;
+
 // Prints the pages numbered `start` to `ende` (physical indices when the
 // document counts pages physically, else TeX's counter 0) in one job:
 // from `start` towards `ende`, so backwards when `start` is the larger;

@@ -11,6 +11,7 @@
 #include "fonts/font_table.h"
 #include "platform/platform.h"
 #include "render/image.h"
+#include "render/ps_figure.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void find_free_mem(DVI_DOC* doc, int32_t left) {
     uint32_t gewuenscht = (uint32_t)left;
     while (plat_largest_free(gewuenscht) < gewuenscht) {
         if (free_page(doc)) continue;
+        if (ps_figur_frei()) continue;
         if (free_font(doc, 1)) continue;
         if (doc->cache_all) {
             nur_noch_seite(doc);

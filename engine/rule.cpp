@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/placement.h"
 #include "render/bitmap.h"
+#include "render/colour.h"
 
 namespace {
 
@@ -52,5 +53,5 @@ void put_box(DVI_DOC* doc, int32_t weite, int32_t hoehe, int16_t add, SEITE* sei
     if (l + d > zeile) d = zeile - l;
 
     if (f <= 0 || d <= 0) return;
-    box_to_bitmap(seite->bitmap, 2 * seite->wweite, (int32_t)l, (int32_t)t, (int32_t)d, (int32_t)f);
+    box_in_bitmap(seite->bitmap, 2 * seite->wweite, (int32_t)l, (int32_t)t, (int32_t)d, (int32_t)f, papierfarbe(doc));
 }

@@ -134,6 +134,7 @@ const int FEHLENDE = 256;
 FEHLENDER_FONT fehlende[FEHLENDE];
 int32_t fehlende_mag[FEHLENDE];
 int fehlend;
+long fehlgeschlagen;
 
 void merken(const DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     FEHLENDER_FONT f;
@@ -153,9 +154,12 @@ void merken(const DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) 
 
 int fehlende_fonts() { return fehlend; }
 
+long fehlgeschlagene_fontsuchen() { return fehlgeschlagen; }
+
 const FEHLENDER_FONT* fehlender_font(int i) { return i >= 0 && i < fehlend ? &fehlende[i] : nullptr; }
 
 void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
+    fehlgeschlagen++;
     merken(doc, dvi, font, mag);
     // No list asked for: the protocol line alone.
     bool ohne_datei = VERSION != REIHER_TEX && !MISSING[0];

@@ -19,4 +19,7 @@ struct FEHLENDER_FONT {
     int32_t dpi;  // the resolution sought
 };
 int fehlende_fonts();
+// Font searches that failed in this process, each one counted (also those
+// of a font and magnification recorded before).
+long fehlgeschlagene_fontsuchen();
 const FEHLENDER_FONT* fehlender_font(int i);  // null outside 0 .. fehlende_fonts() - 1

@@ -21,6 +21,8 @@ void fuzz_einstellungen() {
     PROTOKOLL_DATEI = 1;
     std::string m = temp_dir() + "/fuzz_missing.fnt";
     setze_text(MISSING, sizeof MISSING, m.c_str());
+    // Figures are read and framed, but no Ghostscript is started.
+    setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "/nonexistent/bw-fuzz-no-gs");
     std::string baum = std::string(BW_BINARY_DIR) + "/fixtures/trees/emtex";
     VERSION = EM_TEX;
     setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());

@@ -38,6 +38,11 @@ int plat_file_stamp(const char* name, PLAT_STEMPEL* st);
 // name is empty or the path does not fit into size bytes.
 int plat_full_path(const char* name, char* out, int size);
 
+// The name as the system's own programs take it ("\" to "/" and the
+// drive dropped on POSIX, unchanged on Win32); 0 (and "") when it does
+// not fit into size bytes.
+int plat_native_name(const char* name, char* out, int size);
+
 // Directory listing: every entry of dir once. Entries "." and ".." are
 // delivered too; callers skip names that begin with ".".
 struct PLAT_DIRENT {

@@ -111,6 +111,17 @@ int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
 // As GetFullPathNameA: relative to the current directory, "." and ".."
 // resolved by the name alone, and the result in the data model's form
 // (backslashes; no drive, as there are none here).
+int plat_native_name(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    std::string path = native_path(name);
+    if (path.size() >= (size_t)size) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 1;
+}
+
 int plat_full_path(const char* name, char* out, int size) {
     std::string path = native_path(name);
     if (path.empty() || out == nullptr || size <= 0) return 0;

@@ -101,6 +101,17 @@ int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
     return 1;
 }
 
+int plat_native_name(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    size_t n = name ? std::strlen(name) : 0;
+    if (n >= (size_t)size) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, name ? name : "", n + 1);
+    return 1;
+}
+
 int plat_full_path(const char* name, char* out, int size) {
     if (name == nullptr || name[0] == 0 || out == nullptr || size <= 0) return 0;
     DWORD n = GetFullPathNameA(name, static_cast<DWORD>(size), out, nullptr);

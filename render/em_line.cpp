@@ -31,13 +31,20 @@ struct FLAECHE {
     int64_t zeile;  // bytes per row
     int64_t xmax;   // last column that takes ink
     int64_t hoehe;
+    bool loeschen;  // a line in a light colour clears what it covers
 };
 
-FLAECHE flaeche(SEITE* s) { return FLAECHE{s->bitmap, 2 * (int64_t)s->wweite, 16 * (int64_t)s->wweite - 2, s->hoehe}; }
+FLAECHE flaeche(SEITE* s, bool loeschen) {
+    return FLAECHE{s->bitmap, 2 * (int64_t)s->wweite, 16 * (int64_t)s->wweite - 2, s->hoehe, loeschen};
+}
 
 void punkt(const FLAECHE& f, int64_t x, int64_t y) {
     if (x < 0 || x > f.xmax || y < 0 || y >= f.hoehe) return;
-    f.bits[y * f.zeile + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+    uint8_t m = (uint8_t)(0x80 >> (x % 8));
+    if (f.loeschen)
+        f.bits[y * f.zeile + x / 8] &= (uint8_t)~m;
+    else
+        f.bits[y * f.zeile + x / 8] |= m;
 }
 
 // Columns x0 .. x1 of row y, cut to the surface.
@@ -45,7 +52,7 @@ void spanne(const FLAECHE& f, int64_t y, int64_t x0, int64_t x1) {
     if (y < 0 || y >= f.hoehe) return;
     if (x0 < 0) x0 = 0;
     if (x1 > f.xmax) x1 = f.xmax;
-    if (x1 >= x0) box_to_bitmap(f.bits, (int32_t)f.zeile, (int32_t)x0, (int32_t)y, (int32_t)(x1 - x0 + 1), 1);
+    if (x1 >= x0) box_in_bitmap(f.bits, (int32_t)f.zeile, (int32_t)x0, (int32_t)y, (int32_t)(x1 - x0 + 1), 1, f.loeschen);
 }
 
 // One pixel per step along the major axis, rounded to the nearest pixel
@@ -174,9 +181,9 @@ void breit(const FLAECHE& f, int64_t ax, int64_t ay, int64_t bx, int64_t by, int
 
 }  // namespace
 
-void em_linie(SEITE* seite, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t breite) {
+void em_linie(SEITE* seite, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t breite, bool loeschen) {
     if (!seite || !seite->bitmap || seite->wweite <= 0 || seite->hoehe <= 0) return;
-    FLAECHE f = flaeche(seite);
+    FLAECHE f = flaeche(seite, loeschen);
     int64_t ax = klemmen(x0), ay = klemmen(y0), bx = klemmen(x1), by = klemmen(y1);
     if (breite <= 1)
         duenn(f, ax, ay, bx, by);

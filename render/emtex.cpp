@@ -11,6 +11,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "platform/platform.h"
+#include "render/colour.h"
 #include "render/em_line.h"
 #include "render/image.h"
 #include "render/special_text.h"
@@ -35,7 +36,7 @@ PUNKT bezug(DVI_DOC* doc, int32_t x_offset, int32_t y_offset) {
 
 void linie(DVI_DOC* doc, SEITE* seite, PUNKT ziel, int32_t breite) {
     EM_GRAPH& g = doc->emtex;
-    em_linie(seite, g.stift_x, g.stift_y, ziel.x, ziel.y, breite);
+    em_linie(seite, g.stift_x, g.stift_y, ziel.x, ziel.y, breite, papierfarbe(doc));
     g.stift_x = ziel.x;
     g.stift_y = ziel.y;
 }

@@ -126,6 +126,12 @@ extern BILD_ARBEIT bild_arbeit;
 // 0 when the file cannot be opened or read, else 1.
 int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen);
 
+// Combines an image read already into page record `dseite` at the
+// reference point, as set_img_datei does; `invert` for images in which a
+// clear bit is ink.
+void bild_setzen(DVI_DOC* doc, SEITE* dseite, const MFDB* img, int32_t h_img, int32_t v_img, int16_t hochsetzen,
+                 bool invert);
+
 // The readers: 0 not loaded, 1 descriptor filled (with or without
 // pixels). Each closes the file.
 int read_pcx_img(DVI_DOC* doc, FHANDLE fh, MFDB* img, int32_t scaled, int32_t* h_img, int32_t* v_img);

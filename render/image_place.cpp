@@ -8,6 +8,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "platform/platform.h"
+#include "render/colour.h"
 #include "render/image.h"
 
 namespace {
@@ -29,26 +30,40 @@ uint8_t acht_bits(const uint8_t* zeile, int64_t bytes, int64_t pos) {
     return (uint8_t)(((hi << 8 | lo) << s) >> 8);
 }
 
+// How the image's ink meets the page: `invert` for images in which a
+// clear bit is ink, `loeschen` for an image in a light colour, whose ink
+// clears the page.
+struct ART {
+    bool invert, loeschen;
+};
+
+void tinte(uint8_t* ziel, uint8_t bits, bool loeschen) {
+    if (loeschen)
+        *ziel &= (uint8_t)~bits;
+    else
+        *ziel |= bits;
+}
+
 // n pixels of an image row from bit `ab` ORed into a page row at bit x,
-// a byte at a time; `invert` for images in which a clear bit is ink.
-void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_bytes, int32_t ab, int32_t n, bool invert) {
+// a byte at a time.
+void zeile_odern(uint8_t* ziel, int32_t x, const uint8_t* quelle, int64_t q_bytes, int32_t ab, int32_t n, ART art) {
     int32_t ende = x + n;
     for (int32_t j = x / 8; 8 * j < ende; ++j) {
         int32_t lo = 8 * j < x ? x - 8 * j : 0;
         int32_t hi = 8 * j + 8 > ende ? ende - 8 * j : 8;
         uint8_t maske = (uint8_t)((0xFF >> lo) & (0xFF << (8 - hi)));
         uint8_t v = acht_bits(quelle, q_bytes, (int64_t)ab + 8 * j - x);
-        if (invert) v = (uint8_t)~v;
-        ziel[j] |= (uint8_t)(v & maske);
+        if (art.invert) v = (uint8_t)~v;
+        tinte(&ziel[j], (uint8_t)(v & maske), art.loeschen);
     }
 }
 
-void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert) {
+void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, ART art) {
     size_t zeile = 2 * (size_t)s->wweite;
     bild_arbeit.gesetzt += (int64_t)p.hoehe * ((p.weite + 7) / 8);
     for (int32_t r = 0; r < p.hoehe; ++r) {
         const uint8_t* q = img->fd_addr + (size_t)(p.yoff + r) * bild_zeile(img);
-        zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, invert);
+        zeile_odern(s->bitmap + (size_t)(p.y + r) * zeile, p.x, q, (int64_t)bild_zeile(img), p.xoff, p.weite, art);
     }
 }
 
@@ -57,7 +72,7 @@ void unskaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert) {
 // the page, and ORed a byte at a time into every page row that shows that
 // image row (a blank one not at all): the work follows the pixels
 // covered, not the pixels a bit at a time.
-void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
+void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, ART art, int32_t h_img, int32_t v_img, int32_t h_dpi, int32_t v_dpi) {
     int32_t s0 = p.x % 8;
     size_t bytes = ((size_t)s0 + (size_t)p.weite + 7) / 8;
     int32_t* spalte = (int32_t*)plat_alloc(sizeof(int32_t) * (size_t)p.weite);
@@ -80,7 +95,7 @@ void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_
             for (int32_t c = 0; c < p.weite; ++c) {
                 int32_t qc = spalte[c];
                 bool bit = (q[qc / 8] & (0x80 >> (qc % 8))) != 0;
-                if (bit == invert) continue;
+                if (bit == art.invert) continue;
                 int32_t b = s0 + c;
                 reihe[b / 8] |= (uint8_t)(0x80 >> (b % 8));
                 leer = false;
@@ -89,7 +104,7 @@ void skaliert(SEITE* s, const MFDB* img, const PLATZ& p, bool invert, int32_t h_
         }
         if (leer) continue;
         uint8_t* z = s->bitmap + (size_t)(p.y + r) * zeile + p.x / 8;
-        for (size_t j = 0; j < bytes; ++j) z[j] |= reihe[j];
+        for (size_t j = 0; j < bytes; ++j) tinte(&z[j], reihe[j], art.loeschen);
         bild_arbeit.gesetzt += (int64_t)bytes;
     }
     plat_free(reihe);
@@ -183,6 +198,15 @@ void pixel_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool g
     *b = ganz;
 }
 
+// The image's pixels into the page rectangle p, in the colour current.
+void bild_einsetzen(DVI_DOC* doc, SEITE* s, const MFDB* img, const PLATZ& p, int32_t h_img, int32_t v_img, bool invert) {
+    ART art = {invert, papierfarbe(doc)};
+    if (h_img == doc->h_dpi && v_img == doc->v_dpi)
+        unskaliert(s, img, p, art);
+    else
+        skaliert(s, img, p, art, h_img, v_img, doc->h_dpi, doc->v_dpi);
+}
+
 }  // namespace
 
 int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* name, int16_t hochsetzen) {
@@ -205,13 +229,15 @@ int16_t set_img_datei(DVI_DOC* doc, SEITE* dseite, int32_t scaled, const char* n
     PLATZ p;
     if (dseite && dseite->bitmap && SHOW_IMG && platz_finden(doc, dseite, &b->img, b->h_img, b->v_img, hochsetzen, &p)) {
         if (!b->ganz) pixel_lesen(doc, scaled, name, b, b != &eigenes);
-        if (!b->img.fd_addr) {
-        } else if (b->h_img == doc->h_dpi && b->v_img == doc->v_dpi) {
-            unskaliert(dseite, &b->img, p, b->invert);
-        } else {
-            skaliert(dseite, &b->img, p, b->invert, b->h_img, b->v_img, doc->h_dpi, doc->v_dpi);
-        }
+        if (b->img.fd_addr) bild_einsetzen(doc, dseite, &b->img, p, b->h_img, b->v_img, b->invert);
     }
     if (b == &eigenes) bild_frei(&eigenes.img);
     return 1;
+}
+
+void bild_setzen(DVI_DOC* doc, SEITE* dseite, const MFDB* img, int32_t h_img, int32_t v_img, int16_t hochsetzen,
+                 bool invert) {
+    PLATZ p;
+    if (dseite && dseite->bitmap && img->fd_addr && platz_finden(doc, dseite, img, h_img, v_img, hochsetzen, &p))
+        bild_einsetzen(doc, dseite, img, p, h_img, v_img, invert);
 }

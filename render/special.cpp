@@ -1,7 +1,9 @@
 // Special commands: source-line markers, the drift and graphic specials of
-// Kranich-TeX, PasTeX and CS! images, emTeX graphics. The first rule that
-// matches decides; what none takes, or what belongs to a family switched
-// off, is logged in its lower-case form.
+// Kranich-TeX, PasTeX and CS! images, emTeX graphics, and of the dvips
+// family colour, PostScript figures, the paper size and the PostScript
+// specials passed over. The first rule that matches decides; what none
+// takes, or what belongs to a family switched off, is logged in its
+// lower-case form.
 #include "render/special.h"
 
 #include <cstring>
@@ -11,8 +13,11 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "platform/platform.h"
+#include "render/colour.h"
 #include "render/emtex.h"
 #include "render/image.h"
+#include "render/ps_family.h"
+#include "render/ps_figure.h"
 #include "render/special_text.h"
 #include "render/units.h"
 
@@ -139,6 +144,12 @@ void do_special(DVI_DOC* doc, SEITE* seite, int32_t len, char* str) {
         emtex_special(doc, seite, seite->x, seite->y, str + 3);
     } else if (CSG_SPEC && beginnt(str, "CS!")) {
         CS_special(doc, seite, str + 3);
+    } else if (FARB_SPEC && farb_special(doc, seite, str)) {
+    } else if (PSFIG_SPEC && ps_figur_special(doc, seite, str)) {
+    } else if (beginnt(str, "papersize=")) {
+        // read when the document is opened (page geometry)
+    } else if (PS_SPEC && ps_familie(str, (uint32_t)len)) {
+        ps_uebergangen(doc);
     } else {
         Message(doc, kopie);
         WriteLN(doc, " ist mir unbekanntes Special!");

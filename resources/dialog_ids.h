@@ -28,6 +28,10 @@
 #define IDC_TDS 7315
 #define IDC_FONT_MAKER 7316
 #define IDC_EDITOR 7317
+#define IDC_FARB_SPEC 7318
+#define IDC_PSFIG_SPEC 7319
+#define IDC_PS_SPEC 7320
+#define IDC_GHOSTSCRIPT 7321
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

@@ -48,6 +48,8 @@
 // Dialog templates of the settings dialogs.
 #define DLG_GEHE_ZU 7000
 #define DLG_TEX_VERSION 7300
+// The box shown while a print job is sent.
+#define DLG_DRUCK_ABBRUCH 7400
 
 // Private message of the document window: recompute the scroll bars;
 // lParam = outer width (low) and height (high). WM_USER + 11.

@@ -1,8 +1,11 @@
-// The paths dialog: font paths, device, resolutions, TeX version and the
-// graphics resolution, and the editor of the inverse search. Numbers pass through 16 bits on their way in.
+// The paths dialog: font paths, device, resolutions, TeX version, the
+// graphics resolution, the switches of the dvips family with Ghostscript,
+// and the editor of the inverse search. Numbers pass through 16 bits on their way in.
 #include <cstdio>
+#include <cstring>
 
 #include "core/settings.h"
+#include "render/ps_figure.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
@@ -20,7 +23,15 @@ struct TEXT_FELD {
 };
 const TEXT_FELD TEXTE[] = {
     {IDC_FONTPATH1, FONTPATH1, 128}, {IDC_FONTPATH2, FONTPATH2, 128}, {IDC_TREIBER, TREIBER_NAME, 16},
-    {IDC_FONT_MAKER, FONT_MAKER, 128}, {IDC_EDITOR, EDITOR, 128}};
+    {IDC_FONT_MAKER, FONT_MAKER, 128}, {IDC_EDITOR, EDITOR, 128}, {IDC_GHOSTSCRIPT, GHOSTSCRIPT, 128}};
+
+// The switches of the special families shown here.
+struct SCHALTER {
+    int id;
+    int32_t* setting;
+};
+const SCHALTER SCHALTER_FELDER[] = {
+    {IDC_SKAL_EMTEX, &SKAL_EMTEX}, {IDC_FARB_SPEC, &FARB_SPEC}, {IDC_PSFIG_SPEC, &PSFIG_SPEC}, {IDC_PS_SPEC, &PS_SPEC}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {
@@ -53,11 +64,15 @@ void anfang(HWND hdlg) {
     for (const U16_FELD& f : U16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(*f.setting));
     for (const S16_FELD& f : S16_FELDER) zeige_zahl(hdlg, f.id, static_cast<uint32_t>(static_cast<int32_t>(*f.setting)));
     for (const TEXT_FELD& f : TEXTE) SetDlgItemTextA(hdlg, f.id, f.setting);
-    CheckDlgButton(hdlg, IDC_SKAL_EMTEX, SKAL_EMTEX ? BST_CHECKED : BST_UNCHECKED);
+    for (const SCHALTER& f : SCHALTER_FELDER) CheckDlgButton(hdlg, f.id, *f.setting ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void uebernimm(HWND hdlg) {
+    char gs_vorher[sizeof GHOSTSCRIPT];
+    std::memcpy(gs_vorher, GHOSTSCRIPT, sizeof gs_vorher);
     for (const TEXT_FELD& f : TEXTE) lies_feld(hdlg, f.id, f.setting, f.groesse);
+    // Another Ghostscript may draw what the last one could not.
+    if (std::strcmp(gs_vorher, GHOSTSCRIPT) != 0) ps_figuren_vergessen();
     char text[64];
     for (const U16_FELD& f : U16_FELDER) {
         lies_feld(hdlg, f.id, text, sizeof text);
@@ -70,7 +85,7 @@ void uebernimm(HWND hdlg) {
     // A version outside 1..5 stays unless a button was clicked, even one
     // that 16 bits cannot hold.
     if (geklickt) VERSION = version;
-    SKAL_EMTEX = IsDlgButtonChecked(hdlg, IDC_SKAL_EMTEX) == BST_CHECKED ? 1 : 0;
+    for (const SCHALTER& f : SCHALTER_FELDER) *f.setting = IsDlgButtonChecked(hdlg, f.id) == BST_CHECKED ? 1 : 0;
 }
 
 }  // namespace

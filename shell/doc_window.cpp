@@ -130,6 +130,9 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_SEITE_DRUCKEN:
         drucke_aktuelle_seite(hwnd, doc);
         return 0;
+    case CM_DRUCKEN:
+        drucke_mit_dialog(hwnd, doc);
+        return 0;
     }
     return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
 }

@@ -33,7 +33,7 @@ void UpdateMenu(DVI_DOC* doc) {
         menu(CM_SCHLIESSEN, false);
         menu(CM_NEU_LESEN, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
-        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN})
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN})
             menu(id, false);
         return;
     }
@@ -53,4 +53,5 @@ void UpdateMenu(DVI_DOC* doc) {
     menu(CM_KLEINER, zoom < 8);
     knopf(CM_SEITE_DRUCKEN, true);
     menu(CM_SEITE_DRUCKEN, true);
+    menu(CM_DRUCKEN, true);
 }

@@ -23,6 +23,7 @@
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
 #include "render/image.h"
+#include "render/ps_figure.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
 #include "tools/out_pattern.h"
@@ -44,6 +45,7 @@ struct LAUF {
     int gemeldet = 0;    // missing fonts reported so far
     int bilder = 0;      // images not shown, reported so far
     long unbekannt = 0;  // characters missing from their fonts, reported so far
+    long figuren = 0;    // PostScript figures not drawn, seen so far
     long gerendert = 0;
     Uhr::duration render{}, schreiben{};
 };
@@ -138,6 +140,11 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
         l.fehlt = true;
     }
     if (hat_fehlende(doc)) l.fehlt = true;
+    // A figure drawn as its frame only counts as a missing font does.
+    if (ps_figuren_fehlend() != l.figuren) {
+        l.figuren = ps_figuren_fehlend();
+        l.fehlt = true;
+    }
     SEITE* s = doc->seiten[nr - 1];
     int gut = 1;
     if (r != 0 || !s->bitmap) {

@@ -185,9 +185,24 @@ bool font_lese_meldung(const std::string& zeile) {
     return false;
 }
 
-// Writes a task's messages; a font's loading line, and what its reading
-// reported, only the first time a worker announces it, since one process
-// would load it once.
+// Lines that one process writes once per font, or per PostScript figure
+// and size: a font's loading line, a figure's reading and what went wrong
+// with its file.
+bool einmal_zeile(const std::string& zeile) {
+    static const char* const KOEPFE[] = {FONT_ZEILE,
+                                         "Lese PostScript-Datei:",
+                                         "Ghostscript ",
+                                         "Fehler beim Öffnen von PostScript-Datei:",
+                                         "Keine BoundingBox in PostScript-Datei:",
+                                         "PostScript-Figur "};
+    for (const char* k : KOEPFE)
+        if (zeile.compare(0, std::strlen(k), k) == 0) return true;
+    return false;
+}
+
+// Writes a task's messages; a line of einmal_zeile, and what a font's
+// reading reported, only the first time a worker announces it, since one
+// process would write it once.
 void ausgeben(const std::string& text, int worker, std::map<std::string, int>& fonts) {
     size_t a = 0;
     bool wiederholt = false;  // the lines of a font that another worker read
@@ -196,7 +211,7 @@ void ausgeben(const std::string& text, int worker, std::map<std::string, int>& f
         e = e == std::string::npos ? text.size() : e + 1;
         std::string zeile = text.substr(a, e - a);
         a = e;
-        if (zeile.compare(0, std::strlen(FONT_ZEILE), FONT_ZEILE) == 0) {
+        if (einmal_zeile(zeile)) {
             auto it = fonts.find(zeile);
             wiederholt = it != fonts.end() && it->second != worker;
             if (wiederholt) continue;

@@ -704,7 +704,7 @@ def fall_fehlender_font(s, a):
     s.warte_titel(seite(1))
 
 
-def bwrender_bilder(s, a, dvi, stufen, grafiken=None):
+def bwrender_bilder(s, a, dvi, stufen, grafiken=None, ghostscript=None):
     """Page 1 of dvi as bwrender --zoom writes it, per zoom step, with the
     graphics folder grafiken if given; None when no bwrender at hand writes
     PNG files. The one of this build is tried first; the Win32 one may be
@@ -721,13 +721,16 @@ def bwrender_bilder(s, a, dvi, stufen, grafiken=None):
                     % (pfad(os.path.join(s.work, "fonts")), DPI, DPI))
             if grafiken:
                 f.write("#G 1%s\n" % pfad(grafiken))
+            if ghostscript:
+                f.write("#H %s\n" % pfad(ghostscript))
         bilder = {}
         for stufe in stufen:
             out = os.path.join(ort, "ref%d_%%d.png" % stufe)
             args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", "1",
                                                     "--zoom", str(stufe), "--", pfad(dvi)]
             r = lauf(args, cwd=ort, env=s.env)
-            if r.returncode != 0 or not os.path.exists(out % 1):
+            # Without Ghostscript a figure is its frame: status 3.
+            if r.returncode not in ((0, 3) if ghostscript else (0,)) or not os.path.exists(out % 1):
                 print("%s --zoom %d wrote no PNG" % (prog, stufe))
                 break
             bilder[stufe] = Bild.aus_datei(out % 1)
@@ -866,6 +869,37 @@ def fall_grafik(s, a):
     pruefe("[2] (%s) %s" % (MELDUNG[:32], pfad[:64]) in titel, "title with em:message: %r" % titel)
 
 
+def fall_farbe(s, a):
+    """A landscape page with colours (light text and rules as paper, white
+    on black) and an EPS figure, at zoom steps 1 and 3 equal to bwrender's
+    page, as large as its paper. The
+    figure is drawn as its frame in both: Ghostscript is named as a
+    program that does not exist, as the Wine prefix has none."""
+    dok = os.path.join(s.dir, "dok")
+    os.makedirs(dok)
+    shutil.copy(os.path.join(REPO, "tests", "fixtures", "eps", "kreis.eps"), dok)
+    r = lauf(["tex", "-interaction=batchmode", os.path.join(HERE, "farbe.tex")], cwd=dok)
+    pruefe(r.returncode == 0, "tex failed on farbe.tex")
+    dvi = os.path.join(dok, "farbe.dvi")
+    make_fonts(s.work, dvi)
+    kein_gs = os.path.join(s.dir, "kein-ghostscript.exe")
+    stufen = (1, 3)
+    refs = bwrender_bilder(s, a, dvi, stufen, ghostscript=kein_gs)
+    if not refs:
+        return SKIP
+    s.cnf(extra="#H %s\r\n" % s.winpfad(kein_gs))
+    s.starte(a.exe, dvi)
+    s.warte_titel(seite(1))
+    # 11 x 8.5 in: the width in whole 16-pixel words, the height within a row
+    w, h = 11 * DPI, 85 * DPI // 10
+    pruefe(w <= refs[1].w < w + 16 and h <= refs[1].h <= h + 2,
+           "landscape letter at %d dpi: %d x %d" % (DPI, refs[1].w, refs[1].h))
+    jetzt = 1
+    for stufe in stufen:
+        jetzt = zoom_zu(s, stufe, jetzt)
+        vergleiche_seite(s, refs[stufe], "farbe%d" % stufe)
+
+
 def fall_dialoge(s, a):
     s.cnf()
     # Options only: the dispatcher opens nothing and asks for the open dialog.
@@ -916,6 +950,7 @@ FAELLE = {
     "seitenbild": fall_seitenbild,
     "seitenbild_vf": fall_seitenbild_vf,
     "grafik": fall_grafik,
+    "farbe": fall_farbe,
 }
 
 

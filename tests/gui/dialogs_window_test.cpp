@@ -189,6 +189,44 @@ TEST_F(Dialoge, PathsDialogVersionButtons) {
     }
 }
 
+// The dvips family's switches and Ghostscript's field: shown as set,
+// changed by a click, kept by Abbruch.
+TEST_F(Dialoge, PathsDialogDvipsSwitchesAndGhostscript) {
+    struct Fall {
+        const char* name;
+        int32_t vorher;  // all three switches before
+        int klick;       // the switch clicked, 0: none
+        int knopf;
+    };
+    const Fall faelle[] = {
+        {"all on, none clicked", 1, 0, IDOK},
+        {"colour clicked off", 1, 7318, IDOK},
+        {"figures clicked off", 1, 7319, IDOK},
+        {"PostScript clicked off", 1, 7320, IDOK},
+        {"all off, colour clicked on", 0, 7318, IDOK},
+        {"clicked, then Abbruch", 1, 7319, IDCANCEL},
+    };
+    const int ids[] = {7318, 7319, 7320};
+    int32_t* settings[] = {&FARB_SPEC, &PSFIG_SPEC, &PS_SPEC};
+    for (const Fall& f : faelle) {
+        for (int32_t* s : settings) *s = f.vorher;
+        setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "gs-vorher");
+        std::string lang(200, 'g');
+        fuehre(2122, [&](HWND dlg) {
+            for (int id : ids) EXPECT_EQ(an(dlg, id), f.vorher != 0) << f.name << " switch " << id;
+            EXPECT_EQ(text(dlg, 7321), "gs-vorher") << f.name;
+            if (f.klick) klicke(dlg, f.klick);
+            setze(dlg, 7321, lang.c_str());
+            klicke(dlg, f.knopf);
+        });
+        for (int i = 0; i < 3; ++i) {
+            bool umgeschaltet = f.knopf == IDOK && ids[i] == f.klick;
+            EXPECT_EQ(*settings[i], umgeschaltet ? 1 - f.vorher : f.vorher) << f.name << " switch " << ids[i];
+        }
+        EXPECT_EQ(std::string(GHOSTSCRIPT), f.knopf == IDOK ? lang.substr(0, 127) : "gs-vorher") << f.name;
+    }
+}
+
 // The page dialog on a document of three pages (TeX numbers 10 to 12) in
 // a document window of a frame that is never shown. None of these cases
 // reads a page, so the pages need no file.

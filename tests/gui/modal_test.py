@@ -156,6 +156,12 @@ def drucke_seite(s, q):
     lauf(["xdotool", "key", "Return"], env=s.env)
     pruefe(q.warte_auf_jobs(vorher + 1), "the printed page did not reach the queue")
     pruefe(warte_weg(s, print_test.DRUCKDIALOG), "the print dialog stayed")
+    # The page of 101 dpi went to the printer of 300 dpi scaled to its true
+    # size, which the user is told once in the run, after the job.
+    box = s.warte_fenster("^Blattwerk$")
+    lauf(["xdotool", "windowfocus", "--sync", box], env=s.env)
+    lauf(["xdotool", "key", "Return"], env=s.env)
+    pruefe(warte_weg(s, "^Blattwerk$"), "the box on the scaled page stayed")
 
 
 # How the windows stand when the last one closes: as opened (maximised),

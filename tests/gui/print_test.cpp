@@ -12,6 +12,7 @@
 #include "config/param_file.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "engine/pages.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "resources/ids.h"
@@ -19,6 +20,7 @@
 #include "shell/shell.h"
 #include "tests/gui/test_frame.h"
 
+#include <dlgs.h>
 #include <winspool.h>
 
 namespace {
@@ -170,6 +172,43 @@ TEST(PrintPage, NothingToPrintDrawsNothing) {
     PrintDocPage(d.dc, nullptr);
 }
 
+// A page whose resolution is not the device's goes to it in its true
+// size: at half the device's resolution every page pixel covers two by
+// two device pixels. The user is told once in the run, not per page.
+TEST(PrintPage, PageOfAnotherResolutionIsScaledToTrueSize) {
+    MusterDoc m(40, 18, 2);
+    SpeicherDc d(100, 50);
+    ASSERT_NE(d.pixel, nullptr);
+    int32_t dpi = GetDeviceCaps(d.dc, LOGPIXELSX);
+    ASSERT_EQ(GetDeviceCaps(d.dc, LOGPIXELSY), dpi);
+    ASSERT_EQ(dpi % 2, 0);
+    m.doc.h_dpi = m.doc.v_dpi = dpi / 2;
+    int32_t alt_user = USER;
+    USER = DAU;
+    plat_capture_boxes(1, 0);
+    plat_clear_captured();
+    for (int mal = 0; mal < 2; ++mal) EXPECT_EQ(drucke_seitenbild(d.dc, &m.doc), 1);
+    GdiFlush();
+    int boxen = plat_captured_count();
+    std::string text = boxen > 0 ? plat_captured_box(0)->text : "";
+    plat_capture_boxes(0, 0);
+    USER = alt_user;
+    EXPECT_EQ(boxen, 1);
+    EXPECT_EQ(text, "Die Seite wird auf die Auflösung des Druckers skaliert!");
+    int falsch = 0, ausserhalb = 0;
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+            uint32_t p = d.at(x, y);
+            if (x >= 2 * m.seite.weite || y >= 2 * m.seite.hoehe)
+                ausserhalb += p != ROT;
+            else
+                falsch += p != (tinte(&m.seite, x / 2, y / 2) ? 0u : WEISS);
+        }
+    EXPECT_EQ(falsch, 0);
+    EXPECT_EQ(ausserhalb, 0);
+    EXPECT_EQ(m.doc.status.vfaktor, 2u);
+}
+
 // A device context that is no printer refuses the job: withdrawn, with
 // a protocol line, and the page's buffer as before.
 TEST(PrintPage, JobRefusedByTheDeviceIsReported) {
@@ -202,15 +241,21 @@ class Printer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { standard_drucker(); }
 
+    // The document printed: the sample here.
+    virtual std::string datei() {
+        const char* work = std::getenv("BW_GUI_WORK");
+        return work ? std::string(work) + "\\beispiel.dvi" : "";
+    }
+
     void SetUp() override {
         settings_reset();
         if (!drucker()) GTEST_SKIP() << "no printer queue (BW_DRUCKER)";
-        const char* work = std::getenv("BW_GUI_WORK");
-        if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+        std::string dvi = datei();
+        if (dvi.empty()) GTEST_SKIP() << "no document named (BW_GUI_WORK, BW_FUENF)";
         // The fonts and resolution of the sample, as at start-up.
         ASSERT_EQ(read_parameter_datei("dvi.cnf"), 1);
         USER = EX;
-        oeffne_befehl((std::string(work) + "\\beispiel.dvi").c_str());
+        oeffne_befehl(dvi.c_str());
         hwnd = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
         doc = hwnd ? doc_of(hwnd) : nullptr;
         ASSERT_NE(doc, nullptr);
@@ -247,27 +292,46 @@ TEST_F(Printer, JobOnThePrinterFromZoomStep3) {
     EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
 }
 
-// The same printer set to 600 dpi: the page keeps its pixels and comes
-// out at half the size it has at 300 dpi. Two sheets, as for two copies
-// that the driver cannot make itself.
-TEST_F(Printer, JobAt600DpiKeepsThePixels) {
+// The queue's printer set to `dpi`; null when it cannot be.
+HDC drucker_bei(int dpi) {
     HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterA(const_cast<char*>(drucker()), &h, nullptr));
+    if (!OpenPrinterA(const_cast<char*>(drucker()), &h, nullptr)) return nullptr;
     LONG groesse = DocumentPropertiesA(nullptr, h, const_cast<char*>(drucker()), nullptr, nullptr, 0);
-    ASSERT_GT(groesse, 0);
-    std::vector<char> speicher(static_cast<size_t>(groesse));
+    std::vector<char> speicher(static_cast<size_t>(groesse > 0 ? groesse : 1));
     DEVMODEA* dm = reinterpret_cast<DEVMODEA*>(speicher.data());
-    ASSERT_EQ(DocumentPropertiesA(nullptr, h, const_cast<char*>(drucker()), dm, nullptr, DM_OUT_BUFFER), IDOK);
-    dm->dmPrintQuality = 600;
-    dm->dmYResolution = 600;
-    dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    bool gut = groesse > 0 &&
+               DocumentPropertiesA(nullptr, h, const_cast<char*>(drucker()), dm, nullptr, DM_OUT_BUFFER) == IDOK;
     ClosePrinter(h);
-    HDC hdc = CreateDCA("WINSPOOL", drucker(), nullptr, dm);
+    if (!gut) return nullptr;
+    dm->dmPrintQuality = static_cast<short>(dpi);
+    dm->dmYResolution = static_cast<short>(dpi);
+    dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    return CreateDCA("WINSPOOL", drucker(), nullptr, dm);
+}
+
+// The same printer set to 600 dpi: the page comes out in its true size.
+// Two sheets, as for two copies that the driver cannot make itself.
+TEST_F(Printer, JobAt600DpiKeepsTheTrueSize) {
+    HDC hdc = drucker_bei(600);
     ASSERT_NE(hdc, nullptr);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 600);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 600);
     EXPECT_EQ(drucke_job(hdc, doc, 2), 1);
     DeleteDC(hdc);
+}
+
+// The displayed page on the queue at the resolution BW_DRUCKER_DPI; the
+// screen resolution and fonts are those of dvi.cnf. print_test.py
+// measures the sheet against the paper.
+TEST_F(Printer, TrueSizeOnThePrinter) {
+    const char* dpi = std::getenv("BW_DRUCKER_DPI");
+    if (!dpi) GTEST_SKIP() << "BW_DRUCKER_DPI not set";
+    HDC hdc = drucker_bei(std::atoi(dpi));
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), std::atoi(dpi));
+    EXPECT_EQ(drucke_job(hdc, doc, 1), 1);
+    DeleteDC(hdc);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
 }
 
 // The print dialog answered by a timer: the button `knopf` of the first
@@ -388,3 +452,114 @@ TEST_F(PrintRange, IntoAFile) {
     EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
     EXPECT_EQ(doc->dseite, 0);
 }
+
+// ----------------------------------------------------------- print dialog
+
+namespace {
+
+// What the timer does with the system's print dialog: the page range
+// typed into its fields (empty: left as offered), the copies, and the
+// button pressed. The fields it offered are kept.
+struct EINGABE {
+    const char* von;
+    const char* bis;
+    const char* kopien;
+    int knopf;
+};
+EINGABE eingabe;
+std::string angeboten_von, angeboten_bis;
+bool seiten_gewaehlt;
+HWND system_dialog;
+
+BOOL CALLBACK finde_druckdialog(HWND w, LPARAM) {
+    char klasse[16];
+    GetClassNameA(w, klasse, sizeof klasse);
+    // The system's dialog has the page fields; our own box has none.
+    if (std::strcmp(klasse, "#32770") != 0 || !IsWindowVisible(w) || !GetDlgItem(w, edt1)) return TRUE;
+    system_dialog = w;
+    return FALSE;
+}
+
+std::string feld(HWND dlg, int id) {
+    char text[32] = {};
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return text;
+}
+
+void CALLBACK fuelle(HWND, UINT, UINT_PTR t, DWORD) {
+    system_dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), finde_druckdialog, 0);
+    if (!system_dialog) return;
+    KillTimer(nullptr, t);
+    HWND dlg = system_dialog;
+    angeboten_von = feld(dlg, edt1);
+    angeboten_bis = feld(dlg, edt2);
+    seiten_gewaehlt = IsDlgButtonChecked(dlg, rad3) == BST_CHECKED;
+    if (eingabe.von) {
+        SendDlgItemMessageA(dlg, rad3, BM_CLICK, 0, 0);
+        SetDlgItemTextA(dlg, edt1, eingabe.von);
+        SetDlgItemTextA(dlg, edt2, eingabe.bis);
+    }
+    if (eingabe.kopien) SetDlgItemTextA(dlg, edt3, eingabe.kopien);
+    PostMessageA(dlg, WM_COMMAND, eingabe.knopf, 0);
+}
+
+// Presses the button of the box "Blattwerk druckt" as soon as it shows.
+void CALLBACK breche_ab(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND box = abbruch_fenster()) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The five pages of fuenf.dvi (BW_FUENF).
+class PrintDialog : public Printer {
+protected:
+    std::string datei() override {
+        const char* dvi = std::getenv("BW_FUENF");
+        return dvi ? dvi : "";
+    }
+
+    int16_t mit(const EINGABE& e) {
+        eingabe = e;
+        angeboten_von = angeboten_bis = "";
+        seiten_gewaehlt = false;
+        SetTimer(nullptr, 0, 200, fuelle);
+        return drucke_mit_dialog(hwnd, doc);
+    }
+};
+
+// Pages 2 to 4 twice, typed into the dialog shown on the first page; the
+// dialog offered the first to the last page. print_test.py finds the
+// sheets 2, 3, 4, 2, 3, 4 in one job.
+TEST_F(PrintDialog, PagesTwoToFourTwice) {
+    EXPECT_EQ(mit({"2", "4", "2", IDOK}), 1);
+    EXPECT_TRUE(seiten_gewaehlt);
+    EXPECT_EQ(angeboten_von, "1");
+    EXPECT_EQ(angeboten_bis, "5");
+    EXPECT_EQ(PDlg.hDC, nullptr);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+    EXPECT_EQ(doc->dseite, 0);  // the page shown before
+}
+
+// Shown on the fourth page, the dialog offers the fourth to the last.
+// Cancelled, it prints nothing and says nothing.
+TEST_F(PrintDialog, OffersTheDisplayedPageToTheLastAndCancelledPrintsNothing) {
+    read_page(doc, 3);
+    ASSERT_EQ(doc->dseite, 3);
+    plat_set_info_text("");
+    EXPECT_EQ(mit({nullptr, nullptr, nullptr, IDCANCEL}), 0);
+    EXPECT_EQ(angeboten_von, "4");
+    EXPECT_EQ(angeboten_bis, "5");
+    EXPECT_STREQ(plat_info_text(), "");
+    EXPECT_EQ(PDlg.hDC, nullptr);
+}
+
+// The job's box pressed while the pages go out: the job is withdrawn
+// whole, nothing reaches the queue.
+TEST_F(PrintDialog, CancelledInItsBoxSendsNothing) {
+    UINT_PTR t = SetTimer(nullptr, 0, 1, breche_ab);
+    EXPECT_EQ(mit({"1", "5", "1", IDOK}), 0);
+    KillTimer(nullptr, t);
+    EXPECT_STREQ(plat_info_text(), "Drucken abgebrochen!");
+    EXPECT_EQ(abbruch_fenster(), nullptr);
+}
+
+}  // namespace

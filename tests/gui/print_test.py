@@ -9,12 +9,20 @@ document and its fonts). This script starts a CUPS daemon of its own (a
 private configuration in a temporary directory, a PostScript printer of
 300 dpi whose jobs go into a file), a Wine prefix that sees that queue,
 and runs print_test.exe: the page drawn on a memory device context, a job
-sent straight to the printer from zoom step 3, one at 600 dpi (the same
-pixels, half the size), and the print dialog cancelled and confirmed
-(LAEUFE); with --exe also the viewer's own print button and dialog. Each job that arrives is rasterised with
-Ghostscript at the printer's resolution and must equal bwrender's page
-bitmap of the same page pixel for pixel, at the top-left corner, with
-nothing else on the sheet. Every process started here is ended here, by
+sent straight to the printer from zoom step 3, one at 600 dpi, the print
+dialog cancelled and confirmed, print ranges, the dialog "Drucken..."
+filled with pages 2 to 4 and two copies (LAEUFE); the true size on paper
+for screen resolutions of 101 and 300 dpi on the printer at 300 and 600
+dpi (GROESSEN); with --exe also the viewer's own print button and Ctrl+P.
+The viewer's fonts are there at 101, 300 and 600 dpi, so pages are
+rendered at the printer's resolution: each job that arrives is rasterised
+with Ghostscript at the printer's resolution and must equal bwrender's
+page bitmap at that resolution pixel for pixel, at the top-left corner,
+with nothing else on the sheet. Without fonts at the printer's resolution
+the page is scaled: every ink pixel of the sheet must lie over ink of
+bwrender's page at the screen resolution and every ink pixel of that page
+must show on the sheet (within one screen pixel), and the inked area must
+stand where it stands on the page, in inches. Every process started here is ended here, by
 its process id (Wine by "wineserver -k" of its own prefix). Exit code 77:
 skipped (a tool is missing, or no queue could be started; the memory
 device context part has then run on its own).
@@ -38,14 +46,30 @@ DRUCKER = "BwDrucker"
 # the printer's resolution, the sheets of the job. Each run sends one job:
 # cancelled, unprintable and busy print nothing.
 # The sheets: per sheet the sample's pages on it, side by side from the left.
+# The document's name (beispiel, the sample, or fuenf, five pages).
 LAEUFE = [
-    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, [[1]]),
-    ("Printer.JobAt600DpiKeepsThePixels", "job_600dpi", 600, [[1], [1]]),
-    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, [[1]]),
-    ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, [[3], [2]]),
-    ("PrintRange.TwoPagesOnASheet", "range_side_by_side", 300, [[1, 2], [3]]),
+    ("Printer.JobOnThePrinterFromZoomStep3", "job_zoom3", 300, "beispiel", [[1]]),
+    ("Printer.JobAt600DpiKeepsTheTrueSize", "job_600dpi", 600, "beispiel", [[1], [1]]),
+    ("Printer.Dialog*:Printer.PageThatCannot*:Printer.Busy*", "dialog", 300, "beispiel", [[1]]),
+    ("PrintRange.BackwardsFromTheLastPage", "range_backwards", 300, "beispiel", [[3], [2]]),
+    ("PrintDialog.PagesTwoToFourTwice", "dialog_2_4_twice", 300, "fuenf", [[2], [3], [4], [2], [3], [4]]),
 ]
-SEITEN = 3  # pages of the sample
+# Runs that send no job: the dialog cancelled, the job cancelled in its box.
+OHNE_JOB = "PrintDialog.OffersTheDisplayedPage*:PrintDialog.CancelledInItsBox*"
+# The true size: the screen resolution of dvi.cnf, the font tree (all:
+# 101, 300 and 600 dpi; screen: 101 only; 300: 300 only), the printer's
+# resolution, and how the sheet is made: rendered at the printer's
+# resolution, or the screen's page scaled.
+GROESSEN = [
+    ("101_on_300", 101, "alle", 300, "gerendert"),
+    ("101_on_600", 101, "alle", 600, "gerendert"),
+    ("101_on_300_scaled", 101, "bildschirm", 300, "skaliert"),
+    ("101_on_600_scaled", 101, "bildschirm", 600, "skaliert"),
+    ("300_on_300", 300, "alle", 300, "gerendert"),
+    ("300_on_600", 300, "alle", 600, "gerendert"),
+    ("300_on_600_scaled", 300, "300", 600, "skaliert"),
+]
+SEITEN = {"beispiel": 3, "fuenf": 5}  # pages of the documents
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 DRUCKDIALOG = "^(Drucken|Print)$"  # the system's print dialog, by Wine's language
 
@@ -145,26 +169,64 @@ def abweichung(blatt, seite, rw, rh, dx, dy):
     return sum(bin(bits(blatt[y + dy], dx, rw) ^ bits(seite[y], 0, rw)).count("1") for y in range(rh))
 
 
-def referenz(s, a, dvi):
-    """bwrender's pages of dvi at the sample's resolution, as PBM, by number."""
+def mache_fonts(s, dvi, dpi, baum):
+    """The PK fonts of dvi at dpi in the font tree baum (emTeX layout, mode
+    cx), made by METAFONT once per work directory."""
+    env = dict(os.environ, TEXMFVAR=os.path.join(s.work, "texmf-var"))
+    out = lauf(["dvitype", dvi]).stdout.decode("latin-1")
+    for m in re.finditer(r"^Font \d+: (\w+)(?: scaled (\d+))?---", out, re.M):
+        name, d = m.group(1), (dpi * int(m.group(2) or 1000) + 500) // 1000
+        ziel = os.path.join(baum, "cx", "%ddpi" % d)
+        if os.path.exists(os.path.join(ziel, name + ".pk")):
+            continue
+        os.makedirs(ziel, exist_ok=True)
+        r = lauf(["mktexpk", "--mfmode", "cx", "--bdpi", "300", "--mag", "0+%d/300" % d, "--dpi", str(d), name],
+                 cwd=s.dir, env=env)
+        pk = r.stdout.decode().strip().splitlines()
+        pruefe(pk and os.path.exists(pk[-1]), "mktexpk failed for %s at %d dpi" % (name, d))
+        shutil.copy(pk[-1], os.path.join(ziel, name + ".pk"))
+
+
+def font_baeume(s, dvis):
+    """The font trees by name: bildschirm the work's (the screen's 101 dpi),
+    300 the fonts at 300 dpi only, alle those at 101, 300 and 600 dpi; the
+    last two kept beside the set-up's for later runs."""
+    baeume = {"bildschirm": os.path.join(s.work, "fonts"), "300": os.path.join(s.basis, "druckfonts300"),
+              "alle": os.path.join(s.basis, "druckfonts")}
+    for dvi in dvis:
+        mache_fonts(s, dvi, 300, baeume["300"])
+        for dpi in (bwgui.DPI, 300, 600):
+            mache_fonts(s, dvi, dpi, baeume["alle"])
+    return baeume
+
+
+def schreibe_cnf(s, ort, dpi, fonts, pfad):
+    with open(os.path.join(ort, "dvi.cnf"), "w") as f:
+        f.write("#P %s\r\n#A %d,%d,cx,50,072\r\n#F 31000001012400100108000000\r\n#M %s\r\n"
+                % (pfad(fonts), dpi, dpi, pfad(os.path.join(s.dir, "missing.fnt"))))
+
+
+def referenz(s, a, dvi, dpi, fonts):
+    """bwrender's pages of dvi at dpi with the font tree fonts, as PBM, by
+    number."""
     prog = a.bwrender or os.path.join(bwgui.REPO, "build", "native", "tools", "bwrender")
     pruefe(os.path.exists(prog), "no bwrender at " + prog)
     wine = prog.lower().endswith(".exe")
     pfad = (lambda p: s.winpfad(p)) if wine else (lambda p: p)
-    ort = os.path.join(s.dir, "ref")
+    dok = os.path.splitext(os.path.basename(dvi))[0]
+    ort = os.path.join(s.dir, "ref-%s-%d-%s" % (dok, dpi, os.path.basename(fonts)))
     os.makedirs(ort, exist_ok=True)
-    with open(os.path.join(ort, "dvi.cnf"), "w") as f:
-        f.write("#P %s\n#A %d,%d,cx,50,072\n#F 30000001012400100108000000\n"
-                % (pfad(os.path.join(s.work, "fonts")), bwgui.DPI, bwgui.DPI))
+    schreibe_cnf(s, ort, dpi, fonts, pfad)
     out = os.path.join(ort, "ref%d.pbm")
-    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1-%d" % SEITEN, "--", pfad(dvi)]
+    args = (["wine"] if wine else []) + [pfad(prog), "--out", pfad(out), "--pages", "1-%d" % SEITEN[dok], "--",
+                                         pfad(dvi)]
     r = lauf(args, cwd=ort, env=s.env)
-    pruefe(r.returncode == 0 and all(os.path.exists(out % n) for n in range(1, SEITEN + 1)),
-           "bwrender wrote not every page")
-    return {n: lies_pbm(out % n) for n in range(1, SEITEN + 1)}
+    pruefe(r.returncode == 0 and all(os.path.exists(out % n) for n in range(1, SEITEN[dok] + 1)),
+           "bwrender wrote not every page of %s at %d dpi" % (dok, dpi))
+    return {n: lies_pbm(out % n) for n in range(1, SEITEN[dok] + 1)}
 
 
-def pruefe_job(s, ps, refs, name, dpi, blaetter):
+def pruefe_job(s, ps, refs, name, dpi, blaetter, dok="beispiel"):
     """A job's PostScript against the pages: named by the document's title,
     one sheet per entry of blaetter, each sheet holding exactly its pages
     side by side from the top-left corner, pixel for pixel."""
@@ -172,7 +234,7 @@ def pruefe_job(s, ps, refs, name, dpi, blaetter):
         daten = f.read()
     titel = re.search(rb"^%%Title: (.*)$", daten[:4096], re.M)
     titel = titel and titel.group(1).decode("latin-1")
-    pruefe(titel and re.match(r"\[1\] .*beispiel\.dvi\s*$", titel, re.I),
+    pruefe(titel and re.match(r"\[\d+\] .*%s\.dvi\s*$" % dok, titel, re.I),
            name + ": the job is not named by the document's title: %r" % titel)
     seiten = re.findall(rb"^%%Pages: (\d+)", daten, re.M)
     pruefe(seiten and int(seiten[-1]) == len(blaetter),
@@ -210,13 +272,133 @@ def pruefe_job(s, ps, refs, name, dpi, blaetter):
         pruefe(draussen == 0, name + ": sheet %d: %d ink pixels beside the pages" % (nr, draussen))
 
 
-def pruefe_blatt(q, s, refs, name, dpi, blaetter):
+def pruefe_blatt(q, s, refs, name, dpi, blaetter, dok="beispiel"):
     """The job that arrived in the queue's output file."""
     pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
     ps = os.path.join(s.dir, name + ".ps")
     shutil.copy(q.ausgabe, ps)
-    pruefe_job(s, ps, refs, name, dpi, blaetter)
+    pruefe_job(s, ps, refs, name, dpi, blaetter, dok)
     os.remove(q.ausgabe)
+
+
+def tinte(w, h, zeilen):
+    """The ink pixels of a PBM image as a set of (x, y)."""
+    punkte = set()
+    for y, z in enumerate(zeilen):
+        v = int.from_bytes(z, "big")
+        breite = len(z) * 8
+        while v:
+            b = v.bit_length() - 1
+            x = breite - 1 - b
+            if x < w:
+                punkte.add((x, y))
+            v &= ~(1 << b)
+    return punkte
+
+
+def kasten(punkte):
+    xs = [p[0] for p in punkte]
+    ys = [p[1] for p in punkte]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def pruefe_skaliert(name, ps, dpi, blaetter, refs, zaehler, nenner):
+    """Sheets at dpi that hold pages (bwrender's, as refs) scaled by
+    zaehler / nenner, side by side from the top-left corner: each ink pixel
+    of a sheet over ink of its page and each ink pixel of a page on the
+    sheet, within one page pixel; the inked area where it is on the page.
+    For a page of the screen's resolution in its true size the factor is
+    the printer's resolution over the screen's. A reduction (zaehler <
+    nenner) may drop lines one page pixel thin: there each ink pixel of the
+    sheet must lie within two page pixels of ink and all but a tenth
+    of the page's ink must show within two pixels."""
+    pbm = os.path.join(os.path.dirname(ps), name + "-%d.pbm")
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi,
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0 and os.path.exists(pbm % 1), name + ": Ghostscript failed")
+    pruefe(not os.path.exists(pbm % (len(blaetter) + 1)), name + ": more sheets than %d" % len(blaetter))
+    weit = 2 if zaehler < nenner else 1
+    nah = lambda menge, x, y: any((x + dx, y + dy) in menge
+                                  for dx in range(-weit, weit + 1) for dy in range(-weit, weit + 1))
+    for nr, auf_blatt in enumerate(blaetter, 1):
+        pruefe(os.path.exists(pbm % nr), name + ": Ghostscript gave no sheet %d" % nr)
+        blatt = tinte(*lies_pbm(pbm % nr))
+        links = 0
+        for p in auf_blatt:
+            rw = refs[p][0]
+            breite = rw * zaehler // nenner
+            teil = {(x - links, y) for x, y in blatt if links <= x < links + breite}
+            ref = tinte(*refs[p])
+            pruefe(teil, name + ": sheet %d: page %d is blank" % (nr, p))
+            abgebildet = {(x * nenner // zaehler, y * nenner // zaehler) for x, y in teil}
+            daneben = sum(1 for x, y in abgebildet if not nah(ref, x, y))
+            fehlt = sum(1 for x, y in ref if not nah(abgebildet, x, y))
+            kb, kr = kasten(teil), kasten(ref)
+            soll = [k * zaehler / nenner for k in kr]
+            print("%s: sheet %d page %d: inked area %s on the sheet, %s expected (pixels at %d dpi); %d sheet "
+                  "pixels off the page's ink, %d of its %d ink pixels missing"
+                  % (name, nr, p, kb, tuple(round(k) for k in soll), dpi, daneben, fehlt, len(ref)))
+            pruefe(all(abs(b - k) <= max(zaehler / nenner, 1) * weit + 1 for b, k in zip(kb, soll)),
+                   name + ": sheet %d: the inked area of page %d is not where it is on the page" % (nr, p))
+            pruefe(daneben == 0, name + ": sheet %d: %d ink pixels lie off page %d's ink" % (nr, daneben, p))
+            erlaubt = len(ref) // 10 if zaehler < nenner else 0
+            pruefe(fehlt <= erlaubt, name + ": sheet %d: %d ink pixels of page %d are missing" % (nr, fehlt, p))
+            links += breite
+        pruefe(all(x < links for x, y in blatt), name + ": sheet %d: ink beside the pages" % nr)
+
+
+def ein_job(q, s, a, name, filter, **mehr):
+    """print_test.exe with filter, which sends one job: its PostScript."""
+    vorher = q.fertige_jobs()
+    lauf_test(s, a, filter, True, **mehr)
+    # print_test.exe has ended: every job it sent is done once the queue is empty.
+    pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
+    pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
+    pruefe(os.path.exists(q.ausgabe), name + ": no job arrived")
+    ps = os.path.join(s.dir, name + ".ps")
+    shutil.move(q.ausgabe, ps)
+    return ps
+
+
+def groessen(q, s, a, dvi, baeume, refs):
+    """The displayed page at each screen resolution and font tree of
+    GROESSEN on the printer at its resolution."""
+    for name, sdpi, baum, dpi, art in GROESSEN:
+        schreibe_cnf(s, s.dir, sdpi, baeume[baum], s.winpfad)
+        ps = ein_job(q, s, a, name, "Printer.TrueSizeOnThePrinter", BW_DRUCKER_DPI=str(dpi))
+        if art == "gerendert":
+            pruefe_job(s, ps, refs(dvi, dpi, baeume[baum]), name, dpi, [[1]])
+        else:
+            pruefe_skaliert(name, ps, dpi, [[1]], refs(dvi, sdpi, baeume[baum]), dpi, sdpi)
+
+
+def zwei_auf_blatt(q, s, a, refs):
+    """Two pages side by side, each in its true size wider than half the
+    sheet: both reduced together to the sheet's width (the queue's paper is
+    printable to its edges)."""
+    ps = ein_job(q, s, a, "range_side_by_side", "PrintRange.TwoPagesOnASheet")
+    blatt = lies_pbm(ps_blatt(ps, 300))
+    breite = refs[1][0] + refs[2][0]
+    pruefe(breite > blatt[0], "range_side_by_side: two pages fit the sheet in their true size")
+    pruefe_skaliert("range_side_by_side", ps, 300, [[1, 2], [3]], refs, blatt[0], breite)
+
+
+def ps_blatt(ps, dpi):
+    """The first sheet of a job as a PBM file at dpi."""
+    pbm = ps + ".1.pbm"
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r%d" % dpi, "-dLastPage=1",
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0 and os.path.exists(pbm), "Ghostscript failed on " + ps)
+    return pbm
+
+
+def ohne_job(q, s, a, dvi):
+    """The dialog cancelled and the job cancelled in its box: nothing
+    reaches the queue."""
+    vorher = q.fertige_jobs()
+    lauf_test(s, a, OHNE_JOB, True, BW_FUENF=s.winpfad(dvi))
+    pruefe(bwgui.warte_bis(q.leer, 120), "no_job: the queue does not empty")
+    pruefe(q.fertige_jobs() == vorher and not os.path.exists(q.ausgabe), "no_job: a job reached the queue")
 
 
 def in_datei(q, s, a, refs):
@@ -232,13 +414,13 @@ def in_datei(q, s, a, refs):
     pruefe(q.fertige_jobs() == vorher, "into_file: a job went through the queue")
 
 
-def programm(q, s, a, ref):
-    """The viewer itself: the toolbar's print button, the print dialog
-    confirmed with Return, one job with the displayed page."""
+def programm(q, s, a, refs, dok, oeffne, blaetter):
+    """The viewer itself: the print dialog opened by `oeffne` (the toolbar's
+    button or Ctrl+P) and confirmed with Return, one job."""
     vorher = q.fertige_jobs()
-    s.starte(a.exe, "beispiel.dvi")
+    s.starte(a.exe, dok + ".dvi")
     s.warte_titel(bwgui.seite(1))
-    s.klicke_knopf(bwgui.DRUCKEN)
+    oeffne()
     dlg = s.warte_fenster(DRUCKDIALOG)
     lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
     lauf(["xdotool", "key", "Return"], env=s.env)
@@ -247,8 +429,8 @@ def programm(q, s, a, ref):
     s.ruhig()
     pruefe(q.warte_auf_jobs(vorher + 1), "program: the queue does not empty")
     pruefe(q.fertige_jobs() == vorher + 1, "program: more than one job")
-    pruefe_blatt(q, s, ref, "programm", 300, [[1]])
-    pruefe(b"Schicke Daten an den Drucker" in s.datei("beispiel.prt"),
+    pruefe_blatt(q, s, refs, "programm_" + dok, 300, blaetter, dok)
+    pruefe(b"Schicke Daten an den Drucker" in s.datei(dok + ".prt"),
            "program: the protocol lacks 'Schicke Daten an den Drucker'")
     s.taste("alt+x")
     pruefe(s.warte_ende(), "program: Alt+X did not end the program")
@@ -259,8 +441,18 @@ def lauf_test(s, a, filter, drucker, **mehr):
     if drucker:
         env["BW_DRUCKER"] = DRUCKER
     r = subprocess.run(["wine", s.winpfad(a.printtest), "--gtest_filter=" + filter], cwd=s.dir, env=env,
-                       timeout=150)
+                       timeout=300)
     pruefe(r.returncode == 0, "print_test failed (%s)" % filter)
+
+
+def fuenf_seiten(s):
+    """The five pages of fuenf.tex, typeset in the work directory."""
+    dvi = os.path.join(s.work, "fuenf.dvi")
+    if not os.path.exists(dvi):
+        r = lauf(["tex", "-interaction=nonstopmode", os.path.join(bwgui.REPO, "tests", "gui", "fuenf.tex")],
+                 cwd=s.work)
+        pruefe(r.returncode == 0 and os.path.exists(dvi), "tex failed on fuenf.tex")
+    return dvi
 
 
 def drucken(a):
@@ -279,18 +471,31 @@ def drucken(a):
             print("no printer queue could be started: the memory device context only")
             lauf_test(s, a, "PrintPage.*", False)
             return SKIP
-        ref = referenz(s, a, dvi)
         lauf_test(s, a, "PrintPage.*", False)
-        for tests, name, dpi, blaetter in LAEUFE:
-            vorher = q.fertige_jobs()
-            lauf_test(s, a, tests, True)
-            # print_test.exe has ended: every job it sent is done once the queue is empty.
-            pruefe(q.warte_auf_jobs(vorher + 1), name + ": the job did not complete")
-            pruefe(q.fertige_jobs() == vorher + 1, name + ": more than one job")
-            pruefe_blatt(q, s, ref, name, dpi, blaetter)
-        in_datei(q, s, a, ref)
+        fuenf = fuenf_seiten(s)
+        baeume = font_baeume(s, (dvi, fuenf))
+        gemacht = {}
+
+        def refs(d, dpi, fonts):
+            if (d, dpi, fonts) not in gemacht:
+                gemacht[(d, dpi, fonts)] = referenz(s, a, d, dpi, fonts)
+            return gemacht[(d, dpi, fonts)]
+
+        groessen(q, s, a, dvi, baeume, refs)
+        # Everything else with every font at hand: pages at the printer's resolution.
+        s.cnf(fonts=baeume["alle"])
+        for tests, name, dpi, dok, blaetter in LAEUFE:
+            d = os.path.join(s.work, dok + ".dvi")
+            ps = ein_job(q, s, a, name, tests, BW_FUENF=s.winpfad(d))
+            pruefe_job(s, ps, refs(d, dpi, baeume["alle"]), name, dpi, blaetter, dok)
+        zwei_auf_blatt(q, s, a, refs(dvi, 300, baeume["alle"]))
+        ohne_job(q, s, a, fuenf)
+        in_datei(q, s, a, refs(dvi, 300, baeume["alle"]))
         if a.exe:
-            programm(q, s, a, ref)
+            programm(q, s, a, refs(dvi, 300, baeume["alle"]), "beispiel",
+                     lambda: s.klicke_knopf(bwgui.DRUCKEN), [[1]])
+            programm(q, s, a, refs(fuenf, 300, baeume["alle"]), "fuenf", lambda: s.taste("ctrl+p"),
+                     [[1], [2], [3], [4], [5]])
     return 0
 
 

@@ -108,6 +108,7 @@ TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
         EXPECT_TRUE(menu_an(CM_SCHLIESSEN));
         EXPECT_TRUE(menu_an(CM_GEHE_ZU));
         EXPECT_TRUE(menu_an(CM_SEITE_DRUCKEN));
+        EXPECT_TRUE(menu_an(CM_DRUCKEN));
         EXPECT_TRUE(knopf_an(CM_SEITE_DRUCKEN));
     }
     doc->limit_seiten = 3;
@@ -116,7 +117,7 @@ TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
 TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
     UpdateMenu(nullptr);
     for (int id : {CM_SCHLIESSEN, CM_NEU_LESEN, CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER,
-                   CM_SEITE_DRUCKEN})
+                   CM_SEITE_DRUCKEN, CM_DRUCKEN})
         EXPECT_FALSE(menu_an(id)) << id;
     for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) EXPECT_FALSE(knopf_an(id)) << id;
     for (int id : {CM_OEFFNEN, CM_DRUCKER_SETUP, CM_BEENDEN, CM_TEX_VERSION, CM_CNF_LADEN, CM_NEBENEINANDER})
@@ -127,7 +128,7 @@ TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
 TEST_F(ShellWindow, EntriesWithoutAnActionStayGreyed) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     UpdateMenu(doc);
-    for (int id : {CM_DRUCKEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
+    for (int id : {CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
         EXPECT_FALSE(menu_an(id)) << id;
     // Reading the file again needs only a document.
     EXPECT_TRUE(menu_an(CM_NEU_LESEN));

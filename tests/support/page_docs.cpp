@@ -42,3 +42,15 @@ int16_t oeffne_seiten(TestDoc& t, const std::vector<uint8_t>& bytes, const char*
     t.doc->status.physikal = 0;
     return t.open_without_pages();
 }
+
+std::vector<uint8_t> figur_dvi(const std::string& eps, const std::string& schluessel, int seiten) {
+    DviWriter w;
+    w.pre();
+    for (int i = 0; i < seiten; ++i) {
+        w.bop(i + 1);
+        w.down(2 * DVI_INCH);
+        w.special("PSfile=\"" + eps + "\" " + schluessel);
+        w.eop();
+    }
+    return w.finish();
+}

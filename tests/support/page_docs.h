@@ -43,3 +43,7 @@ PageDvi seiten_dvi(int n, bool postamble = true);
 // has its 50 empty entries; page requests are TeX's page numbers (the bit
 // physikal clear). lese_dvi_datei's result.
 int16_t oeffne_seiten(TestDoc& t, const std::vector<uint8_t>& bytes, const char* name, bool less_mem = false);
+
+// `seiten` pages, each with one PSfile= special of the EPS file `eps` with
+// these keys ("llx=... rwi=..."), two inches down the page.
+std::vector<uint8_t> figur_dvi(const std::string& eps, const std::string& schluessel, int seiten);

@@ -74,6 +74,33 @@ TEST_F(ParamFileTest, FontMakerLineOnlyWhenSet) {
     EXPECT_EQ(VERSION, TDS_TEX);
 }
 
+// Ghostscript's line and the dvips family's switches follow the thirteen
+// only when set or switched off; a file without them leaves the family on.
+TEST_F(ParamFileTest, GhostscriptAndDvipsSwitchLines) {
+    std::string name = temp_dir() + "/gs.cnf";
+    setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "C:\\gs\\bin\\gswin32c.exe");
+    PS_SPEC = 0;
+    ASSERT_NE(write_parameter_datei(name.c_str()), 0);
+    EXPECT_EQ(file_text(name), std::string(INITIAL_LINES) + "#H C:\\gs\\bin\\gswin32c.exe\n#D 110\n");
+    settings_reset();
+    read_parameter_datei(name.c_str());
+    EXPECT_STREQ(GHOSTSCRIPT, "C:\\gs\\bin\\gswin32c.exe");
+    EXPECT_EQ(FARB_SPEC, 1);
+    EXPECT_EQ(PSFIG_SPEC, 1);
+    EXPECT_EQ(PS_SPEC, 0);
+    const struct {
+        const char* text;
+        int32_t farbe, figur, ps;
+    } cases[] = {{"#P x\n", 1, 1, 1}, {"#D 011\n", 0, 1, 1}, {"#D 0\n", 0, 1, 1}, {"#D 100\n", 1, 0, 0}, {"#D \n", 1, 1, 1}};
+    for (const auto& c : cases) {
+        settings_reset();
+        ASSERT_NE(read_text(c.text), 0) << c.text;
+        EXPECT_EQ(FARB_SPEC, c.farbe) << c.text;
+        EXPECT_EQ(PSFIG_SPEC, c.figur) << c.text;
+        EXPECT_EQ(PS_SPEC, c.ps) << c.text;
+    }
+}
+
 TEST_F(ParamFileTest, WriterReplacesAnOlderFile) {
     std::string name = write_text(std::string(2000, 'x'), "older.cnf");
     ASSERT_NE(write_parameter_datei(name.c_str()), 0);

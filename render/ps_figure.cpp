@@ -1,0 +1,403 @@
+// PostScript figures through Ghostscript. The figure's file name comes
+// from the DVI file: it is looked up like an image's and handed to
+// Ghostscript as the one file to read, an argument of its own; nothing of
+// the special's text reaches the PostScript that Ghostscript runs but
+// numbers this file has read and written again itself.
+#include "render/ps_figure.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/paths.h"
+#include "core/dvi_doc.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "platform/platform.h"
+#include "render/bitmap.h"
+#include "render/colour.h"
+#include "render/image.h"
+#include "render/special_text.h"
+
+namespace {
+
+const int32_t NORMALE_WARTEZEIT = 10000;  // a figure takes Ghostscript a fraction of a second
+int32_t wartezeit = NORMALE_WARTEZEIT;
+long fehlend;
+
+const int64_t GROESSTER_WERT = 1000000000;  // thousandths of a big point: 350 m
+const int32_t PFAD = 128;
+const int32_t PBM_KOPF = 512;               // room for the header and its comment
+const int32_t BBOX_SUCHE = 4096;            // bytes of the file searched for its box
+
+// A figure rendered (or failed) once: the same file, unchanged, at the
+// same size and box is not rendered again.
+struct GEHALTEN {
+    char pfad[PFAD];
+    PLAT_STEMPEL stempel;  // the file as it was read
+    int32_t w, h, h_dpi, v_dpi;
+    int64_t llx, lly, urx, ury;
+    MFDB img;     // no pixels for a failure
+    bool zeit;    // Ghostscript ran out of time on this file
+    GEHALTEN* naechster;
+};
+GEHALTEN* gehalten;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The file name: quoted, or up to the first blank.
+const char* name_lesen(const char* p, char* name, size_t groesse) {
+    size_t n = 0;
+    char ende = 0;
+    if (*p == '"') ende = *p++;
+    for (; *p != 0 && (ende ? *p != ende : !blank(*p)); ++p)
+        if (n + 1 < groesse) name[n++] = *p;
+    name[n] = 0;
+    if (ende && *p == ende) ++p;
+    return p;
+}
+
+bool schluessel(const char* p, const char* wort, const char** wert) {
+    size_t n = std::strlen(wort);
+    if (std::strncmp(p, wort, n) != 0 || p[n] != '=') return false;
+    *wert = p + n + 1;
+    return true;
+}
+
+int64_t skaliert(int64_t v, int64_t mal, int64_t durch) { return durch > 0 ? v * mal / durch : 0; }
+
+// Thousandths of a big point to pixels, rounded; -1 beyond any page.
+int64_t pixel(int64_t tausendstel_bp, int32_t dpi) {
+    if (tausendstel_bp < 0 || dpi <= 0 || tausendstel_bp > (INT64_MAX - 36000) / dpi) return -1;
+    return (tausendstel_bp * dpi + 36000) / 72000;
+}
+
+// The %%BoundingBox of the file's header, in thousandths.
+bool bbox_der_datei(const char* pfad, PS_FIGUR* f) {
+    FHANDLE fh = Fopen(pfad, 0);
+    if (fh == INVALID_FHANDLE) return false;
+    char kopf[BBOX_SUCHE + 1];
+    int32_t n = Fread(fh, BBOX_SUCHE, kopf);
+    Fclose(fh);
+    kopf[n > 0 ? n : 0] = 0;
+    for (const char* p = kopf; (p = std::strstr(p, "%%BoundingBox:")) != nullptr; ++p) {
+        const char* q = p + 14;
+        int64_t v[4];
+        int i = 0;
+        for (; i < 4; ++i) {
+            while (*q == ' ' || *q == '\t') ++q;
+            if (!tausendstel(&q, GROESSTER_WERT, &v[i])) break;
+        }
+        if (i < 4) continue;  // "(atend)" and the like
+        f->llx = v[0], f->lly = v[1], f->urx = v[2], f->ury = v[3];
+        f->bbox = true;
+        return true;
+    }
+    return false;
+}
+
+void melde(DVI_DOC* doc, const char* was, const char* name) {
+    Message(doc, was);
+    WriteLN(doc, name);
+}
+
+bool gleich(const GEHALTEN* g, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const DVI_DOC* doc) {
+    PLAT_STEMPEL st;
+    plat_file_stamp(pfad, &st);
+    return st.groesse == g->stempel.groesse && st.zeit == g->stempel.zeit && g->w == w && g->h == h && g->h_dpi == doc->h_dpi && g->v_dpi == doc->v_dpi && g->llx == f->llx &&
+           g->lly == f->lly && g->urx == f->urx && g->ury == f->ury && std::strcmp(g->pfad, pfad) == 0;
+}
+
+GEHALTEN* gefunden(const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const DVI_DOC* doc) {
+    for (GEHALTEN* g = gehalten; g; g = g->naechster)
+        if (gleich(g, pfad, f, w, h, doc)) return g;
+    return nullptr;
+}
+
+// True when a failure of this file was reported already.
+bool schon_gemeldet(const char* pfad) {
+    for (GEHALTEN* g = gehalten; g; g = g->naechster)
+        if (!g->img.fd_addr && std::strcmp(g->pfad, pfad) == 0) return true;
+    return false;
+}
+
+// True when Ghostscript ran out of time on this file at some size: at
+// another it would too, so it is not started again for it.
+bool zeit_abgelaufen(const char* pfad) {
+    for (GEHALTEN* g = gehalten; g; g = g->naechster)
+        if (g->zeit && std::strcmp(g->pfad, pfad) == 0) return true;
+    return false;
+}
+
+// The first image of Ghostscript's pbmraw output ("P4", comments, width,
+// height, one blank, the rows) into img; false when it is not w x h.
+bool pbm_lesen(const uint8_t* b, int32_t laenge, int32_t w, int32_t h, MFDB* img) {
+    int32_t i = 0;
+    if (laenge < 2 || b[0] != 'P' || b[1] != '4') return false;
+    i = 2;
+    int64_t zahl[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        for (;;) {
+            while (i < laenge && blank((char)b[i])) ++i;
+            if (i < laenge && b[i] == '#') {
+                while (i < laenge && b[i] != '\n') ++i;
+                continue;
+            }
+            break;
+        }
+        if (i >= laenge || b[i] < '0' || b[i] > '9') return false;
+        for (; i < laenge && b[i] >= '0' && b[i] <= '9'; ++i)
+            if (zahl[k] < 1000000) zahl[k] = zahl[k] * 10 + (b[i] - '0');
+    }
+    if (zahl[0] != w || zahl[1] != h || i >= laenge) return false;
+    ++i;  // the one blank before the rows
+    bild_beschreiben(img, w, h);
+    if (!bild_pixel(img)) return false;
+    int32_t zeile = (w + 7) / 8;
+    for (int32_t r = 0; r < h; ++r) {
+        int64_t ab = (int64_t)i + (int64_t)r * zeile;
+        if (ab + zeile > laenge) break;  // what Ghostscript did not write stays paper
+        std::memcpy(img->fd_addr + (size_t)r * bild_zeile(img), b + ab, (size_t)zeile);
+    }
+    return true;
+}
+
+// Runs Ghostscript over the figure: PROG_OK with the image in img, or
+// why not.
+int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, MFDB* img) {
+    char datei[PFAD + 2], ppfad[PFAD];
+    if (!plat_native_name(pfad, ppfad, sizeof ppfad)) return PROG_FEHLER;
+    // A name that Ghostscript could take for an option or an argument file.
+    std::snprintf(datei, sizeof datei, "%s%s", (ppfad[0] == '-' || ppfad[0] == '@') ? "./" : "", ppfad);
+    char aufloesung[32], groesse[32], vorspann[256];
+    std::snprintf(aufloesung, sizeof aufloesung, "-r%ldx%ld", (long)doc->h_dpi, (long)doc->v_dpi);
+    std::snprintf(groesse, sizeof groesse, "-g%ldx%ld", (long)w, (long)h);
+    // The box scaled to w x h pixels, its lower-left corner at the origin;
+    // the figure's own showpage does nothing, the one after it prints.
+    std::snprintf(vorspann, sizeof vorspann,
+                  "%ld 72000 mul %ld %lld mul div %ld 72000 mul %ld %lld mul div scale "
+                  "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
+                  (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
+                  (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
+#ifdef _WIN32
+    const char* const programme[] = {"gswin32c.exe", "gswin64c.exe"};
+#else
+    const char* const programme[] = {"gs"};
+#endif
+    int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
+    uint8_t* aus = (uint8_t*)plat_alloc((size_t)laenge + 1);
+    if (!aus) return PROG_FEHLER;
+    int r = PROG_FEHLT;
+    size_t anzahl = GHOSTSCRIPT[0] ? 1 : sizeof programme / sizeof programme[0];
+    for (size_t i = 0; i < anzahl && r == PROG_FEHLT; ++i) {
+        const char* argv[] = {GHOSTSCRIPT[0] ? GHOSTSCRIPT : programme[i],
+                              "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sstdout=%stderr",
+                              "-sDEVICE=pbmraw", aufloesung, groesse, "-sOutputFile=-", "-c", vorspann, "-f", datei,
+                              "-c", "systemdict /showpage get exec", nullptr};
+        r = plat_run_program(argv, wartezeit, (char*)aus, laenge + 1);
+    }
+    if (r == PROG_OK && !pbm_lesen(aus, laenge, w, h, img)) r = PROG_FEHLER;
+    plat_free(aus);
+    return r;
+}
+
+// A filled rectangle from (ax, ay) to (bx, by), cut to the strip.
+void balken(SEITE* s, int64_t ax, int64_t ay, int64_t bx, int64_t by, bool loeschen) {
+    int64_t breite = 16 * (int64_t)s->wweite, hoehe = s->hoehe;
+    if (ax < 0) ax = 0;
+    if (ay < 0) ay = 0;
+    if (bx >= breite) bx = breite - 1;
+    if (by >= hoehe) by = hoehe - 1;
+    if (bx < ax || by < ay) return;
+    box_in_bitmap(s->bitmap, 2 * s->wweite, (int32_t)ax, (int32_t)ay, (int32_t)(bx - ax + 1), (int32_t)(by - ay + 1),
+                  loeschen);
+}
+
+// A one-pixel frame of w x h pixels with its lower-left corner at the
+// reference point.
+void rahmen(DVI_DOC* doc, SEITE* s, int32_t w, int32_t h) {
+    if (!s || !s->bitmap) return;
+    int64_t x0 = (int64_t)doc->i_cur_h - s->x, y1 = (int64_t)doc->i_cur_v - s->y;
+    int64_t x1 = x0 + (w > 1 ? w : 1) - 1, y0 = y1 - (h > 1 ? h : 1) + 1;
+    bool loeschen = papierfarbe(doc);
+    balken(s, x0, y0, x1, y0, loeschen);
+    balken(s, x0, y1, x1, y1, loeschen);
+    balken(s, x0, y0, x0, y1, loeschen);
+    balken(s, x1, y0, x1, y1, loeschen);
+}
+
+// A new record for the file at this size, at the head of the list; null
+// when memory is short.
+GEHALTEN* eintrag(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h) {
+    GEHALTEN* g = (GEHALTEN*)plat_alloc(sizeof(GEHALTEN));
+    if (!g) return nullptr;
+    std::snprintf(g->pfad, sizeof g->pfad, "%s", pfad);
+    plat_file_stamp(pfad, &g->stempel);
+    g->w = w, g->h = h, g->h_dpi = doc->h_dpi, g->v_dpi = doc->v_dpi;
+    g->llx = f->llx, g->lly = f->lly, g->urx = f->urx, g->ury = f->ury;
+    g->naechster = gehalten;
+    gehalten = g;
+    return g;
+}
+
+// A figure that has no box or size: reported once per file.
+void unbrauchbar(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, const char* warum) {
+    ++fehlend;
+    if (schon_gemeldet(pfad)) return;
+    melde(doc, warum, f->name);
+    eintrag(doc, pfad, f, -1, -1);
+}
+
+// Renders the figure, or remembers why it cannot be; null when even the
+// record cannot be had.
+GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const char* name) {
+    bool gemeldet = schon_gemeldet(pfad);
+    bool zeit = zeit_abgelaufen(pfad);
+    GEHALTEN* g = eintrag(doc, pfad, f, w, h);
+    if (!g) return nullptr;
+    const char* warum = nullptr;
+    if ((uint64_t)((w + 15) / 16) * 2 * (uint64_t)h > MAX_BILD_BYTES) {
+        warum = "PostScript-Figur zu groß, nur Rahmen: ";
+    } else if (!plat_exists(pfad)) {
+        warum = "Fehler beim Öffnen von PostScript-Datei: ";
+    } else if (zeit) {
+        g->zeit = true;
+        warum = "Ghostscript antwortet nicht, abgebrochen: ";
+    } else {
+        char zeile[PFAD + 48];
+        std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", name, (long)w, (long)h);
+        Message(doc, "Lese PostScript-Datei: ");
+        WriteLN(doc, zeile);
+        int r = gs_lauf(doc, pfad, f, w, h, &g->img);
+        if (r == PROG_FEHLT)
+            warum = "Ghostscript nicht gefunden, nur Rahmen: ";
+        else if ((g->zeit = r == PROG_ZEIT))
+            warum = "Ghostscript antwortet nicht, abgebrochen: ";
+        else if (r != PROG_OK)
+            warum = "Ghostscript kann PostScript-Datei nicht lesen: ";
+    }
+    if (warum) {
+        bild_frei(&g->img);
+        if (!gemeldet) melde(doc, warum, name);
+    }
+    return g;
+}
+
+void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
+    char pfad[PFAD], quelle[sizeof f->name];
+    std::memcpy(quelle, f->name, sizeof quelle);
+    pfad_convert(pfad, quelle, GRAFIKEN, doc->datei, ".eps");
+    if (!pfad[0]) std::snprintf(pfad, sizeof pfad, "%s", f->name);
+    if (!f->bbox && !bbox_der_datei(pfad, f)) {
+        unbrauchbar(doc, pfad, f, "Keine BoundingBox in PostScript-Datei: ");
+        return;
+    }
+    int32_t w = 0, h = 0;
+    if (!ps_figur_pixel(doc, f, &w, &h)) {
+        unbrauchbar(doc, pfad, f, "PostScript-Figur ohne Größe: ");
+        return;
+    }
+    GEHALTEN* g = gefunden(pfad, f, w, h, doc);
+    if (!g) g = rendern(doc, pfad, f, w, h, f->name);
+    if (g && g->img.fd_addr) {
+        if (SHOW_IMG) bild_setzen(doc, seite, &g->img, doc->h_dpi, doc->v_dpi, 1, false);
+        return;
+    }
+    ++fehlend;
+    rahmen(doc, seite, w, h);
+}
+
+}  // namespace
+
+bool ps_figur_lesen(const char* text, PS_FIGUR* f) {
+    std::memset(f, 0, sizeof *f);
+    const char* p = name_lesen(text, f->name, sizeof f->name);
+    if (!f->name[0]) return false;
+    int64_t rwi = 0, rhi = 0;
+    f->hscale = f->vscale = 100000;
+    int gesetzt = 0;
+    while (*p) {
+        while (blank(*p)) ++p;
+        const char* w = nullptr;
+        int64_t v = 0;
+        int64_t* ziel = nullptr;
+        if (schluessel(p, "llx", &w)) ziel = &f->llx, gesetzt |= 1;
+        else if (schluessel(p, "lly", &w)) ziel = &f->lly, gesetzt |= 2;
+        else if (schluessel(p, "urx", &w)) ziel = &f->urx, gesetzt |= 4;
+        else if (schluessel(p, "ury", &w)) ziel = &f->ury, gesetzt |= 8;
+        else if (schluessel(p, "rwi", &w)) ziel = &rwi;
+        else if (schluessel(p, "rhi", &w)) ziel = &rhi;
+        else if (schluessel(p, "hscale", &w)) ziel = &f->hscale;
+        else if (schluessel(p, "vscale", &w)) ziel = &f->vscale;
+        if (ziel && tausendstel(&w, GROESSTER_WERT, &v)) {
+            *ziel = v;
+            p = w;
+        }
+        while (*p && !blank(*p)) ++p;  // keys not used here, and their values
+    }
+    f->bbox = gesetzt == 15;
+    // rwi and rhi are tenths of a big point.
+    f->breite = rwi > 0 ? rwi / 10 : 0;
+    f->hoehe = rhi > 0 ? rhi / 10 : 0;
+    return true;
+}
+
+bool ps_figur_pixel(const DVI_DOC* doc, const PS_FIGUR* f, int32_t* w, int32_t* h) {
+    int64_t bw = f->urx - f->llx, bh = f->ury - f->lly;
+    if (bw <= 0 || bh <= 0 || doc->h_dpi <= 0 || doc->v_dpi <= 0) return false;
+    int64_t tw = bw, th = bh;
+    if (f->breite > 0 && f->hoehe > 0) {
+        tw = f->breite, th = f->hoehe;
+    } else if (f->breite > 0) {
+        tw = f->breite, th = skaliert(bh, f->breite, bw);
+    } else if (f->hoehe > 0) {
+        th = f->hoehe, tw = skaliert(bw, f->hoehe, bh);
+    } else {
+        tw = skaliert(bw, f->hscale, 100000);
+        th = skaliert(bh, f->vscale, 100000);
+    }
+    if (tw <= 0 || th <= 0 || tw > GROESSTER_WERT || th > GROESSTER_WERT) return false;
+    int64_t mag = doc->mag > 0 ? doc->mag : 1000;
+    int64_t pw = pixel(skaliert(tw, mag, 1000), doc->h_dpi);
+    int64_t ph = pixel(skaliert(th, mag, 1000), doc->v_dpi);
+    if (pw < 1 || ph < 1 || pw > INT32_MAX / 2 || ph > INT32_MAX / 2) return false;
+    *w = (int32_t)pw;
+    *h = (int32_t)ph;
+    return true;
+}
+
+int ps_figur_special(DVI_DOC* doc, SEITE* seite, const char* str) {
+    if (std::strncmp(str, "PSfile=", 7) != 0 && std::strncmp(str, "psfile=", 7) != 0) return 0;
+    PS_FIGUR f;
+    if (!ps_figur_lesen(str + 7, &f)) {
+        Message(doc, str);
+        WriteLN(doc, " ist mir unbekanntes Special!");
+        return 1;
+    }
+    figur(doc, seite, &f);
+    return 1;
+}
+
+int ps_figur_frei() {
+    for (GEHALTEN** z = &gehalten; *z; z = &(*z)->naechster) {
+        GEHALTEN* g = *z;
+        if (!g->img.fd_addr) continue;  // failures are kept: they hold no pixels
+        *z = g->naechster;
+        bild_frei(&g->img);
+        plat_free(g);
+        return 1;
+    }
+    return 0;
+}
+
+void ps_figuren_vergessen() {
+    while (gehalten) {
+        GEHALTEN* g = gehalten;
+        gehalten = g->naechster;
+        bild_frei(&g->img);
+        plat_free(g);
+    }
+}
+
+long ps_figuren_fehlend() { return fehlend; }
+
+void ps_wartezeit(int32_t ms) { wartezeit = ms > 0 ? ms : NORMALE_WARTEZEIT; }
