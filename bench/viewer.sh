@@ -1,8 +1,11 @@
 #!/bin/bash
 # Figures, not a test: the viewer's frame and document window driven by
 # posted messages under Wine on a virtual X server (bw_bench_viewer.exe):
-# opening the long fixture document, page turns, zoom changes and scroll
-# steps at 101 and 300 dpi, from the message to the end of the paint.
+# opening the long fixture document, page turns (read ahead or not), zoom
+# changes and scroll steps at 101 and 300 dpi, from the message to the end
+# of the paint, each beside the same operation on a plain MDI frame (the
+# baseline) and the difference; and the edit loop, a rewritten file until
+# its page is painted.
 #   bench/viewer.sh [BUILD_DIR] [RUNS]   (default build/win32, 20 runs)
 # Ends exactly the processes it started: Xvfb by its process id, Wine by
 # "wineserver -k" of its own prefix.
@@ -20,9 +23,8 @@ for tool in Xvfb wine wineserver winepath; do
 done
 build=$(cd "$build" && pwd)
 exe=$build/bench/bw_bench_viewer.exe
-# The GUI tests' prefix when it is there, else one of our own.
-export WINEPREFIX=$build/gui/wineprefix
-[ -d "$WINEPREFIX" ] || WINEPREFIX=$build/bench/wineprefix
+# A prefix of its own: ending its processes leaves the GUI tests' alone.
+export WINEPREFIX=$build/bench/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 display=

@@ -2,7 +2,14 @@
 // real frame and document window, driven by posted messages as the keys,
 // the scroll bar and a dropped file send them, timed from the message to
 // the end of the paint that follows it, and to the end of all the work it
-// caused (the window title comes after the page). Win32 only, run under Wine:
+// caused (the window title comes after the page). Beside each figure the
+// same operation on a plain MDI frame of the system's own (the baseline,
+// measured in the same run) and the difference, which is the figure that
+// counts: absolute times under Wine on a shared machine vary several-fold.
+// Pages are read ahead in idle time as the program's own loop does;
+// between two measurements the loop runs until nothing is left to do.
+// The edit loop: a file rewritten as TeX does (truncated, written in
+// blocks, closed) until its new page is painted. Win32 only, run under Wine:
 //   bench/viewer.sh [BUILD_DIR]   (or: wine bw_bench_viewer.exe FIXTURES [RUNS])
 // FIXTURES is the build's fixtures folder as a Windows path.
 #include <windows.h>
@@ -17,8 +24,10 @@
 #include "core/settings.h"
 #include "platform/display.h"
 #include "resources/ids.h"
+#include "bench/baseline_window.h"
 #include "shell/shell.h"
 #include "tests/gui/test_frame.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -41,7 +50,7 @@ bool ist_dokumentfenster(HWND w) {
 double erstes_bild;
 
 void gemalt(HWND w) {
-    if (!ist_dokumentfenster(w) || IsIconic(w)) return;
+    if (!(ist_dokumentfenster(w) || ist_basis_kind(w)) || IsIconic(w)) return;
     if (erstes_bild < 0) {
         GdiFlush();
         erstes_bild = jetzt_ms();
@@ -55,19 +64,28 @@ LRESULT CALLBACK nach_fensterfunktion(int code, WPARAM w, LPARAM l) {
 }
 
 // The program's message loop until nothing is left to do, paints
-// included (they come last).
-void bis_zur_ruhe() {
+// included (they come last); with `voraus` the idle time reads ahead, as
+// the program's loop does.
+void bis_zur_ruhe(bool voraus = false) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
-        if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
-        if (TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        if (msg.message == WM_PAINT) gemalt(msg.hwnd);
+    for (;;) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
+            // The viewer's keys for the viewer's windows only, not the baseline's.
+            bool eigen = msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == frame_hwnd();
+            if (eigen && TranslateMDISysAccel(client_hwnd(), &msg)) continue;
+            if (eigen && TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            if (msg.message == WM_PAINT) gemalt(msg.hwnd);
+        }
+        if (!voraus || !lies_voraus_im_leerlauf()) break;
     }
     GdiFlush();
 }
+
+// Whether the idle time before a measurement reads ahead.
+bool voraus_lesen = true;
 
 // Milliseconds from the message to the painted page (below 0 without a
 // paint) and to the end of everything it caused.
@@ -77,7 +95,7 @@ struct MESSUNG {
 };
 
 MESSUNG miss(HWND ziel, UINT nachricht, WPARAM w, LPARAM l) {
-    bis_zur_ruhe();
+    bis_zur_ruhe(voraus_lesen);
     erstes_bild = -1;
     double t0 = jetzt_ms();
     PostMessageA(ziel, nachricht, w, l);
@@ -93,34 +111,70 @@ DVI_DOC* aktives_doc() {
     return w ? doc_of(w) : nullptr;
 }
 
-// Best, median and first of a series, with a note when a message was
-// not followed by a paint of the document window.
-void zeile_von(const char* was, const std::vector<double>& reihe, double ziel, int ohne_paint) {
-    std::vector<double> ms = reihe;
-    double erste = ms.front();
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s %7.2f ms best %7.2f median %7.2f first", was, ms.front(), ms[ms.size() / 2], erste);
-    if (ziel > 0) std::printf("  (aim %.0f ms)", ziel);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double bestes(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+std::vector<double> bis_bild(const std::vector<MESSUNG>& reihe) {
+    std::vector<double> r;
+    for (const MESSUNG& m : reihe) r.push_back(m.bild_ms < 0 ? m.ms : m.bild_ms);
+    return r;
+}
+
+std::vector<double> bis_ende(const std::vector<MESSUNG>& reihe) {
+    std::vector<double> r;
+    for (const MESSUNG& m : reihe) r.push_back(m.ms);
+    return r;
+}
+
+int ohne_bild(const std::vector<MESSUNG>& reihe) {
+    int n = 0;
+    for (const MESSUNG& m : reihe) n += m.bild_ms < 0;
+    return n;
+}
+
+// Median and best of a series, beside the median and best of its
+// baseline (none: empty) and the difference of the medians.
+void zeile_von(const char* was, const std::vector<double>& ms, const std::vector<double>& basis, double ziel,
+               int ohne_paint = 0) {
+    if (ms.empty()) {
+        std::printf("%-46s  (not measured)\n", was);
+        return;
+    }
+    std::printf("%-46s %7.2f ms (best %6.2f)", was, median(ms), bestes(ms));
+    if (!basis.empty())
+        std::printf("  baseline %7.2f (best %6.2f)  difference %+7.2f", median(basis), bestes(basis),
+                    median(ms) - median(basis));
+    if (ziel > 0) std::printf("  (aim %.0f)", ziel);
     if (ohne_paint) std::printf("  %d without a paint", ohne_paint);
     std::printf("\n");
 }
 
-// With `titel` (the message shows another page, which has its own
-// title) a second line to the end of all the work.
-void zeile(const char* was, const std::vector<MESSUNG>& reihe, double ziel, bool titel = false) {
-    if (reihe.empty()) {
-        std::printf("%-44s  (not measured)\n", was);
-        return;
+// The baseline's series, measured on its own frame before the viewer's.
+struct BASIS {
+    std::vector<MESSUNG> oeffnen;  // child made and maximised
+    std::vector<MESSUNG> titel;    // the maximised child's title set, painted once
+    std::vector<MESSUNG> schlicht; // the same set plainly
+    std::vector<MESSUNG> bild;     // the child repainted whole
+};
+
+BASIS miss_basis(HWND rahmen, int runs) {
+    BASIS b;
+    basis_zeigen(rahmen);
+    bis_zur_ruhe();
+    for (int i = 0; i < runs; ++i) {
+        b.oeffnen.push_back(miss(rahmen, BASIS_KIND_AUF, 0, 0));
+        if (i + 1 < runs) miss(rahmen, BASIS_KIND_ZU, 0, 0);
     }
-    std::vector<double> bild, alles;
-    int ohne_paint = 0;
-    for (const MESSUNG& m : reihe) {
-        bild.push_back(m.bild_ms < 0 ? m.ms : m.bild_ms);
-        alles.push_back(m.ms);
-        if (m.bild_ms < 0) ++ohne_paint;
-    }
-    zeile_von(was, bild, ziel, ohne_paint);
-    if (titel) zeile_von("  ... until all is done (the title too)", alles, 0, 0);
+    for (int i = 0; i < runs; ++i) b.titel.push_back(miss(rahmen, WM_KEYDOWN, VK_RETURN, 0));
+    for (int i = 0; i < runs; ++i) b.schlicht.push_back(miss(rahmen, WM_KEYUP, VK_RETURN, 0));
+    for (int i = 0; i < runs; ++i) b.bild.push_back(miss(rahmen, WM_CHAR, '>', 0));
+    ShowWindow(rahmen, SW_HIDE);
+    bis_zur_ruhe();
+    return b;
 }
 
 struct LAUF {
@@ -152,9 +206,26 @@ void einstellen(const std::string& fixtures, int32_t dpi) {
     USER = EX;                            // no boxes
 }
 
+// Page turns by Return, `runs` of them, with or without reading ahead.
+std::vector<MESSUNG> blaettere(int runs, bool voraus) {
+    voraus_lesen = voraus;
+    std::vector<MESSUNG> r;
+    for (int i = 0; i < runs; ++i) taste(r, WM_KEYDOWN, VK_RETURN);
+    voraus_lesen = true;
+    return r;
+}
+
+void turn_zeilen(const char* was, const std::vector<MESSUNG>& reihe, const BASIS& b, double ziel_bild,
+                 double ziel) {
+    std::string bild = std::string(was) + ", painted";
+    std::string ende = std::string(was) + ", all done";
+    zeile_von(bild.c_str(), bis_bild(reihe), {}, ziel_bild, ohne_bild(reihe));
+    zeile_von(ende.c_str(), bis_ende(reihe), bis_ende(b.titel), ziel);
+}
+
 // One resolution: opening, page turns at step 1 (and at step 3), zoom
-// changes, scroll steps.
-void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_stufe_3) {
+// changes, scroll steps; aims as differences to the baseline.
+void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t dpi, bool auch_stufe_3) {
     einstellen(fixtures, dpi);
     std::printf("--- %d dpi\n", dpi);
     std::vector<MESSUNG> oeffnen;
@@ -167,29 +238,26 @@ void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_s
         }
         if (i + 1 < lauf.runs) schliesse_alle();
     }
-    zeile("open long.dvi until page 1 is painted", oeffnen, 20, true);
+    zeile_von("open long.dvi, page 1 painted", bis_bild(oeffnen), bis_bild(b.oeffnen), 10, ohne_bild(oeffnen));
+    zeile_von("open long.dvi, all done", bis_ende(oeffnen), bis_ende(b.oeffnen), 0);
 
-    std::vector<MESSUNG> blaettern;
-    for (int i = 0; i < lauf.runs; ++i) taste(blaettern, WM_KEYDOWN, VK_RETURN);
-    zeile("next page (Return), zoom step 1", blaettern, dpi > 200 ? 10 : 3, true);
+    turn_zeilen("next page, not read ahead", blaettere(lauf.runs, false), b, 0, 5);
+    turn_zeilen("next page, read ahead", blaettere(lauf.runs, true), b, 0, 5);
 
     std::vector<MESSUNG> rollen;
     HWND w = aktives_fenster();
     for (int i = 0; i < lauf.runs; ++i)
         rollen.push_back(miss(w, WM_VSCROLL, (i & 1) ? SB_LINEUP : SB_LINEDOWN, 0));
-    zeile("scroll step (one line), zoom step 1", rollen, 0);
+    zeile_von("scroll step (one line), zoom step 1", bis_ende(rollen), {}, 0);
 
     std::vector<MESSUNG> kleiner, groesser;
     for (int i = 0; i < lauf.runs; ++i) {
         taste(kleiner, WM_CHAR, '>');
         taste(groesser, WM_CHAR, '<');
     }
-    zeile("zoom change 1 -> 2 ('>')", kleiner, 15);
-    zeile("zoom change 2 -> 1 ('<')", groesser, 15);
-    if (!auch_stufe_3) {
-        schliesse_alle();
-        return;
-    }
+    zeile_von("zoom change 1 -> 2 ('>'), all done", bis_ende(kleiner), bis_ende(b.bild), 10);
+    zeile_von("zoom change 2 -> 1 ('<'), all done", bis_ende(groesser), bis_ende(b.bild), 10);
+    if (!auch_stufe_3) return;
 
     std::vector<MESSUNG> zu_3, zu_2;
     taste(zu_3, WM_CHAR, '>');
@@ -198,8 +266,8 @@ void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_s
         taste(zu_3, WM_CHAR, '>');
         taste(zu_2, WM_CHAR, '<');
     }
-    zeile("zoom change 2 -> 3 ('>')", zu_3, 15);
-    zeile("zoom change 3 -> 2 ('<')", zu_2, 15);
+    zeile_von("zoom change 2 -> 3 ('>'), all done", bis_ende(zu_3), bis_ende(b.bild), 10);
+    zeile_von("zoom change 3 -> 2 ('<'), all done", bis_ende(zu_2), bis_ende(b.bild), 10);
     std::vector<MESSUNG> leer;
     taste(leer, WM_CHAR, '>');
     DVI_DOC* doc = aktives_doc();
@@ -207,9 +275,91 @@ void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_s
         std::printf("zoom step 3 not reached\n");
         return;
     }
-    std::vector<MESSUNG> blaettern3;
-    for (int i = 0; i < lauf.runs; ++i) taste(blaettern3, WM_KEYDOWN, VK_RETURN);
-    zeile("next page (Return), zoom step 3", blaettern3, 10, true);
+    turn_zeilen("next page at zoom step 3, not read ahead", blaettere(lauf.runs, false), b, 0, 0);
+    std::vector<MESSUNG> voraus = blaettere(lauf.runs, true);
+    zeile_von("next page at zoom step 3, read ahead, painted", bis_bild(voraus), bis_bild(b.bild), 3,
+              ohne_bild(voraus));
+    zeile_von("next page at zoom step 3, read ahead, all done", bis_ende(voraus), bis_ende(b.titel), 5);
+}
+
+// The edit loop: the file rewritten as TeX writes it, in blocks of
+// 8 KB, alternately with the contents of two documents.
+bool schreibe_wie_tex(const std::string& pfad, const std::string& bytes) {
+    HANDLE h = CreateFileA(pfad.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool gut = true;
+    for (size_t ab = 0; ab < bytes.size() && gut; ab += 8192) {
+        DWORD n = static_cast<DWORD>(std::min<size_t>(8192, bytes.size() - ab)), geschrieben = 0;
+        gut = WriteFile(h, bytes.data() + ab, n, &geschrieben, nullptr) && geschrieben == n;
+    }
+    CloseHandle(h);
+    return gut;
+}
+
+// Milliseconds from the close of the rewritten file until the folder's
+// notification arrives (the system's share), below 0 after 3 s.
+double benachrichtigung(const std::string& ordner, const std::string& pfad, const std::string& bytes) {
+    HANDLE h = FindFirstChangeNotificationA(ordner.c_str(), FALSE,
+                                            FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    schreibe_wie_tex(pfad, bytes);
+    double t1 = jetzt_ms();
+    // The first notification may come before the close; what counts is
+    // one after it: wait for the last of a burst.
+    double zuletzt = -1;
+    while (WaitForSingleObject(h, zuletzt < 0 ? 3000 : 30) == WAIT_OBJECT_0) {
+        zuletzt = jetzt_ms() - t1;
+        FindNextChangeNotification(h);
+    }
+    FindCloseChangeNotification(h);
+    return zuletzt < 0 ? -1 : std::max(0.0, zuletzt);
+}
+
+// From the close of the rewritten file to its painted page, below 0
+// when the window did not read it within 3 s.
+double neu_bis_bild(const std::string& pfad, const std::string& bytes) {
+    bis_zur_ruhe();
+    HWND w = aktives_fenster();
+    DVI_DOC* alt = w ? doc_of(w) : nullptr;
+    if (!alt || !schreibe_wie_tex(pfad, bytes)) return -1;
+    erstes_bild = -1;
+    double t1 = jetzt_ms();
+    while (jetzt_ms() - t1 < 3000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        bis_zur_ruhe();
+        if (IsWindow(w) && doc_of(w) != alt && erstes_bild >= 0) return erstes_bild - t1;
+    }
+    return -1;
+}
+
+void edit_loop(const std::string& fixtures, int runs) {
+    einstellen(fixtures, 101);
+    std::printf("--- edit loop, 101 dpi\n");
+    std::string a = file_text(fixtures + "\\dvi\\plain_fonts.dvi"), b = file_text(fixtures + "\\dvi\\latex_article.dvi");
+    char voll[MAX_PATH];
+    if (a.empty() || b.empty() || !GetFullPathNameA("zyklus.dvi", sizeof voll, voll, nullptr)) {
+        std::printf("no documents for the edit loop\n");
+        return;
+    }
+    std::string pfad = voll, ordner = pfad.substr(0, pfad.rfind('\\'));
+    std::vector<double> system, fenster;
+    for (int i = 0; i < runs; ++i) {
+        double t = benachrichtigung(ordner, pfad, i & 1 ? a : b);
+        if (t >= 0) system.push_back(t);
+    }
+    schreibe_wie_tex(pfad, a);
+    LAUF lauf{pfad, 1};
+    oeffne(lauf);
+    int verpasst = 0;
+    for (int i = 0; i < runs; ++i) {
+        double t = neu_bis_bild(pfad, i & 1 ? a : b);
+        if (t >= 0) fenster.push_back(t);
+        else ++verpasst;
+    }
+    zeile_von("file rewritten (closed) to its painted page", fenster, system, 50);
+    if (verpasst) std::printf("  %d rewrites not read within 3 s\n", verpasst);
+    std::printf("  (baseline: the folder's notification itself, %zu of %d arrived)\n", system.size(), runs);
     schliesse_alle();
 }
 
@@ -236,9 +386,20 @@ int main(int argc, char** argv) {
     bis_zur_ruhe();
     RECT r;
     GetClientRect(client_hwnd(), &r);
-    std::printf("frame 1024 x 768, MDI client %ld x %ld; %s; best, median and first of %d runs\n", r.right,
-                r.bottom, lauf.dvi.c_str(), lauf.runs);
-    bei(fixtures, lauf, 101, false);
-    bei(fixtures, lauf, 300, true);
+    std::printf("frame 1024 x 768, MDI client %ld x %ld; %s; median and best of %d runs\n", r.right, r.bottom,
+                lauf.dvi.c_str(), lauf.runs);
+    ShowWindow(frame_hwnd(), SW_HIDE);
+    BASIS b = miss_basis(basis_anlegen(GetModuleHandleA(nullptr)), lauf.runs);
+    ShowWindow(frame_hwnd(), SW_SHOW);
+    bis_zur_ruhe();
+    std::printf("baseline: title set %.2f ms (plainly %.2f), child made and maximised %.2f ms (painted %.2f), "
+                "child repainted %.2f\n",
+                median(bis_ende(b.titel)), median(bis_ende(b.schlicht)), median(bis_ende(b.oeffnen)),
+                median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)));
+    bei(fixtures, lauf, b, 101, false);
+    schliesse_alle();
+    bei(fixtures, lauf, b, 300, true);
+    schliesse_alle();
+    edit_loop(fixtures, lauf.runs);
     return 0;
 }

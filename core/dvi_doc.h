@@ -78,6 +78,9 @@ struct SEITE {
     // Also not in the original record: the characters its last reading
     // did not know (for the status line when it is shown again).
     int32_t unbekannte;
+    // A page read ahead: what its reading said (core/recording.h), said
+    // when the page is first shown; released with the bitmap. Or null.
+    char* voraus;
 };
 
 // emTeX graphics state of the page being read.

@@ -1,10 +1,17 @@
 // Message boxes by string-table number, filtered by the user level.
+#include "core/recording.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 
 namespace {
 
 const int TEXT_SIZE = 256;
+
+// A warning box, or its record while a reading is recorded.
+void warnbox(const char* text) {
+    if (nimmt_auf()) aufnahme_eintrag('B', text);
+    else plat_message_box(text, BOX_WARNING);
+}
 
 }  // namespace
 
@@ -14,7 +21,7 @@ void Warning(int16_t was) {
     if (!box_erlaubt(was) || USER != DAU) return;
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (text[0] != 0) plat_message_box(text, BOX_WARNING);
+    if (text[0] != 0) warnbox(text);
 }
 
 // 1 means that the default answer holds (yes for def 0, no for def 1).
@@ -35,13 +42,13 @@ int32_t Error(int16_t was, int32_t ret) {
     if (!box_erlaubt(was) || USER == EX) return ret;
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (text[0] != 0) plat_message_box(text, BOX_WARNING);
+    if (text[0] != 0) warnbox(text);
     return ret;
 }
 
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (box_erlaubt(was) && USER != EX && text[0] != 0) plat_message_box(text, BOX_WARNING);
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) warnbox(text);
     WriteLN(doc, text);
 }

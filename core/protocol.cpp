@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/dvi_doc.h"
+#include "core/recording.h"
 #include "core/runtime.h"
 
 namespace {
@@ -44,6 +45,7 @@ void add_info(DVI_DOC* doc, const char* str) {
 }
 
 void Message(DVI_DOC* doc, const char* str) {
+    if (nimmt_auf()) return aufnahme_eintrag('M', str);
     echo(str, false);
     if (doc == nullptr) return;
     add_info(doc, str);
@@ -51,6 +53,7 @@ void Message(DVI_DOC* doc, const char* str) {
 }
 
 void WriteLN(DVI_DOC* doc, const char* str) {
+    if (nimmt_auf()) return aufnahme_eintrag('W', str);
     echo(str, true);
     if (doc == nullptr) return;
     add_info(doc, str);

@@ -75,7 +75,7 @@ void free_seiten(DVI_DOC* doc) {
     for (int32_t i = doc->limit_seiten - 1; i >= 0; --i) {
         SEITE* s = doc->seiten[i];
         if (!s) continue;
-        if (s->bitmap) free_bitmap(s);
+        free_bitmap(s);  // with what a page read ahead said
         if (s->src_special) plat_free(s->src_special);
         src_frei(s);
         plat_free(s);

@@ -85,7 +85,10 @@ uint8_t* global_block(uint32_t bytes) {
 }  // namespace
 
 void free_bitmap(SEITE* seite) {
-    if (!seite || !seite->bitmap) return;
+    if (!seite) return;
+    plat_free(seite->voraus);
+    seite->voraus = nullptr;
+    if (!seite->bitmap) return;
     MHANDLE h = plat_global_handle(seite->bitmap);
     if (h) {
         plat_global_unlock(h);
@@ -102,6 +105,7 @@ void neue_seite(DVI_DOC* doc) {
         s = (SEITE*)alloc_retry(doc, sizeof(SEITE), 64000);
         if (!s) return;
         s->src_special = nullptr;
+        s->voraus = nullptr;
     }
     neue_bitmap(doc, s);
 }

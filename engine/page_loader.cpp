@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "core/dvi_doc.h"
+#include "core/recording.h"
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/message_summary.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "render/display_buffer.h"
 
 namespace {
@@ -148,6 +150,12 @@ int16_t zeige_seite(DVI_DOC* doc, int32_t seite) {
         if (read_it(doc, seite) != 0) return 1;
         if (SEITE* s = eintrag(doc, seite)) s->unbekannte = box_anzahl(UNBEKANNTER_BUCHSTABE) - vorher;
         gelesen = true;
+    } else if (char* gesagt = eintrag(doc, seite)->voraus) {
+        // Read ahead: what its reading said is said now, when it is shown.
+        eintrag(doc, seite)->voraus = nullptr;
+        aufnahme_abspielen(doc, gesagt);
+        plat_free(gesagt);
+        gelesen = true;
     }
     SEITE* s = eintrag(doc, seite);
     if (!s) {
@@ -181,4 +189,34 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
     int16_t r = zeige_seite(doc, seite);
     meldungen_ende(doc);
     return r;
+}
+
+int16_t lies_voraus(DVI_DOC* doc, int32_t seite) {
+    SEITE* s = eintrag(doc, seite);
+    if (!s || s->bitmap || doc->status.reading || doc->status.layout || ohne_anzeige) return -1;
+    int32_t gezeigt = doc->seite;
+    doc->seite = seite;
+    int32_t unbekannte = box_anzahl(UNBEKANNTER_BUCHSTABE);
+    int32_t fonts = fehlende_anzahl();
+    aufnahme_anfang();
+    int16_t r = interpretiere(doc, -1, seite, s);
+    bool fehlt = false;
+    char* gesagt = aufnahme_ende(&fehlt);
+    doc->status.reading = 0;
+    doc->seite = gezeigt;
+    s = eintrag(doc, seite);
+    // A page with boxes, unknown characters or missing fonts is summed up
+    // by the reading of the page request (one box per text, the status
+    // line), so it is left to that.
+    bool still = !aufnahme_mit_boxen(gesagt) && box_anzahl(UNBEKANNTER_BUCHSTABE) == unbekannte &&
+                 fehlende_anzahl() == fonts;
+    // Abandoned half-way, or its messages could not be kept: the page is
+    // read again when it is shown, and says everything then.
+    if (r == 0 || fehlt || !still || !s || !s->bitmap) {
+        if (s) free_bitmap(s);
+        plat_free(gesagt);
+        return 0;
+    }
+    s->voraus = gesagt;
+    return 1;
 }

@@ -22,6 +22,12 @@ int16_t read_it(DVI_DOC* doc, int32_t seite);
 // Shows physical page `seite` in the document's window, rendering it when
 // it has no bitmap: 1 reading abandoned, 0 otherwise.
 int16_t read_page(DVI_DOC* doc, int32_t seite);
+// Renders physical page `seite` ahead of time, alone (not in a layout),
+// without showing it: what its reading says is kept with the page and
+// said when read_page shows it. 1 done, 0 abandoned (the page left
+// unread), -1 not possible (no such page in the table, rendered already,
+// a reading under way).
+int16_t lies_voraus(DVI_DOC* doc, int32_t seite);
 // Set by a program without a window that writes page bitmaps itself:
 // read_page then only drops the old display buffer, and the program
 // builds one (copy_to_display_buffer) when it needs the reduced image.

@@ -113,6 +113,17 @@ const char* plat_info_text();
 // The yield: handles at most one pending message. Returns non-zero when
 // the reading in progress is to be abandoned.
 int plat_yield();
+// While on, a yield never handles a message: a message waiting (input,
+// a posted or sent message) asks for the abandon instead. For work done
+// in idle time, which gives way to whatever comes.
+void plat_eingabe_bricht_ab(int an);
+// While on, the info line's control keeps its text: a new text is only
+// remembered, and shown when collecting ends (or by a yield once it has
+// waited a moment), so that a command that says several lines sets the
+// control once.
+void plat_info_sammeln(int an);
+// Shows a text that waits for the control now (collecting goes on).
+void plat_info_zeigen();
 // Test support: after `count` further yields, every yield asks for an
 // abandon (-1 switches this off). Also counts the yields.
 void plat_abandon_after(long count);

@@ -318,7 +318,11 @@ int plat_message_box(const char* text, int kind) {
 
 void plat_set_info_text(const char* text) { info_text_store(text); }
 
-// No message queue here: nothing is ever pending.
+// No message queue here: nothing is ever pending, and the info line is
+// only remembered.
 int plat_yield() { return yield_counted(); }
+void plat_eingabe_bricht_ab(int) {}
+void plat_info_sammeln(int) {}
+void plat_info_zeigen() {}
 
 int plat_set_cursor(int id) { return cursor_exchange(id); }

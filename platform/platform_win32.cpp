@@ -332,9 +332,44 @@ int plat_message_box(const char* text, int kind) {
     return pressed == IDYES || pressed == IDNO ? pressed : box_default_answer(kind);
 }
 
+namespace {
+
+// Setting the info line's text repaints it at once (under Wine part of
+// the frame with it): a text it shows already is not set again, and while
+// a command collects, only its last text is set.
+int sammeln = 0;
+bool info_offen = false;  // a text waits for the control
+DWORD info_seit;
+
+void info_zeigen() {
+    info_offen = false;
+    if (hwndInfo == 0) return;
+    HWND info = reinterpret_cast<HWND>(hwndInfo);
+    char alt[256];
+    UINT n = GetDlgItemTextA(info, 304, alt, sizeof alt);
+    if (n < sizeof alt - 1 && std::strcmp(alt, plat_info_text()) == 0) return;
+    SetDlgItemTextA(info, 304, plat_info_text());
+}
+
+}  // namespace
+
 void plat_set_info_text(const char* text) {
     info_text_store(text);
-    if (hwndInfo != 0) SetDlgItemTextA(reinterpret_cast<HWND>(hwndInfo), 304, plat_info_text());
+    if (sammeln == 0) return info_zeigen();
+    if (!info_offen) info_seit = GetTickCount();
+    info_offen = true;
+}
+
+void plat_info_sammeln(int an) {
+    if (an) {
+        ++sammeln;
+        return;
+    }
+    if (sammeln > 0 && --sammeln == 0 && info_offen) info_zeigen();
+}
+
+void plat_info_zeigen() {
+    if (info_offen) info_zeigen();
 }
 
 // The yield.
@@ -370,9 +405,31 @@ bool zeit_fuer_blick() {
     return true;
 }
 
+// Work in idle time gives way: the queue is looked at once per tick.
+int eingabe_abbruch = 0;
+DWORD letzter_abbruch_blick;
+
+bool eingabe_wartet() {
+    DWORD jetzt = GetTickCount();
+    if (jetzt == letzter_abbruch_blick) return false;
+    letzter_abbruch_blick = jetzt;
+    return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0;
+}
+
 }  // namespace
 
+void plat_eingabe_bricht_ab(int an) {
+    eingabe_abbruch = an;
+    letzter_abbruch_blick = GetTickCount() - 1;
+}
+
 int plat_yield() {
+    // A long reading shows the line it is at.
+    if (info_offen && GetTickCount() - info_seit >= BLICK_ABSTAND_MS) info_zeigen();
+    if (eingabe_abbruch) {
+        int r = yield_counted();
+        return eingabe_wartet() ? 1 : r;
+    }
     MSG msg;
     if (zeit_fuer_blick() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // The quit request belongs to the main loop: put it back, so that

@@ -4,6 +4,7 @@
 
 #include "core/dvi_doc.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "resources/ids.h"
 #include "shell/shell.h"
 
@@ -40,14 +41,28 @@ void plat_show_maximized(DVI_DOC* doc) {
 }
 
 // A new title repaints the frame's caption and menu bar (the child is
-// maximised): an unchanged one is not set again.
+// maximised): an unchanged one is not set again, a new one is painted once.
 void plat_set_window_text(DVI_DOC* doc, const char* text) {
     HWND w = fenster(doc);
     if (!w) return;
     char alt[256];
     int n = GetWindowTextA(w, alt, sizeof alt);
     if (n > 0 && n < static_cast<int>(sizeof alt) - 1 && std::strcmp(alt, text) == 0) return;
+    HWND f = frame_hwnd();
+    if (!f || !IsZoomed(w) || !IsWindowVisible(f)) {
+        SetWindowTextA(w, text);
+        return;
+    }
+    // The maximised child's title is the frame's: setting it paints the
+    // child's frame, the frame's caption and menu bar, then all of the
+    // frame's edge once more. Painted once instead: what waits for a paint
+    // first, then the title with the frame's drawing off, then the frame's
+    // edge invalidated (the title and the menu bar are all that changed).
+    RedrawWindow(f, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SendMessageA(f, WM_SETREDRAW, FALSE, 0);
     SetWindowTextA(w, text);
+    SendMessageA(f, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(f, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 void plat_recompute_scrollbars(DVI_DOC* doc) {
@@ -64,6 +79,8 @@ void plat_invalidate(DVI_DOC* doc) {
 
 void plat_paint_now(DVI_DOC* doc) {
     HWND w = fenster(doc);
+    // The info line's last text before the page, as it came.
+    plat_info_zeigen();
     // A record read again is painted once the window is bound to it.
     if (w && doc_of(w) == doc && !IsIconic(w)) UpdateWindow(w);
 }

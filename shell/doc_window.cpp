@@ -9,6 +9,7 @@
 #include "engine/pages.h"
 #include "engine/text_suche.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "resources/ids.h"
 #include "shell/dialogs.h"
@@ -70,10 +71,12 @@ void frische_zoom(HWND hwnd, DVI_DOC* doc) {
 void zoom(HWND hwnd, DVI_DOC* doc, int schritt) {
     int f = static_cast<int>(doc->status.hfaktor) + schritt;
     if (f < 1 || f > HOECHSTER_ZOOM) return;
+    plat_info_sammeln(1);
     doc->status.hfaktor = static_cast<uint32_t>(f);
     doc->status.vfaktor = static_cast<uint32_t>(f);
     frische_zoom(hwnd, doc);
     UpdateMenu(doc);
+    plat_info_sammeln(0);
 }
 
 void schliesse_fenster(HWND hwnd) {
@@ -145,7 +148,10 @@ bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel) {
     if (doc->status.reading || ist_belegt(hwnd)) return false;
     int32_t vorher = doc->dseite;
     belegt_anfang(hwnd);
+    // The lines the reading says go to the info line once, the last.
+    plat_info_sammeln(1);
     int16_t r = read_page(doc, ziel);
+    plat_info_sammeln(0);
     doc->status.reading = 0;
     belegt_ende(hwnd);
     bool gewechselt = r == 0 && doc->dseite != vorher;
@@ -211,6 +217,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_PRUEFE_DATEI:
+        wache_gesehen(hwnd);
         pruefe_datei(hwnd, false);
         return 0;
     case WM_TIMER:

@@ -9,13 +9,20 @@
 
 namespace {
 
+// Only what changes is touched: a page turn asks several times, and
+// under Wine every change repaints part of the frame.
 void menu(int id, bool an) {
-    if (hMenuDVI) EnableMenuItem(hMenuDVI, id, MF_BYCOMMAND | (an ? MF_ENABLED : MF_GRAYED));
+    if (!hMenuDVI) return;
+    UINT jetzt = GetMenuState(hMenuDVI, id, MF_BYCOMMAND);
+    if (jetzt != 0xFFFFFFFF && ((jetzt & (MF_GRAYED | MF_DISABLED)) == 0) == an) return;
+    EnableMenuItem(hMenuDVI, id, MF_BYCOMMAND | (an ? MF_ENABLED : MF_GRAYED));
 }
 
 // The buttons stay enabled windows; WM_ENABLE only changes their look.
 void knopf(int id, bool an) {
     HWND info = info_hwnd();
+    HWND k = info ? GetDlgItem(info, id) : nullptr;
+    if (k && knopf_grau(k) != an) return;
     if (info) SendDlgItemMessageA(info, id, WM_ENABLE, an ? TRUE : FALSE, 0);
 }
 

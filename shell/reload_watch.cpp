@@ -1,6 +1,7 @@
 // Reading a document again when its DVI file was rewritten: each window
-// keeps the stamp (size and time) of the file it read; the frame's timer
-// and the window's activation compare it with the file's. A file still
+// keeps the stamp (size and time) of the file it read; the frame's timer,
+// the window's activation and the system's notification of a change in
+// the file's folder compare it with the file's. A file still
 // being written is left until it is complete; a reading that fails leaves
 // the old page and waits for the next change.
 #include "core/dvi_doc.h"
@@ -80,9 +81,11 @@ void merke_stempel(HWND hwnd) {
         SetPropA(hwnd, STEMPEL, s);
     }
     plat_file_stamp(doc->datei, s);
+    beobachte_ordner(hwnd, doc->datei);
 }
 
 void vergiss_stempel(HWND hwnd) {
+    ende_beobachtung(hwnd);
     delete static_cast<PLAT_STEMPEL*>(RemovePropA(hwnd, STEMPEL));
     vergiss_aenderungen(hwnd);
 }

@@ -72,6 +72,12 @@ void merke_stempel(HWND hwnd);
 void vergiss_stempel(HWND hwnd);
 void pruefe_datei(HWND hwnd, bool sofort);
 void pruefe_alle_dateien();
+// The system's notification of changes in the folder of the window's
+// file: the window is asked to look at its file (WM_PRUEFE_DATEI) when
+// something changed there; it says when it has looked.
+void beobachte_ordner(HWND hwnd, const char* datei);
+void wache_gesehen(HWND hwnd);
+void ende_beobachtung(HWND hwnd);
 // The mark of the forward search, drawn over the page while it lasts.
 void zeichne_marke(HWND hwnd);
 void ende_marke(HWND hwnd);
@@ -95,6 +101,10 @@ void erledige_wartende();
 // Once no document window is left: the client area repainted empty, its
 // scroll bars gone.
 void leere_arbeitsflaeche();
+
+// One step of reading ahead in idle time (the queue is empty): true when
+// something was read or tried, so that the loop asks again.
+bool lies_voraus_im_leerlauf();
 
 // Paints the document window from the display buffer. A window that
 // cannot be drawn (no document, no buffer) is only validated.

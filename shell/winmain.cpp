@@ -173,7 +173,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     open_command_line(zeile);
 
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        // Idle time reads ahead, a step at a time.
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && lies_voraus_im_leerlauf()) continue;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
         if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
         if (TranslateAcceleratorA(frame_hwnd(), hAccel, &msg)) continue;
         TranslateMessage(&msg);

@@ -169,9 +169,14 @@ int rendere_seite(LAUF& l, DVI_DOC* doc, int32_t nr, int32_t anzahl) {
     return gut;
 }
 
-void rendere_dokument(LAUF& l, DVI_DOC* doc) {
+// One document's pages in memory at a time: the others' are released.
+void nur_seiten_von(DVI_DOC* doc) {
     for (int i = 0; i < headless_doc_count(); i++)
         if (headless_doc(i) != doc) headless_seiten_frei(headless_doc(i));
+}
+
+void rendere_dokument(LAUF& l, DVI_DOC* doc) {
+    nur_seiten_von(doc);
     if (!doc->seiten) {  // the opening failed; its last protocol line says why
         const char* grund = doc->info && doc->info[0] ? doc->info : "not opened";
         melde(datei_name(l, doc) + ": " + text_utf8(grund));
@@ -377,7 +382,15 @@ int main(int argc, char** argv) {
     } else {
         for (int i = 0; i < headless_doc_count(); i++) {
             DVI_DOC* doc = headless_doc(i);
-            if (doc && jobs_dokument(i) && !texte_dokument(l, doc)) rendere_dokument(l, doc);
+            if (!doc) continue;
+            // A Windows worker opens every document again but renders only its
+            // own; the documents before it release pages as the parent's
+            // rendering of them did, so that its pages are read as there.
+            if (jobs_dokument(i)) {
+                if (!texte_dokument(l, doc)) rendere_dokument(l, doc);
+            } else {
+                nur_seiten_von(doc);
+            }
         }
     }
     frei_alle();

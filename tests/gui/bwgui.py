@@ -855,7 +855,10 @@ def fall_grafik(s, a):
     pruefe("[1] %s" % pfad[:64] in titel, "title of the page without em:message: %r" % titel)
     def ort(p):
         return (s.winpfad(os.path.dirname(p)).lower().rstrip("\\"), os.path.basename(p))
-    soll = sorted([ort(os.path.join(grafiken, "bild.pcx"))] + [ort(os.path.join(grafiken, "bild.img"))] * 3
+    # An image file is read once per page and magnification: page 1 names
+    # bild.img at the document's magnification (imgfile=, graphic img) and
+    # at twice it (CS!G 2.0), bild.pcx and bild.bmp once each.
+    soll = sorted([ort(os.path.join(grafiken, "bild.pcx"))] + [ort(os.path.join(grafiken, "bild.img"))] * 2
                   + [ort(os.path.join(dok, "bild.bmp"))])
     gelesen = gelesene_bilder(os.path.join(dok, "grafik.prt"), len(soll))
     pruefe(sorted(gelesen) == soll, "images read: %r, expected %r" % (gelesen, soll))
