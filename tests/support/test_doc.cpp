@@ -66,6 +66,7 @@ int16_t TestDoc::open_without_pages() {
     return r;
 }
 
+#ifdef BW_BINARY_DIR
 bool TestDoc::fixture(const char* name) {
     std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
     std::string dvi = fix + "dvi/" + name + ".dvi";
@@ -81,6 +82,10 @@ bool TestDoc::fixture(const char* name) {
     record(dvi);
     return open_without_pages() == 1;
 }
+#else
+// A program built without the fixtures' folder has none.
+bool TestDoc::fixture(const char*) { return false; }
+#endif
 
 std::vector<std::string> TestDoc::release() {
     if (doc) FreeDoc(doc);
