@@ -53,6 +53,8 @@ struct DSTATUS {
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
 struct FARB_DOC;     // the document's colour stacks (render/colour.h)
 struct BILD_GESPEICHERT;  // the images of the page being read (render/image.h)
+struct TEXT_SAMMLUNG;  // characters of a page run for its text (engine/text_seite.h)
+struct TEXT_DOK;       // the document's page texts for the search (engine/text_suche.h)
 
 // One page.
 struct SEITE {
@@ -193,4 +195,9 @@ struct DVI_DOC {
     // window's next reading and by bwrender --compare; null until then.
     uint64_t* abdruecke;
     int32_t abdruck_zahl;
+    // Set while a page runs for its text only: characters go there, and
+    // nothing is drawn. Null otherwise.
+    TEXT_SAMMLUNG* text;
+    // The page texts a search has made, kept for the next one; or null.
+    TEXT_DOK* text_dok;
 };

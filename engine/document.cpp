@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/src_table.h"
+#include "engine/text_suche.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
@@ -122,6 +123,7 @@ int FreeDoc(DVI_DOC* doc) {
     doc->wh = 0;
     free_seiten(doc);
     bilder_frei(doc);
+    text_dok_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);
     if (doc->ph) Fclose(doc->ph);

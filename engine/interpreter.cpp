@@ -68,7 +68,7 @@ int pop(DVI_DOC* doc) {
 // A character while no font is selected is reported once per run: a
 // damaged page could otherwise bring up a box for every character.
 void setze_zeichen(DVI_DOC* doc, LAUF* lauf, int32_t code, int16_t add) {
-    if (!lauf->seite) return;
+    if (!lauf->seite && !(doc->text && lauf->in_seite)) return;
     if (!doc->a_font && lauf->ohne_font++ > 0) return;
     put_char(doc, code, add, lauf->seite);
 }
@@ -85,7 +85,7 @@ int regel(DVI_DOC* doc, LAUF* lauf, int16_t add) {
     if (!verfuegbar(doc, 8)) return defekt(doc, lauf);
     int32_t a = (int32_t)lies_unsigned(doc, 4);
     int32_t b = (int32_t)lies_unsigned(doc, 4);
-    if (lauf->seite) put_box(doc, b, a, add, lauf->seite);
+    if (lauf->seite || (doc->text && lauf->in_seite)) put_box(doc, b, a, add, lauf->seite);
     return WEITER;
 }
 

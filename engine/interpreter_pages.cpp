@@ -227,10 +227,28 @@ void seiten_grenzen_setzen(DVI_DOC* doc) {
     doc->limit_y = (int32_t)(y < seiten_grenze(doc, false) ? y : seiten_grenze(doc, false));
 }
 
+// A page run for its text: no target page, no bitmap, no graphics
+// state, no protocol lines; the registers as for drawing.
+int text_bop(DVI_DOC* doc, LAUF* lauf) {
+    doc->koord = KOORD{0, 0, 0, 0, 0, 0};
+    doc->stack_ptr = 0;
+    doc->status.reading = 1;
+    lauf->seite = nullptr;
+    lauf->in_seite = true;
+    if (doc->fonts && doc->font >= 0 && doc->font < doc->max_font && doc->fonts[doc->font])
+        doc->fonts[doc->font]->status.aktuell = 0;
+    doc->a_font = nullptr;
+    doc->cp += 44;
+    doc->i_cur_h = h_to_pixel(doc, minus(doc->koord.h, doc->min_x));
+    doc->i_cur_v = v_to_pixel(doc, minus(doc->koord.v, doc->min_y));
+    return WEITER;
+}
+
 // bop 139 c0[4] ... c9[4] p[4]
 int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
     // A page inside a page or in the postamble: the structure is broken.
     if (lauf->in_seite || lauf->in_post || !verfuegbar(doc, 44)) return defekt(doc, lauf);
+    if (doc->text) return text_bop(doc, lauf);
     SEITE* eigene = seite_bei(doc, doc->seite);
     // Rendered already: nothing to do, nothing to report.
     if (lauf->layout_nummer < 0 && eigene && eigene->bitmap && eigene->parts == 1) return 1;
@@ -290,6 +308,10 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
 // every pass.
 int end_of_page(DVI_DOC* doc, LAUF* lauf) {
     if (!lauf->in_seite) return defekt(doc, lauf);
+    if (doc->text) {
+        seite_beenden(doc);
+        return 1;
+    }
     emtex_seitenende(doc);
     int r = ueberlauf(doc, lauf, doc->max_y, doc->off_y, &doc->old_max_y, doc->status.hoehe, 3233);
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);

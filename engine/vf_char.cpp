@@ -10,6 +10,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
+#include "engine/text_seite.h"
 #include "fonts/font_search.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
@@ -229,7 +230,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     if (doc->vf_abbruch) return 0;
     const ZCHN* z = vf_paket(vf, nr);
     if (!z || (int64_t)z->fpos + z->dx > vf->len) {
-        unbekannt(doc, nr);
+        if (!doc->text) unbekannt(doc, nr);
         return 0;
     }
     if (doc->vf_tiefe >= VF_MAX_TIEFE) {
@@ -241,6 +242,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     }
     if (doc->vf_tiefe == 0) doc->vf_arbeit = 0;
     int32_t tfm = z->tfm;
+    bool text = doc->text && text_vf_anfang(doc, vf, nr, tfm);
     KOORD gerettet = doc->koord;
     int32_t L = doc->stack_ptr;
     if (stack_platz(doc))
@@ -258,6 +260,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     }
     vf->benutzt--;
     doc->vf_tiefe--;
+    text_vf_ende(doc, text);
 
     // The caller's registers come back from the copy made here, so that a
     // failed push at the start takes nothing of the caller's stack.
@@ -270,7 +273,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     // A character cut short is not drawn whole: it counts as missing, once.
     if (doc->vf_tiefe == 0 && doc->vf_abbruch) {
         doc->vf_abbruch = 0;
-        zeichen_nicht_gezeichnet();
+        if (!doc->text) zeichen_nicht_gezeichnet();
     }
     if (add) move_h(doc, tfm, h_to_pixel(doc, tfm));
     return 1;

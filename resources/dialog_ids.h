@@ -53,3 +53,12 @@
 // About box.
 #define IDC_VERSION_TEXT 22001
 #define IDC_INFO_RAHMEN 7100
+
+// Search dialog (DLG_SUCHEN).
+#define IDC_SUCHTEXT 7601
+#define IDC_GROSS_KLEIN 7602
+#define IDC_VORWAERTS 7603
+#define IDC_RUECKWAERTS 7604
+// Text file dialog (DLG_ANSI_DUMP).
+#define IDC_DUMP_DOKUMENT 7701
+#define IDC_DUMP_SEITE 7702

@@ -50,6 +50,9 @@
 #define DLG_TEX_VERSION 7300
 // The box shown while a print job is sent.
 #define DLG_DRUCK_ABBRUCH 7400
+// The search and the text file of the document.
+#define DLG_SUCHEN 7600
+#define DLG_ANSI_DUMP 7700
 
 // Private message of the document window: recompute the scroll bars;
 // lParam = outer width (low) and height (high). WM_USER + 11.

@@ -11,7 +11,7 @@ PACKAGES=(
   texlive-base texlive-binaries texlive-latex-base texlive-latex-recommended
   texlive-fonts-recommended dvipng
   cups printer-driver-cups-pdf libcups2:i386 ghostscript time
-  python3-pil netpbm
+  python3-pil netpbm poppler-utils
 )
 
 missing=()

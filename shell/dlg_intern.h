@@ -6,3 +6,8 @@ struct DVI_DOC;
 
 // The page dialog for `doc` shown in the document window `fenster`.
 void gehe_zu_dialog(HINSTANCE inst, HWND fenster, DVI_DOC* doc);
+// The dialog `vorlage` of a text command (search, dump) in the document
+// window: true when it was confirmed. False when it was cancelled, or at
+// once while the window's document is being read or searched: that work
+// is then asked to stop.
+bool text_dialog(HWND fenster, const DVI_DOC* doc, int vorlage, DLGPROC proc);

@@ -7,6 +7,7 @@
 #include "core/runtime.h"
 #include "engine/document.h"
 #include "engine/pages.h"
+#include "engine/text_suche.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
@@ -98,8 +99,19 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     }
     DVI_DOC* doc = doc_of(hwnd);
     if (!doc || !doc->seiten) return DefMDIChildProcA(hwnd, WM_COMMAND, wParam, lParam);
+    // A match stays marked until the next command.
+    ende_fund(hwnd);
     // The window may be gone after a page command (a close waited for it).
     switch (LOWORD(wParam)) {
+    case CM_SUCHEN:
+        suchen_dialog(hwnd, doc);
+        return 0;
+    case CM_WEITERSUCHEN:
+        weitersuchen(hwnd, doc);
+        return 0;
+    case CM_ANSI_DUMP:
+        ansi_dump(hwnd, doc);
+        return 0;
     case CM_GROESSER:
         zoom(hwnd, doc, -1);
         return 0;
@@ -188,6 +200,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         vergiss_bild(hwnd);
         vergiss_stempel(hwnd);
         ende_marke(hwnd);
+        ende_fund(hwnd);
         // Looked at once the client has let the window go.
         PostMessageA(frame_hwnd(), WM_FENSTER_WEG, 0, 0);
         return 0;
@@ -195,11 +208,14 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SCROLLBARS:
         berechne_rollbalken(hwnd, doc_of(hwnd), LOWORD(lParam), HIWORD(lParam));
         break;
-    case WM_PAINT:
+    case WM_PAINT: {
+        HRGN neu = fund_vor_paint(hwnd);
         bei_paint(hwnd);
         zeichne_marke(hwnd);
         zeichne_aenderungen(hwnd);
+        zeichne_fund(hwnd, neu);
         return 0;
+    }
     case WM_PRUEFE_DATEI:
         wache_gesehen(hwnd);
         pruefe_datei(hwnd, false);
@@ -219,6 +235,8 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         return bei_command(hwnd, wParam, lParam);
     case WM_KEYDOWN:
+        // Escape stops a search or a text file being written.
+        if (wParam == VK_ESCAPE) text_anhalten();
         if (taste_im_fenster(hwnd, wParam)) return 0;
         break;
     case WM_MOUSEWHEEL:

@@ -33,7 +33,8 @@ void UpdateMenu(DVI_DOC* doc) {
         menu(CM_SCHLIESSEN, false);
         menu(CM_NEU_LESEN, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
-        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN})
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN,
+                       CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP})
             menu(id, false);
         return;
     }
@@ -54,4 +55,5 @@ void UpdateMenu(DVI_DOC* doc) {
     knopf(CM_SEITE_DRUCKEN, true);
     menu(CM_SEITE_DRUCKEN, true);
     menu(CM_DRUCKEN, true);
+    for (int id : {CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP}) menu(id, true);
 }

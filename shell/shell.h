@@ -81,6 +81,19 @@ void ende_beobachtung(HWND hwnd);
 // The mark of the forward search, drawn over the page while it lasts.
 void zeichne_marke(HWND hwnd);
 void ende_marke(HWND hwnd);
+// Scrolls one axis so that display position p is in view, a third in.
+void in_sicht(HWND hwnd, int bar, int p, int ausdehnung);
+// Suchen (the dialog, then the search), Weitersuchen, ANSI-Dump; each
+// stops the search or writing that runs in the window instead.
+void suchen_dialog(HWND hwnd, DVI_DOC* doc);
+void weitersuchen(HWND hwnd, DVI_DOC* doc);
+void ansi_dump(HWND hwnd, DVI_DOC* doc);
+// The mark of the last match, inverted over the page until the next
+// command: the part of the client area a paint is about to draw (taken
+// before the paint; null without a mark), the inversion after it, the end.
+HRGN fund_vor_paint(HWND hwnd);
+void zeichne_fund(HWND hwnd, HRGN neu);
+void ende_fund(HWND hwnd);
 // Inverse search at a point of the client area.
 void rueckwaerts_klick(HWND hwnd, int x, int y);
 // Carries out the closes (and the quit) that waited for a reader.

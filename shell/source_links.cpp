@@ -29,14 +29,6 @@ void invertiere(HDC dc, int l, int o, int r, int u) {
     for (RECT& k : kanten) InvertRect(dc, &k);
 }
 
-// Scrolls one axis so that display position p is in view, a third in.
-void in_sicht(HWND hwnd, int bar, int p, int ausdehnung) {
-    int pos = GetScrollPos(hwnd, bar);
-    if (p >= pos && p < pos + ausdehnung - 16) return;
-    int ziel = p - ausdehnung / 3;
-    SetScrollPos(hwnd, bar, ziel < 0 ? 0 : ziel, TRUE);
-}
-
 bool gleicher_pfad(const char* a, const char* b) {
     char va[MAX_PATH], vb[MAX_PATH];
     if (!GetFullPathNameA(a, sizeof va, va, nullptr)) return false;
@@ -45,6 +37,13 @@ bool gleicher_pfad(const char* a, const char* b) {
 }
 
 }  // namespace
+
+void in_sicht(HWND hwnd, int bar, int p, int ausdehnung) {
+    int pos = GetScrollPos(hwnd, bar);
+    if (p >= pos && p < pos + ausdehnung - 16) return;
+    int ziel = p - ausdehnung / 3;
+    SetScrollPos(hwnd, bar, ziel < 0 ? 0 : ziel, TRUE);
+}
 
 void zeichne_marke(HWND hwnd) {
     RECT* m = marke(hwnd);

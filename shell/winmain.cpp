@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "engine/dispatcher.h"
 #include "engine/reclaim.h"
+#include "engine/text_tabelle.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"
@@ -41,6 +42,7 @@ void read_settings() {
     setze_text(PARA_DAT, sizeof PARA_DAT, voll);
     if (Fattrib(PARA_DAT, 0, 0) == 1) setze_text(cnf_gelesen, sizeof cnf_gelesen, PARA_DAT);
     read_parameter_datei(PARA_DAT);
+    text_tabelle_laden(PARA_DAT);
 }
 
 // The program's own command line, as the dispatcher takes it: words split

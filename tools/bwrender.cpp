@@ -20,6 +20,7 @@
 #include "engine/placement.h"
 #include "fonts/missing.h"
 #include "engine/reclaim.h"
+#include "engine/text_tabelle.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
@@ -34,6 +35,7 @@
 #include "tools/page_list.h"
 #include "tools/render_options.h"
 #include "tools/tds_setup.h"
+#include "tools/text_cli.h"
 #include "tools/text_out.h"
 
 namespace {
@@ -216,6 +218,21 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     l.fehlt = z.fehlt != 0;
 }
 
+// --text and --find; the pages are rendered too only when --out asks.
+bool texte_dokument(LAUF& l, DVI_DOC* doc) {
+    if (l.o.text.empty() && l.o.find.empty()) return false;
+    if (!doc->seiten) return false;  // rendere_dokument says why
+    Uhr::time_point t0 = Uhr::now();
+    int32_t anzahl = seitenzahl(doc);
+    std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
+    if (!l.o.text.empty() && !text_datei_schreiben(l.o, doc, nummern, anzahl, datei_name(l, doc))) l.status = 1;
+    if (!l.o.find.empty()) text_finden_ausgeben(l.o, doc, nummern);
+    l.render += Uhr::now() - t0;
+    melde_boxen();
+    melde_fehlende(l);
+    return l.o.out.empty();
+}
+
 // --compare: the one document of the command against its older version,
 // opened after it with the same options. Status 4 when a page differs,
 // unless a document or page failed.
@@ -287,9 +304,11 @@ int einstellungen_lesen(const RENDER_OPTIONS& o) {
     if (o.config.empty()) {
         // As the viewer does; may be absent.
         if (!read_parameter_datei("dvi.cnf") && !o.font_options && o.dvi_files > 0) tds_einrichten();
+        text_tabelle_laden("dvi.cnf");
         return 1;
     }
     if (!plat_exists(o.config.c_str())) return 0;
+    text_tabelle_laden(o.config.c_str());
     return read_parameter_datei(o.config.c_str()) != 0;
 }
 
@@ -367,10 +386,11 @@ int main(int argc, char** argv) {
             // A Windows worker opens every document again but renders only its
             // own; the documents before it release pages as the parent's
             // rendering of them did, so that its pages are read as there.
-            if (jobs_dokument(i))
-                rendere_dokument(l, doc);
-            else
+            if (jobs_dokument(i)) {
+                if (!texte_dokument(l, doc)) rendere_dokument(l, doc);
+            } else {
                 nur_seiten_von(doc);
+            }
         }
     }
     frei_alle();

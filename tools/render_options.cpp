@@ -23,7 +23,8 @@
 
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
-    "                [--save-config FILE] [--stats] [--work] [--jobs N] [--] COMMAND...\n"
+    "                [--save-config FILE] [--stats] [--work] [--jobs N]\n"
+    "                [--text FILE] [--find TEXT [--case]] [--] COMMAND...\n"
     "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
@@ -37,6 +38,11 @@ const char* const BWRENDER_USAGE =
     "  --work    prints a line of the engine's work at the end: image files read,\n"
     "            their bytes decoded and combined, the most bytes in use at once\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
+    "  --text    writes the text of the pages into FILE (UTF-8, a form feed between pages)\n"
+    "  --find    prints a line PAGE X0 Y0 X1 Y1 per match of TEXT (letters without case):\n"
+    "            the physical page and the match's box in pixels of the page bitmap,\n"
+    "            X1 and Y1 just past it; --case: letters with their case\n"
+    "            (with --text or --find, pages are rendered only when --out is given)\n"
     "  --compare prints each page of NEW.dvi that differs from OLD.dvi, as\n"
     "            PAGE X0 Y0 X1 Y1 ... (the changed areas), PAGE added or PAGE removed;\n"
     "            --out writes those pages with the areas framed\n"
@@ -128,6 +134,8 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
         if (!f.empty()) return f;
     }
     if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
+    if ((!o.text.empty() || !o.find.empty()) && o.dvi_files != 1) return "--text and --find take one DVI file";
+    if (o.find_case && o.find.empty()) return "--case belongs to --find";
     if (!o.compare.empty()) {
         if (o.dvi_files != 1) return "--compare takes one DVI file in the command, the new version";
         if (o.compare.find(' ') != std::string::npos) return "--compare takes a file name without blanks";
@@ -152,6 +160,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
         if (std::strncmp(a, "--", 2) != 0) break;
         if (std::strcmp(a, "--stats") == 0) {
             o.stats = true;
+        } else if (std::strcmp(a, "--case") == 0) {
+            o.find_case = true;
         } else if (std::strcmp(a, "--work") == 0) {
             o.work = true;
         } else if (std::strcmp(a, "--version") == 0) {
@@ -164,7 +174,9 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--config", argc, argv, i, o.config, fehler) ||
                    take_value(a, "--save-config", argc, argv, i, o.save_config, fehler) ||
                    take_value(a, "--compare", argc, argv, i, o.compare, fehler) ||
-                   take_value(a, "--jobs", argc, argv, i, jobs_text, fehler)) {
+                   take_value(a, "--jobs", argc, argv, i, jobs_text, fehler) ||
+                   take_value(a, "--text", argc, argv, i, o.text, fehler) ||
+                   take_value(a, "--find", argc, argv, i, o.find, fehler)) {
 #ifdef _WIN32
         } else if (take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {
 #endif

@@ -22,6 +22,9 @@ struct RENDER_OPTIONS {
     bool zoom_option = false; // the command carries a -za option
     bool font_options = false;  // -f, -zl, -zi or -zd: the fonts are set up by the command
     bool help = false;
+    std::string text;         // --text: the pages' text into this file (UTF-8)
+    std::string find;         // --find: the text to find
+    bool find_case = false;   // --case: letters found with their case
 };
 
 // Fills `o` from the arguments. Returns "" or the reason of a usage error.

@@ -117,7 +117,7 @@ TEST_F(ShellWindow, MenuAndToolbarFollowTheDocument) {
 TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
     UpdateMenu(nullptr);
     for (int id : {CM_SCHLIESSEN, CM_NEU_LESEN, CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER,
-                   CM_SEITE_DRUCKEN, CM_DRUCKEN})
+                   CM_SEITE_DRUCKEN, CM_DRUCKEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP})
         EXPECT_FALSE(menu_an(id)) << id;
     for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) EXPECT_FALSE(knopf_an(id)) << id;
     for (int id : {CM_OEFFNEN, CM_DRUCKER_SETUP, CM_BEENDEN, CM_TEX_VERSION, CM_CNF_LADEN, CM_NEBENEINANDER})
@@ -128,10 +128,10 @@ TEST_F(ShellWindow, WithoutADocumentOnlyTheEntriesThatNeedNoneAreUsable) {
 TEST_F(ShellWindow, EntriesWithoutAnActionStayGreyed) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     UpdateMenu(doc);
-    for (int id : {CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP, CM_SONSTIGES})
-        EXPECT_FALSE(menu_an(id)) << id;
-    // Reading the file again needs only a document.
-    EXPECT_TRUE(menu_an(CM_NEU_LESEN));
+    for (int id : {CM_SONSTIGES}) EXPECT_FALSE(menu_an(id)) << id;
+    // Reading the file again, the search and the text file need only a
+    // document.
+    for (int id : {CM_NEU_LESEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP}) EXPECT_TRUE(menu_an(id)) << id;
 }
 
 TEST_F(ShellWindow, AButtonThatLooksDisabledStillSendsItsCommand) {

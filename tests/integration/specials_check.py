@@ -11,6 +11,8 @@ import sys
 
 from PIL import Image
 
+from dvitype_orte import mit_orten
+
 work, dvi, seite = sys.argv[1:4]
 RAND = 300  # one inch at 300 dpi
 fehler = []
@@ -41,25 +43,6 @@ for name in ("bild.pcx", "bild.bmp", "bild_img.pnm"):
 
 # 2. Where the specials stand, by dvitype.
 out = subprocess.run(["dvitype", "-output-level=4", dvi], capture_output=True, text=True, check=True).stdout
-
-
-def mit_orten(listing):
-    """Each line of the listing with the pixel position (hh, vv) after it;
-    a page begins at (0, 0)."""
-    hh = vv = 0
-    for zeile in listing.splitlines():
-        m = re.search(r"hh=(-?\d+),vv=(-?\d+)", zeile)
-        if m:
-            hh, vv = int(m.group(1)), int(m.group(2))
-        m = re.search(r"hh:=(-?\d+)", zeile)
-        if m:
-            hh = int(m.group(1))
-        m = re.search(r"vv:=(-?\d+)", zeile)
-        if m:
-            vv = int(m.group(1))
-        yield zeile, hh, vv
-        if re.match(r"\d+: beginning of page", zeile):
-            hh = vv = 0
 
 
 specials = {}

@@ -66,6 +66,27 @@ int16_t TestDoc::open_without_pages() {
     return r;
 }
 
+#ifdef BW_BINARY_DIR
+bool TestDoc::fixture(const char* name) {
+    std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
+    std::string dvi = fix + "dvi/" + name + ".dvi";
+    std::FILE* f = std::fopen(dvi.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    PROTOKOLL_DATEI = 0;  // nothing is written beside the fixture
+    VERSION = EM_TEX;
+    std::string baum = fix + "trees/emtex";
+    setze_text(FONTPATH1, sizeof FONTPATH1, baum.c_str());
+    setze_text(FONTPATH2, sizeof FONTPATH2, baum.c_str());
+    setze_text(TREIBER_NAME, sizeof TREIBER_NAME, "cx");
+    record(dvi);
+    return open_without_pages() == 1;
+}
+#else
+// A program built without the fixtures' folder has none.
+bool TestDoc::fixture(const char*) { return false; }
+#endif
+
 std::vector<std::string> TestDoc::release() {
     if (doc) FreeDoc(doc);
     doc = nullptr;

@@ -27,6 +27,10 @@ struct TestDoc {
     // as opening does, but asks the page finder for nothing: the state in
     // which the page loader runs the interpreter. lese_dvi_datei's result.
     int16_t open_without_pages();
+    // The build's fixture fixtures/dvi/NAME.dvi with the fonts of its
+    // emTeX tree (device cx, 300 dpi, no protocol file), opened as
+    // open_without_pages does; false when it is missing or does not open.
+    bool fixture(const char* name);
     // Releases the record (FreeDoc) and returns the protocol lines.
     std::vector<std::string> release();
 };

@@ -55,7 +55,8 @@ TEST(StringTable, GermanTextsByteForByte) {
 TEST(StringTable, OnlyTheMessageNumbersHaveTexts) {
     const std::set<int> with_text = {3205, 3206, 3208, 3209, 3210, 3214, 3215, 3216,
                                      3220, 3221, 3223, 3225, 3232, 3233, 3234, 3236,
-                                     3237, 3238, 3240, 3241, 3242, 3243, 3245, 3246, 3248};
+                                     3237, 3238, 3240, 3241, 3242, 3243, 3245, 3246, 3248,
+                                     3260, 3261, 3262, 3263};
     for (int nr = 2000; nr <= 3400; nr++) {
         std::string text = load(nr);
         if (with_text.count(nr))
