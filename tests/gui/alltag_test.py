@@ -10,7 +10,6 @@ screenshots against bwrender's page images.
 DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
 means skipped.
 """
-import argparse
 import os
 import re
 import shutil
@@ -369,13 +368,7 @@ FAELLE = {
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--exe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--bwrender")
-    p.add_argument("fall", choices=sorted(FAELLE))
-    a = p.parse_args()
-    return bwgui.fall_starten(a, "alltag_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert"))
+    return bwgui.fall_haupt(FAELLE, "alltag_", ("Xvfb", "wine", "xdotool", "import", "convert"), ("--bwrender",))
 
 
 if __name__ == "__main__":

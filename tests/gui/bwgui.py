@@ -984,6 +984,20 @@ def fall_starten(a, name, fall, werkzeuge):
         return 1
 
 
+def fall_haupt(faelle, vorsilbe, werkzeuge, optionen=(), pflicht=()):
+    """The command line of a script of cases: --exe, --work, the script's
+    own options (those in pflicht required) and the case, which runs in the
+    session vorsilbe + its name as fall_starten runs it."""
+    p = argparse.ArgumentParser()
+    p.add_argument("--exe", required=True)
+    p.add_argument("--work", required=True)
+    for o in optionen:
+        p.add_argument(o, required=o in pflicht)
+    p.add_argument("fall", choices=sorted(faelle))
+    a = p.parse_args()
+    return fall_starten(a, vorsilbe + a.fall, faelle[a.fall], werkzeuge)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--exe")

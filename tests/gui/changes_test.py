@@ -11,7 +11,6 @@ versions, typeset here: one word on page 5 differs. With the native
 bwrender the frame's size is checked against the changed area that
 bwrender --compare finds. Exit code 77: skipped.
 """
-import argparse
 import os
 import re
 import sys
@@ -156,14 +155,8 @@ FAELLE = {"zeigen": fall_zeigen, "aus": fall_aus}
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--exe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--bwrender")
-    p.add_argument("fall", choices=sorted(FAELLE))
-    a = p.parse_args()
-    return bwgui.fall_starten(a, "aenderung_" + a.fall, FAELLE[a.fall],
-                              ("Xvfb", "wine", "xdotool", "import", "convert", "identify", "tex"))
+    return bwgui.fall_haupt(FAELLE, "aenderung_", ("Xvfb", "wine", "xdotool", "import", "convert", "identify", "tex"),
+                            ("--bwrender",))
 
 
 if __name__ == "__main__":

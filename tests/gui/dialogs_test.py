@@ -9,7 +9,6 @@ titles and from parameter files written with "Einstellungen sichern ...".
 DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
 means skipped.
 """
-import argparse
 import os
 import re
 import shutil
@@ -398,14 +397,8 @@ FAELLE = {
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--exe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--unittest")
-    p.add_argument("--bwrender")
-    p.add_argument("fall", choices=sorted(FAELLE))
-    a = p.parse_args()
-    return bwgui.fall_starten(a, "dialog_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex"))
+    return bwgui.fall_haupt(FAELLE, "dialog_", ("Xvfb", "wine", "xdotool", "import", "convert", "tex"),
+                            ("--unittest", "--bwrender"))
 
 
 if __name__ == "__main__":

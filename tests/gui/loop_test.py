@@ -11,7 +11,6 @@ DIR is the work directory of bwgui.py (its case "setup" made the fonts and
 the Wine prefix). Every TeX file is typeset here, in the case's own
 directory. Exit code 77: skipped (a tool is missing).
 """
-import argparse
 import os
 import re
 import shutil
@@ -254,13 +253,8 @@ FAELLE = {
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--exe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--editor", required=True)
-    p.add_argument("fall", choices=sorted(FAELLE))
-    a = p.parse_args()
-    return bwgui.fall_starten(a, "schleife_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "dvitype"))
+    return bwgui.fall_haupt(FAELLE, "schleife_", ("Xvfb", "wine", "xdotool", "import", "convert", "tex", "dvitype"),
+                            ("--editor",), ("--editor",))
 
 
 if __name__ == "__main__":

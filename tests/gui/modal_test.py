@@ -17,7 +17,6 @@ a user drives them (bwgui.py's session):
 DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
 means skipped.
 """
-import argparse
 import os
 import random
 import re
@@ -201,13 +200,7 @@ FAELLE = {
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--exe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--unittest")
-    p.add_argument("fall", choices=sorted(FAELLE))
-    a = p.parse_args()
-    return bwgui.fall_starten(a, "modal_" + a.fall, FAELLE[a.fall], ("Xvfb", "wine", "xdotool", "import", "convert", "tex"))
+    return bwgui.fall_haupt(FAELLE, "modal_", ("Xvfb", "wine", "xdotool", "import", "convert", "tex"), ("--unittest",))
 
 
 if __name__ == "__main__":
