@@ -128,7 +128,8 @@ def zaehle_boxen(s, prt, sekunden=180):
                 pruefe(time.time() < weg, "a message box stays open")
                 lauf(["xdotool", "windowfocus", "--sync", boxen[0]], env=s.env)
                 lauf(["xdotool", "key", "space"], env=s.env)
-                time.sleep(1)
+                # Pressed again only if the box outlives the key.
+                bwgui.warte_bis(lambda: boxen[0] not in s.fenster("^Blattwerk$"), 5)
             continue
         if os.path.exists(prt) and protokoll(prt) and protokoll(prt)[-1].startswith("Seite 1 von"):
             return n
@@ -217,7 +218,9 @@ def fall_cnf_beim_programm(s, a):
         for w in s.fenster("^CNF-Datei sichern$")[-1:]:
             lauf(["xdotool", "windowfocus", "--sync", w], env=s.env)
             lauf(["xdotool", "key", "Return"], env=s.env)
-        time.sleep(1)
+        # The first Return to a dialog opened from the menu may be lost
+        # under Wine: pressed again only if the file stays as it was.
+        bwgui.warte_bis(lambda: open(cnf, "rb").read() != vorher, 5)
     nachher = open(cnf, "rb").read()
     pruefe(nachher != vorher, "the proposed file is not the one beside the program")
     pruefe(nachher.count(b"\n") > vorher.count(b"\n"), "the file beside the program was not written whole")
