@@ -8,6 +8,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/pages.h"
+#include "engine/special_walk.h"
 #include "fonts/font_table.h"
 
 namespace {
@@ -15,8 +16,8 @@ namespace {
 const uint64_t FNV_ANFANG = 14695981039346656037ull;
 const uint64_t FNV_PRIM = 1099511628211ull;
 
-const int SET1 = 128, SET_RULE = 132, PUT1 = 133, PUT_RULE = 137, NOP = 138, BOP = 139, EOP = 140;
-const int RIGHT1 = 143, FNT_NUM_0 = 171, FNT1 = 235, XXX1 = 239, FNT_DEF1 = 243;
+const int NOP = 138, BOP = 139, EOP = 140;
+const int FNT_NUM_0 = 171, FNT1 = 235, XXX1 = 239, FNT_DEF1 = 243;
 // bop c0[4] ... c9[4] p[4]
 const int32_t BOP_LAENGE = 45;
 const int32_t PUFFER = 8192;
@@ -97,15 +98,6 @@ void mische_font(DVI_DOC* doc, uint64_t* h, uint32_t id) {
     mische(h, (uint32_t)(f->vf_groessen ? f->vf_de_size : f->de_size));
 }
 
-// Parameter bytes of the commands that only move: right, w, x, down, y, z.
-int bewegung(uint32_t c) {
-    if (c < (uint32_t)RIGHT1 || c >= (uint32_t)FNT_NUM_0) return -1;
-    uint32_t k = c - RIGHT1;  // right1-4, w0, w1-4, x0, x1-4, down1-4, y0, y1-4, z0, z1-4
-    static const int8_t laenge[28] = {1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4,
-                                      1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4};
-    return laenge[k];
-}
-
 // One command into the fingerprint: false at the page's end or where the
 // bytes run out or make no sense (the page's fingerprint stops there).
 bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
@@ -119,23 +111,19 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
     // A font selection by the font, whichever number and command size.
     *h ^= c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)XXX1 ? (uint32_t)FNT_NUM_0 : c;
     *h *= FNV_PRIM;
-    if (c < (uint32_t)SET1) return true;
-    if (c < (uint32_t)SET_RULE) return mische_bytes(l, h, c - SET1 + 1);
-    if (c == (uint32_t)SET_RULE || c == (uint32_t)PUT_RULE) return mische_bytes(l, h, 8);
-    if (c < (uint32_t)PUT_RULE) return mische_bytes(l, h, c - PUT1 + 1);
     if (c == (uint32_t)BOP) return false;
-    if (c < (uint32_t)RIGHT1) return true;  // push, pop
-    int b = bewegung(c);
-    if (b >= 0) return mische_bytes(l, h, (uint32_t)b);
-    if (c < (uint32_t)FNT1) {
+    if (c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)FNT1) {
         mische_font(doc, h, c - FNT_NUM_0);
         return true;
     }
-    if (c < (uint32_t)XXX1) {
+    if (c >= (uint32_t)FNT1 && c < (uint32_t)XXX1) {
         if (!zahl(l, (int)(c - FNT1 + 1), &n)) return false;
         mische_font(doc, h, n);
         return true;
     }
+    // Characters, rules, push, pop and the movements: their parameters.
+    int32_t fest = dvi_parameter_laenge((int)c);
+    if (fest >= 0) return mische_bytes(l, h, (uint32_t)fest);
     if (c < (uint32_t)FNT_DEF1) {
         if (!zahl(l, (int)(c - XXX1 + 1), &n)) return false;
         mische(h, n);

@@ -10,9 +10,9 @@ uint32_t zahl(SPECIAL_LAUF& l, int n) {
     return v;
 }
 
-// Parameter bytes of the commands with a fixed length; -1 for xxx and
-// fnt_def (their length follows), -2 for bytes that end the page.
-int32_t fest(int c) {
+}  // namespace
+
+int32_t dvi_parameter_laenge(int c) {
     if (c < 128 || c == 138 || c == 141 || c == 142 || c == 147 || c == 152 || c == 161 || c == 166 ||
         (c >= 171 && c <= 234))
         return 0;
@@ -26,12 +26,10 @@ int32_t fest(int c) {
     return -2;                           // eop, pre, post, post_post, 250..255
 }
 
-}  // namespace
-
 bool naechstes_special(SPECIAL_LAUF* l, const char** text, uint32_t* len) {
     while (l->p < l->ende) {
         int c = *l->p++;
-        int32_t n = fest(c);
+        int32_t n = dvi_parameter_laenge(c);
         if (n == -2) return false;
         if (n >= 0) {
             if (!hat(*l, (uint32_t)n)) return false;
