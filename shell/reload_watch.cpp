@@ -105,7 +105,11 @@ void pruefe_datei(HWND hwnd, bool sofort) {
     // the file while it is unchanged, or from the whole file in memory.
     if (!doc->abdruecke && (doc->cache_all || gleich(jetzt, *alt))) merke_seiten(doc);
     if (!sofort && gleich(jetzt, *alt)) return;
-    if (dvi_vollstaendig(doc->datei) != 1) {
+    // Complete, and still the file that was stamped: TeX may have written
+    // the rest between the stamp and the look (a stale stamp would make
+    // the next tick read the same file again).
+    PLAT_STEMPEL danach;
+    if (dvi_vollstaendig(doc->datei) != 1 || !plat_file_stamp(doc->datei, &danach) || !gleich(jetzt, danach)) {
         if (sofort) WriteLN(doc, UNVOLLSTAENDIG);
         return;  // looked at again on the next tick
     }
