@@ -19,10 +19,6 @@ void balken(HWND hwnd, int bar, bool zeigen) {
     if (!zeigen) SetScrollPos(hwnd, bar, 0, FALSE);
 }
 
-bool sichtbar(HWND hwnd, int bar) {
-    return (GetWindowLongA(hwnd, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
-}
-
 int32_t nicht_negativ(int32_t x) { return x < 0 ? 0 : x; }
 
 }  // namespace
@@ -54,16 +50,10 @@ void berechne_rollbalken(HWND hwnd, DVI_DOC* doc, uint16_t, uint16_t) {
     int32_t sicht_x = cx - (senkrecht ? sb : 0);
     int32_t sicht_y = cy - (waagrecht ? hb : 0);
 
-    bool wechsel = sichtbar(hwnd, SB_HORZ) != waagrecht || sichtbar(hwnd, SB_VERT) != senkrecht;
-    bool zeichnen = wechsel && IsWindowVisible(hwnd);
-    if (zeichnen) SendMessageA(hwnd, WM_SETREDRAW, FALSE, 0);
     SetScrollRange(hwnd, SB_HORZ, 0, nicht_negativ(g.breite - sicht_x), FALSE);
     balken(hwnd, SB_HORZ, waagrecht);
     SetScrollRange(hwnd, SB_VERT, 0, nicht_negativ(g.hoehe - sicht_y), FALSE);
     balken(hwnd, SB_VERT, senkrecht);
-    if (!zeichnen) return;
-    SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 int32_t rollgrenze(HWND hwnd, int bar) {
