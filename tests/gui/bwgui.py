@@ -400,7 +400,15 @@ class Sitzung:
             for d in sorted(dateien):
                 if d.lower().endswith((".prt", ".fnt")):
                     print("%s: protocol %s" % (self.name, os.path.join(ordner, d)))
+                    self.protokoll_ende(os.path.join(ordner, d))
         print("%s: case folder %s" % (self.name, self.work), flush=True)
+
+    def protokoll_ende(self, pfad, zeilen=12):
+        """The last lines of a protocol, for a CI log that keeps no files."""
+        with open(pfad, "rb") as f:
+            text = f.read().decode("cp1252", "replace")
+        for z in text.splitlines()[-zeilen:]:
+            print("%s:   | %s" % (self.name, z))
 
     def winpfad(self, pfad):
         return lauf(["winepath", "-w", pfad], env=self.env).stdout.decode().strip()
