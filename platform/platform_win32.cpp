@@ -336,19 +336,36 @@ namespace {
 
 // Setting the info line's text repaints it at once (under Wine part of
 // the frame with it): a text it shows already is not set again, and while
-// a command collects, only its last text is set.
+// a command collects, only its last text is set. The control and the
+// text last set in it are kept: looking the control up and reading it
+// back cost nearly as much as setting it.
 int sammeln = 0;
 bool info_offen = false;  // a text waits for the control
 DWORD info_seit;
+HWND info_zeile_von;      // the info line the control was looked up in
+HWND info_feld;
+HWND info_gesetzt_in;     // the control the kept text was set in
+char info_gesetzt[256];
+
+HWND status_feld() {
+    HWND info = reinterpret_cast<HWND>(hwndInfo);
+    if (info != info_zeile_von || !IsWindow(info_feld)) {
+        info_zeile_von = info;
+        info_feld = GetDlgItem(info, 304);
+    }
+    return info_feld;
+}
 
 void info_zeigen() {
     info_offen = false;
     if (hwndInfo == 0) return;
-    HWND info = reinterpret_cast<HWND>(hwndInfo);
-    char alt[256];
-    UINT n = GetDlgItemTextA(info, 304, alt, sizeof alt);
-    if (n < sizeof alt - 1 && std::strcmp(alt, plat_info_text()) == 0) return;
-    SetDlgItemTextA(info, 304, plat_info_text());
+    HWND feld = status_feld();
+    if (!feld) return;
+    const char* text = plat_info_text();
+    if (feld == info_gesetzt_in && std::strcmp(info_gesetzt, text) == 0) return;
+    SetWindowTextA(feld, text);
+    info_gesetzt_in = feld;
+    std::strncpy(info_gesetzt, text, sizeof info_gesetzt - 1);
 }
 
 }  // namespace
@@ -442,8 +459,31 @@ int plat_yield() {
     return yield_counted();
 }
 
+namespace {
+
+// Loading a system cursor looks through the system's resources each time;
+// a page turn sets two. They are shared and never freed: each is loaded once.
+struct GELADENER_ZEIGER {
+    int id;
+    HCURSOR zeiger;
+};
+GELADENER_ZEIGER zeiger_geladen[4];
+
+HCURSOR systemzeiger(int id) {
+    for (GELADENER_ZEIGER& z : zeiger_geladen) {
+        if (z.zeiger != nullptr && z.id == id) return z.zeiger;
+        if (z.zeiger != nullptr) continue;
+        z.zeiger = LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+        z.id = id;
+        return z.zeiger;
+    }
+    return LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+}
+
+}  // namespace
+
 int plat_set_cursor(int id) {
-    HCURSOR c = LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+    HCURSOR c = systemzeiger(id);
     if (c != nullptr) SetCursor(c);
     return cursor_exchange(id);
 }

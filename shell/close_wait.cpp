@@ -61,6 +61,8 @@ bool ist_belegt(HWND hwnd) { return prop(hwnd, BELEGT) != 0 || prop(hwnd, OEFFNE
 
 void stempel_oeffnen(HWND hwnd) { setze_prop(hwnd, OEFFNEN, laufender_aufruf); }
 
+bool wird_geoeffnet(HWND hwnd) { return prop(hwnd, OEFFNEN) != 0; }
+
 void oeffne_befehl(const char* text, bool von_aussen) {
     std::vector<char> zeile(text, text + std::strlen(text) + 1);
     uintptr_t aussen = laufender_aufruf;

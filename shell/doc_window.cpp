@@ -95,6 +95,18 @@ void zoom(HWND hwnd, DVI_DOC* doc, int schritt) {
     plat_info_sammeln(0);
 }
 
+// Becoming active: a look at the file, once this message is done. The
+// menu bar is drawn again, except for a window still being opened: it is
+// made minimised, and its maximising repaints the whole frame soon after
+// (every entry the state touches lies in a popup, not in the bar).
+void bei_aktivierung(HWND hwnd, HWND aktiv) {
+    if (aktiv == hwnd) PostMessageA(hwnd, WM_PRUEFE_DATEI, 0, 0);
+    if (aktiv == hwnd) UpdateMenu(doc_of(hwnd));
+    else if (!aktiv) UpdateMenu(nullptr);
+    if (aktiv == hwnd && wird_geoeffnet(hwnd)) return;
+    DrawMenuBar(frame_hwnd());
+}
+
 void schliesse_fenster(HWND hwnd) {
     if (schliesse_doc(hwnd)) SendMessageA(client_hwnd(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
 }
@@ -264,11 +276,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
               static_cast<short>(HIWORD(wParam)));
         return 0;
     case WM_MDIACTIVATE:
-        // Becoming active: a look at the file, once this message is done.
-        if (reinterpret_cast<HWND>(lParam) == hwnd) PostMessageA(hwnd, WM_PRUEFE_DATEI, 0, 0);
-        if (reinterpret_cast<HWND>(lParam) == hwnd) UpdateMenu(doc_of(hwnd));
-        else if (!lParam) UpdateMenu(nullptr);
-        DrawMenuBar(frame_hwnd());
+        bei_aktivierung(hwnd, reinterpret_cast<HWND>(lParam));
         return 0;
     }
     return DefMDIChildProcA(hwnd, message, wParam, lParam);

@@ -18,12 +18,31 @@ void menu(int id, bool an) {
     EnableMenuItem(hMenuDVI, id, MF_BYCOMMAND | (an ? MF_ENABLED : MF_GRAYED));
 }
 
+// The buttons of the info line they were looked up in: looking a button
+// up asks the window system for the dialog's children each time.
+struct KNOPF_FENSTER {
+    HWND info;
+    int id;
+    HWND knopf;
+};
+KNOPF_FENSTER knoepfe[8];
+
+HWND knopf_fenster(HWND info, int id) {
+    for (KNOPF_FENSTER& k : knoepfe) {
+        if (k.info == info && k.id == id && IsWindow(k.knopf) && GetParent(k.knopf) == info) return k.knopf;
+        if (k.id != id && k.id != 0) continue;
+        k = KNOPF_FENSTER{info, id, GetDlgItem(info, id)};
+        return k.knopf;
+    }
+    return GetDlgItem(info, id);
+}
+
 // The buttons stay enabled windows; WM_ENABLE only changes their look.
 void knopf(int id, bool an) {
     HWND info = info_hwnd();
-    HWND k = info ? GetDlgItem(info, id) : nullptr;
+    HWND k = info ? knopf_fenster(info, id) : nullptr;
     if (k && knopf_grau(k) != an) return;
-    if (info) SendDlgItemMessageA(info, id, WM_ENABLE, an ? TRUE : FALSE, 0);
+    if (k) SendMessageA(k, WM_ENABLE, an ? TRUE : FALSE, 0);
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ bool ist_belegt(HWND hwnd);
 // Stamps a new document window with the dispatcher call that made it, so
 // that it counts as being read until that call has returned.
 void stempel_oeffnen(HWND hwnd);
+// The dispatcher call that made the window has not returned yet.
+bool wird_geoeffnet(HWND hwnd);
 // process_cmd for the frame on a copy of `text`, then the closes and the
 // quit that had to wait for it.
 // With von_aussen the command line came from another start (open

@@ -542,6 +542,11 @@ def fall_blaettern(s, a):
     s.starte(a.exe, "beispiel.dvi")
     s.warte_titel(seite(1) + r".*BEISPIEL\.DVI|" + seite(1) + r".*beispiel\.dvi")
     s.pruefe_knoepfe({VORIGE: "aus", NAECHSTE: "an", GROESSER: "aus", KLEINER: "an", DRUCKEN: "an"})
+    # Caption and menu bar as the opening left them: a page turn and back
+    # draws them afresh, and they look the same.
+    (_, oben), _ = s.knopf(VORIGE)
+    leiste = (SCHIRM[0], oben - 4, 0, 0)
+    _, geoeffnet = s.bild("leiste_geoeffnet", crop=leiste)
     s.taste("BackSpace")
     s.warte_titel(seite(1))
     s.taste("Return")
@@ -558,6 +563,8 @@ def fall_blaettern(s, a):
     s.warte_titel(seite(3))
     s.taste("BackSpace", "BackSpace")
     s.warte_titel(seite(1))
+    _, frisch = s.bild("leiste_frisch", crop=leiste)
+    pruefe(frisch.rows == geoeffnet.rows, "caption and menu bar after opening differ from their fresh drawing")
 
 
 def zoom_zu(s, stufe, jetzt):

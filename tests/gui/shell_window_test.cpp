@@ -485,6 +485,45 @@ TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {
     doc->status.reading = 0;
 }
 
+// The info line's control shows the protocol's last line ("Seite n
+// gelesen!" after a page was read): a turn to a page held already says
+// nothing new, and an info line made afresh shows a text the old one
+// showed already.
+std::string info_zeile(HWND info) {
+    char text[256] = "";
+    GetDlgItemTextA(info, 304, text, sizeof text);
+    return text;
+}
+
+std::string gelesen(const DVI_DOC* doc, int32_t seite) {
+    return "Seite " + std::to_string(doc->seiten[seite]->nr) + " gelesen!";
+}
+
+TEST_F(ShellWindow, TheInfoLineShowsTheLastProtocolLine) {
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    ASSERT_EQ(doc->limit_seiten, 3);
+    HWND w = fenster(doc);
+    SendMessageA(w, WM_COMMAND, CM_NAECHSTE, 0);
+    EXPECT_EQ(info_zeile(info_hwnd()), gelesen(doc, 1));
+    SendMessageA(w, WM_COMMAND, CM_VORIGE, 0);
+    SendMessageA(w, WM_COMMAND, CM_NAECHSTE, 0);
+    EXPECT_EQ(info_zeile(info_hwnd()), gelesen(doc, 1));
+    SendMessageA(w, WM_COMMAND, CM_NAECHSTE, 0);
+    EXPECT_EQ(info_zeile(info_hwnd()), gelesen(doc, 2));
+
+    HWND alt = info_hwnd();
+    HWND neu = CreateDialogParamA(hInst, "InfoZeile", frame_hwnd(), InfoDlgProc, 0);
+    ASSERT_NE(neu, nullptr);
+    hwndInfo = reinterpret_cast<uintptr_t>(neu);
+    plat_set_info_text(gelesen(doc, 2).c_str());
+    EXPECT_EQ(info_zeile(neu), gelesen(doc, 2));
+    hwndInfo = reinterpret_cast<uintptr_t>(alt);
+    DestroyWindow(neu);
+    plat_set_info_text("");
+    EXPECT_EQ(info_zeile(alt), "");
+}
+
 // The user closes the window while the document is being opened: the
 // close arrives through the reader's yield to the message loop (here as a
 // timer that fires at the first yield), the window waits for the reader
