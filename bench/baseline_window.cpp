@@ -42,6 +42,16 @@ void kind_auf() {
     RedrawWindow(rahmen, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The cheapest way found to show or hide the horizontal scroll bar: with the child's
+// drawing off, its frame painted once afterwards.
+void balken_zeigen(HWND k, bool zeigen) {
+    SendMessageA(k, WM_SETREDRAW, FALSE, 0);
+    SetScrollRange(k, SB_HORZ, 0, 100, FALSE);
+    ShowScrollBar(k, SB_HORZ, zeigen ? TRUE : FALSE);
+    SendMessageA(k, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(k, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
 LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_CREATE: {
@@ -71,6 +81,7 @@ LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_CHAR:
         if (HWND k = basis_kind(w)) {
+            if (wp == '(' || wp == ')') balken_zeigen(k, wp == ')');
             InvalidateRect(k, nullptr, FALSE);
             UpdateWindow(k);
         }

@@ -16,6 +16,7 @@
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
 #include "render/display_buffer.h"
+#include "render/display_shrink.h"
 #include "render/ps_figure.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/page_docs.h"
@@ -85,6 +86,27 @@ TEST(RenderBenchmark, TextPages) {
         std::printf("[ figures  ] display buffer of a %d x %d page at zoom %d: %.2f ms\n", t.doc->seiten[SEITEN - 1]->weite,
                     t.doc->seiten[SEITEN - 1]->hoehe, zoom, ms_seit(t1) / 10);
         ASSERT_NE(t.doc->display, nullptr);
+    }
+    // The steps that shrink the reduced buffer once more when painting,
+    // and the same picture made ahead from the page bitmap alone.
+    const SEITE* seite = t.doc->seiten[SEITEN - 1];
+    for (int zoom : {3, 5, 8}) {
+        t.doc->status.hfaktor = t.doc->status.vfaktor = zoom;
+        copy_to_display_buffer(t.doc);
+        ANZEIGE_BILD b;
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_EQ(display_bild(t.doc, &b), 1);
+            anzeige_bild_frei(&b);
+        }
+        double schrumpfen = ms_seit(t1) / 10;
+        auto t2 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_EQ(seiten_bild(seite, zoom, zoom, &b), 1);
+            anzeige_bild_frei(&b);
+        }
+        std::printf("[ figures  ] picture at zoom %d: shrunk from the buffer %.2f ms, made ahead from the page %.2f ms\n",
+                    zoom, schrumpfen, ms_seit(t2) / 10);
     }
 }
 

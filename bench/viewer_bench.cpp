@@ -159,6 +159,7 @@ struct BASIS {
     std::vector<MESSUNG> titel;    // the maximised child's title set, painted once
     std::vector<MESSUNG> schlicht; // the same set plainly
     std::vector<MESSUNG> bild;     // the child repainted whole
+    std::vector<MESSUNG> ohne_balken, mit_balken;  // ... with its horizontal bar hidden, shown
 };
 
 BASIS miss_basis(HWND rahmen, int runs) {
@@ -172,6 +173,10 @@ BASIS miss_basis(HWND rahmen, int runs) {
     for (int i = 0; i < runs; ++i) b.titel.push_back(miss(rahmen, WM_KEYDOWN, VK_RETURN, 0));
     for (int i = 0; i < runs; ++i) b.schlicht.push_back(miss(rahmen, WM_KEYUP, VK_RETURN, 0));
     for (int i = 0; i < runs; ++i) b.bild.push_back(miss(rahmen, WM_CHAR, '>', 0));
+    for (int i = 0; i < runs; ++i) {
+        b.ohne_balken.push_back(miss(rahmen, WM_CHAR, '(', 0));
+        b.mit_balken.push_back(miss(rahmen, WM_CHAR, ')', 0));
+    }
     ShowWindow(rahmen, SW_HIDE);
     bis_zur_ruhe();
     return b;
@@ -268,6 +273,10 @@ void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t 
     }
     zeile_von("zoom change 2 -> 3 ('>'), all done", bis_ende(zu_3), bis_ende(b.bild), 10);
     zeile_von("zoom change 3 -> 2 ('<'), all done", bis_ende(zu_2), bis_ende(b.bild), 10);
+    // At 300 dpi the page at step 3 fits the window's width, at step 2 it
+    // does not: the horizontal bar goes and comes back, as on the baseline.
+    zeile_von("  the same beside a bar hidden (2 -> 3)", bis_ende(zu_3), bis_ende(b.ohne_balken), 0);
+    zeile_von("  the same beside a bar shown (3 -> 2)", bis_ende(zu_2), bis_ende(b.mit_balken), 0);
     std::vector<MESSUNG> leer;
     taste(leer, WM_CHAR, '>');
     DVI_DOC* doc = aktives_doc();
@@ -393,9 +402,10 @@ int main(int argc, char** argv) {
     ShowWindow(frame_hwnd(), SW_SHOW);
     bis_zur_ruhe();
     std::printf("baseline: title set %.2f ms (plainly %.2f), child made and maximised %.2f ms (painted %.2f), "
-                "child repainted %.2f\n",
+                "child repainted %.2f (a scroll bar hidden %.2f, shown %.2f)\n",
                 median(bis_ende(b.titel)), median(bis_ende(b.schlicht)), median(bis_ende(b.oeffnen)),
-                median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)));
+                median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)), median(bis_ende(b.ohne_balken)),
+                median(bis_ende(b.mit_balken)));
     bei(fixtures, lauf, b, 101, false);
     schliesse_alle();
     bei(fixtures, lauf, b, 300, true);

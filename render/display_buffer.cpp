@@ -113,6 +113,26 @@ const SEITE* displayed_page(const DVI_DOC* doc) {
 
 }  // namespace
 
+bool display_baubar(const SEITE* s, const DISPLAY_FORMAT& d) {
+    // Rows wider than the bitmap's own would be read past its end.
+    if (!s || !s->bitmap || s->weite <= 0 || s->hoehe <= 0 || (int64_t)s->weite > 16 * (int64_t)s->wweite)
+        return false;
+    // The row length lives in a 16-bit field; a page that wide is not shown.
+    if (d.weite > 32767) return false;
+    return static_cast<uint64_t>(d.weite) * static_cast<uint64_t>(d.zeilen_block) <= 0xFFFFFFF0u;
+}
+
+void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst) {
+    int32_t b = 2 * ((s->weite + 15) / 16);
+    if (d.teiler == 1) {
+        copy_1_zu_1(s, b, dst, d.weite);
+    } else if (d.teiler == 2) {
+        copy_2_zu_1(s, b, dst, d.weite);
+    } else {
+        copy_4_zu_1(s, b, dst, d.weite);
+    }
+}
+
 void copy_to_display_buffer(DVI_DOC* doc) {
     const SEITE* s = displayed_page(doc);
     if (!s || !s->bitmap) {
@@ -124,16 +144,9 @@ void copy_to_display_buffer(DVI_DOC* doc) {
     doc->page_in_display = doc->dseite;
     free_display_buffer(doc);
 
-    int32_t w = s->weite, h = s->hoehe;
-    // Rows wider than the bitmap's own would be read past its end.
-    if (w <= 0 || h <= 0 || (int64_t)w > 16 * (int64_t)s->wweite) return;
-    int32_t b = 2 * ((w + 15) / 16);
-    int32_t f = doc->status.vfaktor;
-    DISPLAY_FORMAT d = display_format(f, w, h);
-    // The row length lives in a 16-bit field; a page that wide is not shown.
-    if (d.weite > 32767) return;
+    DISPLAY_FORMAT d = display_format(doc->status.vfaktor, s->weite, s->hoehe);
+    if (!display_baubar(s, d)) return;
     uint64_t bytes = static_cast<uint64_t>(d.weite) * static_cast<uint64_t>(d.zeilen_block);
-    if (bytes > 0xFFFFFFF0u) return;
     MHANDLE hdl = plat_global_alloc(static_cast<uint32_t>(bytes));
     if (!hdl) return;
     uint8_t* dst = static_cast<uint8_t*>(plat_global_lock(hdl));
@@ -143,12 +156,5 @@ void copy_to_display_buffer(DVI_DOC* doc) {
     }
     doc->display = dst;
     doc->display_weite = static_cast<int16_t>(d.weite);
-
-    if (d.teiler == 1) {
-        copy_1_zu_1(s, b, dst, d.weite);
-    } else if (d.teiler == 2) {
-        copy_2_zu_1(s, b, dst, d.weite);
-    } else {
-        copy_4_zu_1(s, b, dst, d.weite);
-    }
+    display_fuellen(s, d, dst);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct DVI_DOC;
+struct SEITE;
 
 void copy_to_display_buffer(DVI_DOC* doc);
 // Releases doc->display (a locked movable block) and sets it to null.
@@ -20,6 +21,13 @@ struct DISPLAY_FORMAT {
     int32_t zeilen_block;  // rows allocated
 };
 DISPLAY_FORMAT display_format(int32_t f, int32_t w, int32_t h);
+
+// Whether a buffer of format d can be built from page s (a bitmap whose
+// rows hold its width, a row length and a size the format can carry).
+bool display_baubar(const SEITE* s, const DISPLAY_FORMAT& d);
+// Fills the zero-filled block dst (d.weite x d.zeilen_block bytes) with
+// the buffer of page s in format d.
+void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst);
 
 // Grey value (red = green = blue) of the 4-bit palette index i.
 extern const uint8_t display_grau[16];

@@ -159,3 +159,18 @@ int16_t display_bild(const DVI_DOC* doc, ANZEIGE_BILD* bild) {
     DISPLAY_GROESSE ziel = display_groesse(doc->status.hfaktor, f, s->weite, s->hoehe);
     return display_schrumpfen(doc->display, doc->display_weite, fmt, ziel, bild);
 }
+
+int16_t seiten_bild(const SEITE* s, int32_t hf, int32_t vf, ANZEIGE_BILD* bild) {
+    *bild = ANZEIGE_BILD{0, 0, 0, nullptr};
+    if (!s) return 0;
+    DISPLAY_FORMAT fmt = display_format(vf, s->weite, s->hoehe);
+    if (!display_baubar(s, fmt)) return 0;
+    size_t bytes = (size_t)fmt.weite * (size_t)fmt.zeilen_block;
+    uint8_t* puffer = (uint8_t*)plat_alloc(bytes);
+    if (!puffer) return -1;
+    std::memset(puffer, 0, bytes);
+    display_fuellen(s, fmt, puffer);
+    int16_t r = display_schrumpfen(puffer, fmt.weite, fmt, display_groesse(hf, vf, s->weite, s->hoehe), bild);
+    plat_free(puffer);
+    return r;
+}

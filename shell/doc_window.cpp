@@ -59,9 +59,24 @@ void bei_paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-void frische_zoom(HWND hwnd, DVI_DOC* doc) {
-    doc->page_in_display = KEINE_ANZEIGE;
-    copy_to_display_buffer(doc);
+// The buffer built for the page shown at step `alt` serves the step now
+// in force unchanged when both reduce alike (2 and 3, or 4 and above):
+// only the shrinking when painting differs.
+bool puffer_bleibt(const DVI_DOC* doc, uint32_t alt) {
+    if (!doc->display || doc->page_in_display != doc->dseite || doc->dseite < 0 ||
+        doc->dseite >= doc->limit_seiten || !doc->seiten[doc->dseite])
+        return false;
+    const SEITE* s = doc->seiten[doc->dseite];
+    DISPLAY_FORMAT vorher = display_format(static_cast<int32_t>(alt), s->weite, s->hoehe);
+    DISPLAY_FORMAT jetzt = display_format(static_cast<int32_t>(doc->status.vfaktor), s->weite, s->hoehe);
+    return vorher.teiler == jetzt.teiler && vorher.weite == doc->display_weite;
+}
+
+void frische_zoom(HWND hwnd, DVI_DOC* doc, uint32_t alt) {
+    if (!puffer_bleibt(doc, alt)) {
+        doc->page_in_display = KEINE_ANZEIGE;
+        copy_to_display_buffer(doc);
+    }
     InvalidateRect(hwnd, nullptr, FALSE);
     RECT r;
     GetWindowRect(hwnd, &r);
@@ -72,9 +87,10 @@ void zoom(HWND hwnd, DVI_DOC* doc, int schritt) {
     int f = static_cast<int>(doc->status.hfaktor) + schritt;
     if (f < 1 || f > HOECHSTER_ZOOM) return;
     plat_info_sammeln(1);
+    uint32_t alt = doc->status.vfaktor;
     doc->status.hfaktor = static_cast<uint32_t>(f);
     doc->status.vfaktor = static_cast<uint32_t>(f);
-    frische_zoom(hwnd, doc);
+    frische_zoom(hwnd, doc, alt);
     UpdateMenu(doc);
     plat_info_sammeln(0);
 }

@@ -20,33 +20,74 @@ struct DIB_KOPF {
     RGBQUAD farben[256];
 };
 
-// The shrunk picture of a window and the buffer it was made from.
+// An image made ahead, in idle time, for a page not yet shown: the page,
+// the bitmap it was made from and the zoom steps.
+struct VORRAT {
+    int32_t seite;
+    const uint8_t* bitmap;
+    uint32_t hfaktor, vfaktor;
+    ANZEIGE_BILD bild;
+};
+
+// The shrunk picture of a window and the buffer it was made from, and
+// the one made ahead for the next page.
 struct GESCHRUMPFT {
     const uint8_t* display;
     int32_t dseite;
     uint32_t hfaktor, vfaktor;
     ANZEIGE_BILD bild;
+    VORRAT vorrat;
 };
 const char* const BILD_PROP = "BwBild";
 
 GESCHRUMPFT* geschrumpft(HWND hwnd) { return static_cast<GESCHRUMPFT*>(GetPropA(hwnd, BILD_PROP)); }
+
+GESCHRUMPFT* geschrumpft_anlegen(HWND hwnd) {
+    if (GESCHRUMPFT* g = geschrumpft(hwnd)) return g;
+    GESCHRUMPFT* g = new (std::nothrow) GESCHRUMPFT{};
+    if (g) SetPropA(hwnd, BILD_PROP, g);
+    return g;
+}
+
+const uint8_t* bitmap_von(const DVI_DOC* doc, int32_t seite) {
+    if (!doc || !doc->seiten || seite < 0 || seite >= doc->limit_seiten || !doc->seiten[seite]) return nullptr;
+    return doc->seiten[seite]->bitmap;
+}
+
+bool vorrat_fuer(const VORRAT& v, const DVI_DOC* doc, int32_t seite) {
+    const uint8_t* b = bitmap_von(doc, seite);
+    return v.bild.pixel && b && v.seite == seite && v.bitmap == b && v.hfaktor == doc->status.hfaktor &&
+           v.vfaktor == doc->status.vfaktor;
+}
+
+void vorrat_frei(VORRAT& v) {
+    anzeige_bild_frei(&v.bild);
+    v = VORRAT{};
+}
+
+// The picture of the page shown: kept, made ahead, or made now.
+void bild_machen(GESCHRUMPFT* g, const DVI_DOC* doc) {
+    anzeige_bild_frei(&g->bild);
+    if (vorrat_fuer(g->vorrat, doc, doc->dseite)) {
+        g->bild = g->vorrat.bild;
+        g->vorrat = VORRAT{};
+    } else {
+        display_bild(doc, &g->bild);
+    }
+}
 
 const ANZEIGE_BILD* schrumpfbild(HWND hwnd, const DVI_DOC* doc) {
     GESCHRUMPFT* g = geschrumpft(hwnd);
     if (g && g->display == doc->display && g->dseite == doc->dseite && g->hfaktor == doc->status.hfaktor &&
         g->vfaktor == doc->status.vfaktor)
         return g->bild.pixel ? &g->bild : nullptr;
-    if (!g) {
-        g = new (std::nothrow) GESCHRUMPFT{};
-        if (!g) return nullptr;
-        SetPropA(hwnd, BILD_PROP, g);
-    }
-    anzeige_bild_frei(&g->bild);
+    g = geschrumpft_anlegen(hwnd);
+    if (!g) return nullptr;
+    bild_machen(g, doc);
     g->display = doc->display;
     g->dseite = doc->dseite;
     g->hfaktor = doc->status.hfaktor;
     g->vfaktor = doc->status.vfaktor;
-    display_bild(doc, &g->bild);
     return g->bild.pixel ? &g->bild : nullptr;
 }
 
@@ -88,7 +129,52 @@ void vergiss_bild(HWND hwnd) {
     GESCHRUMPFT* g = static_cast<GESCHRUMPFT*>(RemovePropA(hwnd, BILD_PROP));
     if (!g) return;
     anzeige_bild_frei(&g->bild);
+    vorrat_frei(g->vorrat);
     delete g;
+}
+
+int16_t bild_vorbereiten(HWND hwnd, const DVI_DOC* doc, int32_t seite) {
+    uint32_t f = doc->status.vfaktor;
+    if (unverkleinert(f) || doc->status.hfaktor != f || !bitmap_von(doc, seite)) return -1;
+    GESCHRUMPFT* g = geschrumpft(hwnd);
+    if (g && vorrat_fuer(g->vorrat, doc, seite)) return -1;
+    g = geschrumpft_anlegen(hwnd);
+    if (!g) return -1;
+    vorrat_frei(g->vorrat);
+    const SEITE* s = doc->seiten[seite];
+    if (seiten_bild(s, static_cast<int32_t>(doc->status.hfaktor), static_cast<int32_t>(f), &g->vorrat.bild) != 1)
+        return -1;
+    g->vorrat.seite = seite;
+    g->vorrat.bitmap = s->bitmap;
+    g->vorrat.hfaktor = doc->status.hfaktor;
+    g->vorrat.vfaktor = f;
+    return 1;
+}
+
+namespace {
+
+BOOL CALLBACK vorrat_weg(HWND hwnd, LPARAM zaehler) {
+    GESCHRUMPFT* g = geschrumpft(hwnd);
+    if (g && g->vorrat.bild.pixel) {
+        vorrat_frei(g->vorrat);
+        ++*reinterpret_cast<int*>(zaehler);
+    }
+    return TRUE;
+}
+
+// A picture made ahead for another page or other zoom steps than the
+// next page's at the steps now in force is not kept.
+void vorrat_pruefen(HWND hwnd, const DVI_DOC* doc) {
+    GESCHRUMPFT* g = geschrumpft(hwnd);
+    if (g && g->vorrat.bild.pixel && !vorrat_fuer(g->vorrat, doc, doc->dseite + 1)) vorrat_frei(g->vorrat);
+}
+
+}  // namespace
+
+int vorraete_frei() {
+    int n = 0;
+    if (client_hwnd()) EnumChildWindows(client_hwnd(), vorrat_weg, reinterpret_cast<LPARAM>(&n));
+    return n;
 }
 
 bool doc_zeichenbar(const DVI_DOC* doc) {
@@ -133,4 +219,5 @@ void drawDoc(DVI_DOC* doc) {
 
     SelectObject(hdc, alter_stift);
     EndPaint(hwnd, &ps);
+    vorrat_pruefen(hwnd, doc);
 }

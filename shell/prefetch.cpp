@@ -1,22 +1,27 @@
 // Reading ahead: once the queue is empty, the active window reads the
-// page after the one it shows, then the one before it, when they are not
-// held already. The reading gives way to every message (it is abandoned
+// page after the one it shows, makes its shrunk picture when the zoom
+// step shrinks, then reads the one before it, when they are not held
+// already; each is one step between two looks at the queue. The reading gives way to every message (it is abandoned
 // at the next look at the queue and tried again at the next idle time);
-// its bitmaps are reclaimed like any page's. Each page is tried once per
+// its bitmaps are reclaimed like any page's, and the picture goes first
+// when memory runs short. Each page is tried once per
 // page shown, so that a reclamation it causes cannot start a round of
 // readings.
 #include "core/dvi_doc.h"
+#include "core/alloc_retry.h"
 #include "engine/pages.h"
+#include "engine/reclaim.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace {
 
-// The page the tries belong to, and which were made.
+// The page and zoom step the tries belong to, and which were made.
 struct VERSUCHE {
     const DVI_DOC* doc = nullptr;
     int32_t seite = -1;
-    bool danach = false, davor = false;
+    uint32_t faktor = 0;
+    bool danach = false, bild = false, davor = false;
 };
 VERSUCHE versuche;
 
@@ -38,21 +43,38 @@ int16_t lies(HWND w, DVI_DOC* doc, int32_t seite) {
     return r;
 }
 
+// One try at reading page `seite` ahead; true when it took a step.
+bool versuche_lesen(HWND w, DVI_DOC* doc, bool* versucht, int32_t seite) {
+    if (*versucht) return false;
+    *versucht = true;
+    int16_t r = lies(w, doc, seite);
+    if (r == 0) *versucht = false;  // gave way: again at the next idle time
+    return r >= 0;
+}
+
+// Memory reclamation with the pictures made ahead released first.
+void speichernot(DVI_DOC* doc, int32_t left) {
+    if (vorraete_frei() > 0) return;
+    find_free_mem(doc, left);
+}
+
 }  // namespace
 
 bool lies_voraus_im_leerlauf() {
     HWND w = client_hwnd() ? aktives() : nullptr;
     DVI_DOC* doc = w ? doc_of(w) : nullptr;
     if (!darf_voraus(w, doc)) return false;
-    if (versuche.doc != doc || versuche.seite != doc->dseite) versuche = VERSUCHE{doc, doc->dseite};
-    bool* versuch[2] = {&versuche.danach, &versuche.davor};
-    const int32_t ziel[2] = {doc->dseite + 1, doc->dseite - 1};
-    for (int i = 0; i < 2; ++i) {
-        if (*versuch[i]) continue;
-        *versuch[i] = true;
-        int16_t r = lies(w, doc, ziel[i]);
-        if (r == 0) *versuch[i] = false;  // gave way: again at the next idle time
-        if (r >= 0) return true;
+    if (versuche.doc != doc || versuche.seite != doc->dseite || versuche.faktor != doc->status.vfaktor)
+        versuche = VERSUCHE{doc, doc->dseite, doc->status.vfaktor};
+    if (versuche_lesen(w, doc, &versuche.danach, doc->dseite + 1)) return true;
+    if (!versuche.bild) {
+        versuche.bild = true;
+        if (bild_vorbereiten(w, doc, doc->dseite + 1) == 1) return true;
     }
-    return false;
+    return versuche_lesen(w, doc, &versuche.davor, doc->dseite - 1);
+}
+
+void init_voraus() {
+    init_reclaim();
+    set_reclaim_hook(speichernot);
 }

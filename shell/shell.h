@@ -107,6 +107,8 @@ void leere_arbeitsflaeche();
 // One step of reading ahead in idle time (the queue is empty): true when
 // something was read or tried, so that the loop asks again.
 bool lies_voraus_im_leerlauf();
+// Memory reclamation for the program, the pictures made ahead first.
+void init_voraus();
 
 // Paints the document window from the display buffer. A window that
 // cannot be drawn (no document, no buffer) is only validated.
@@ -114,6 +116,14 @@ void drawDoc(DVI_DOC* doc);
 bool doc_zeichenbar(const DVI_DOC* doc);
 // Releases the shrunk picture kept for the window's zoom steps 3, 5 to 8.
 void vergiss_bild(HWND hwnd);
+// Makes ahead, in idle time, the shrunk picture of page `seite` at the
+// window's zoom steps; it is taken when that page is shown next, and
+// dropped once the window shows a page it does not follow or other zoom
+// steps. 1 made, -1 nothing to make (steps that show the buffer as it
+// is, no bitmap, made already) or no memory.
+int16_t bild_vorbereiten(HWND hwnd, const DVI_DOC* doc, int32_t seite);
+// Memory reclamation: drops every picture made ahead; how many.
+int vorraete_frei();
 
 // The scroll bars of a document window for outer size cx_aussen x cy_aussen,
 // and one scroll request.

@@ -11,7 +11,6 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "engine/dispatcher.h"
-#include "engine/reclaim.h"
 #include "engine/text_tabelle.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -141,7 +140,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     hInst = hInstance;
     std::string zeile = befehlszeile(pCmdLine);
     if (uebergib(zeile)) return 0;
-    init_reclaim();
+    init_voraus();
     boxen_einmal(1);
     if (!hPrevInstance) {
         registriere_klassen(hInstance);

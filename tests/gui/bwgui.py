@@ -719,8 +719,8 @@ def fall_fehlender_font(s, a):
     s.warte_titel(seite(1))
 
 
-def bwrender_bilder(s, a, dvi, stufen, grafiken=None, ghostscript=None):
-    """Page 1 of dvi as bwrender --zoom writes it, per zoom step, with the
+def bwrender_bilder(s, a, dvi, stufen, grafiken=None, ghostscript=None, nr=1):
+    """Page nr (1 unless given) of dvi as bwrender --zoom writes it, per zoom step, with the
     graphics folder grafiken if given; None when no bwrender at hand writes
     PNG files. The one of this build is tried first; the Win32 one may be
     built without PNG, then the native build's serves (it must be built
@@ -741,14 +741,14 @@ def bwrender_bilder(s, a, dvi, stufen, grafiken=None, ghostscript=None):
         bilder = {}
         for stufe in stufen:
             out = os.path.join(ort, "ref%d_%%d.png" % stufe)
-            args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", "1",
+            args = ([] if not wine else ["wine"]) + [pfad(prog), "--out", pfad(out), "--pages", str(nr),
                                                     "--zoom", str(stufe), "--", pfad(dvi)]
             r = lauf(args, cwd=ort, env=s.env)
             # Without Ghostscript a figure is its frame: status 3.
-            if r.returncode not in ((0, 3) if ghostscript else (0,)) or not os.path.exists(out % 1):
+            if r.returncode not in ((0, 3) if ghostscript else (0,)) or not os.path.exists(out % nr):
                 print("%s --zoom %d wrote no PNG" % (prog, stufe))
                 break
-            bilder[stufe] = Bild.aus_datei(out % 1)
+            bilder[stufe] = Bild.aus_datei(out % nr)
         if len(bilder) == len(stufen):
             print("reference: " + prog)
             return bilder
@@ -802,6 +802,26 @@ def fall_seitenbild(s, a):
     """The page area at every zoom step equals bwrender --zoom (whose images
     the integration test checks against the page bitmap)."""
     return seitenbild(s, a, "beispiel.dvi", (1, 2, 3, 4, 5, 6, 7, 8))
+
+
+def fall_voraus(s, a):
+    """At zoom step 3 each page turned to equals bwrender --zoom 3, forward
+    (the next page read and shrunk while the window was idle) and back."""
+    s.cnf()
+    dvi = os.path.join(s.work, "beispiel.dvi")
+    refs = {}
+    for nr in (1, 2, 3):
+        refs[nr] = bwrender_bilder(s, a, dvi, (3,), nr=nr)
+        if not refs[nr]:
+            return SKIP
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    zoom_zu(s, 3, 1)
+    vergleiche_seite(s, refs[1][3], "voraus1")
+    for taste, nr in (("Return", 2), ("Return", 3), ("BackSpace", 2), ("BackSpace", 1)):
+        s.taste(taste)
+        s.warte_titel(seite(nr))
+        vergleiche_seite(s, refs[nr][3], "voraus%d_%s" % (nr, taste))
 
 
 def fall_seitenbild_vf(s, a):
@@ -960,6 +980,7 @@ FAELLE = {
     "start": fall_start,
     "blaettern": fall_blaettern,
     "zoom": fall_zoom,
+    "voraus": fall_voraus,
     "rollbalken": fall_rollbalken,
     "schliessen": fall_schliessen,
     "beenden": fall_beenden,

@@ -451,6 +451,29 @@ TEST_F(ShellWindow, PagingMovesByOneOrByTheLayoutStep) {
     doc->status.layout = 0;
 }
 
+// At a zoom step that shrinks, the idle time makes the picture of the
+// next page (held already) ahead; memory reclamation releases it, and a
+// paint at other zoom steps drops it.
+TEST_F(ShellWindow, APictureMadeAheadGoesWithReclamationAndAnotherZoomStep) {
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    HWND w = fenster(doc);
+    ASSERT_EQ(read_page(doc, 1), 0);
+    ASSERT_EQ(read_page(doc, 0), 0);
+    for (int i = 0; i < 2; ++i) SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);
+    ASSERT_EQ(doc->status.vfaktor, 3u);
+    ASSERT_NE(doc->seiten[1]->bitmap, nullptr);
+    EXPECT_TRUE(lies_voraus_im_leerlauf());  // the picture of page 2
+    EXPECT_EQ(vorraete_frei(), 1);
+    EXPECT_EQ(vorraete_frei(), 0);
+    SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 4 shows the buffer as it is
+    SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 5 shrinks again
+    EXPECT_TRUE(lies_voraus_im_leerlauf());
+    SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 6
+    drawDoc(doc);
+    EXPECT_EQ(vorraete_frei(), 0);
+}
+
 TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {
     DVI_DOC* doc = oeffne_beispiel(docs);
     if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";

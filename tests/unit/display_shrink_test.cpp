@@ -3,6 +3,7 @@
 // drops pixels, rows turned back to top-first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
+#include "engine/pages.h"
+#include "tests/support/test_doc.h"
 #include "tests/support/render_doc.h"
 
 namespace {
@@ -235,6 +238,108 @@ TEST(DisplayShrink, NoImageWithoutDisplayBuffer) {
     EXPECT_EQ(b.pixel, nullptr);
     r.doc->dseite = 5;
     EXPECT_EQ(display_bild(r.doc, &b), 0);
+}
+
+// The rule of the screen, written out pixel by pixel from the page bitmap:
+// ink of page pixel (x, y), y from the top.
+bool tinte(const SEITE* s, int32_t x, int32_t y) {
+    return (s->bitmap[(size_t)y * (size_t)(2 * ((s->weite + 15) / 16)) + (size_t)(x / 8)] >> (7 - x % 8)) & 1;
+}
+
+// Palette: nothing white, all black, the two three-pixel patterns of a 2x2
+// block (all but the upper or the lower right pixel) grey, the rest light.
+int palette(int index) {
+    if (index == 0) return 255;
+    if (index == 15) return 0;
+    return index == 7 || index == 14 ? 128 : 160;
+}
+
+// Ink pixels of columns x0 .. x0 + 3 of page row y.
+int tinte_in_vier(const SEITE* s, int32_t x0, int32_t y) {
+    int n = 0;
+    for (int32_t x = x0; x < x0 + 4; ++x) n += tinte(s, x, y);
+    return n;
+}
+
+// Grey of pixel j of row r (from the top) of the reduction by `teiler`:
+// 1 the page pixel; 2 the 2x2 block, upper row in the high bits; 4 the
+// 4x4 block, the lower two rows a run of as many low bits as the fuller
+// of them has ink, the upper two the same run one bit higher (all four
+// bits when full). A reduction drops the rows left over at the top.
+int reduziert(const SEITE* s, int32_t teiler, int32_t j, int32_t r) {
+    int32_t h = s->hoehe;
+    if (teiler == 1) return tinte(s, j, r) ? 0 : 255;
+    int32_t k = h / teiler - 1 - r;  // row k of the bottom-up buffer
+    if (teiler == 2) {
+        int32_t unten = h - 1 - 2 * k, oben = h - 2 - 2 * k;
+        return palette(tinte(s, 2 * j, oben) << 3 | tinte(s, 2 * j + 1, oben) << 2 | tinte(s, 2 * j, unten) << 1 |
+                       tinte(s, 2 * j + 1, unten));
+    }
+    int32_t r1 = h - 1 - 4 * k;
+    int unten = std::max(tinte_in_vier(s, 4 * j, r1), tinte_in_vier(s, 4 * j, r1 - 1));
+    int oben = std::max(tinte_in_vier(s, 4 * j, r1 - 2), tinte_in_vier(s, 4 * j, r1 - 3));
+    int lauf_unten = (1 << unten) - 1, lauf_oben = oben == 4 ? 15 : 2 * ((1 << oben) - 1);
+    return palette(lauf_unten | lauf_oben);
+}
+
+// Pages typeset by TeX, at every zoom step: the picture made ahead for a
+// page and the one the window takes from the display buffer are both,
+// pixel for pixel, the OR of the reduced pixels that land on each of
+// their pixels.
+TEST(DisplayShrink, TypesetPagesFollowTheRuleAtEveryStep) {
+    for (const char* name : {"long", "figuren"}) {
+        TestDoc t;
+        if (!t.fixture(name)) GTEST_SKIP() << "no fixture " << name << ".dvi";
+        ASSERT_EQ(read_page(t.doc, 0), 0) << name;
+        const SEITE* s = t.doc->seiten[t.doc->dseite];
+        ASSERT_TRUE(s && s->bitmap) << name;
+        for (int32_t zoom = 1; zoom <= 8; ++zoom) {
+            t.doc->status.hfaktor = t.doc->status.vfaktor = (uint32_t)zoom;
+            copy_to_display_buffer(t.doc);
+            ANZEIGE_BILD voraus, gezeigt;
+            ASSERT_EQ(seiten_bild(s, zoom, zoom, &voraus), 1) << name << " " << zoom;
+            ASSERT_EQ(display_bild(t.doc, &gezeigt), 1) << name << " " << zoom;
+            DISPLAY_FORMAT fmt = display_format(zoom, s->weite, s->hoehe);
+            DISPLAY_GROESSE g = display_groesse(zoom, zoom, s->weite, s->hoehe);
+            auto spalten = landeplaetze(fmt.breite, g.breite);
+            auto zeilen = landeplaetze(fmt.zeilen, g.hoehe);
+            for (const ANZEIGE_BILD* b : {&voraus, &gezeigt}) {
+                ASSERT_EQ(b->breite, g.breite);
+                ASSERT_EQ(b->hoehe, g.hoehe);
+                int32_t farbig = 0;
+                for (int32_t i = 0; i < b->zeile * b->hoehe; ++i) farbig += b->pixel[i] != 255;
+                EXPECT_GT(farbig, 50) << name << " zoom " << zoom << ": a page with ink";
+                for (int32_t y = 0; y < g.hoehe; ++y) {
+                    for (int32_t x = 0; x < g.breite; ++x) {
+                        int soll = 0;
+                        for (int32_t qy : zeilen[(size_t)y])
+                            for (int32_t qx : spalten[(size_t)x]) soll |= reduziert(s, fmt.teiler, qx, qy);
+                        ASSERT_EQ(b->pixel[(size_t)y * b->zeile + x], soll)
+                            << name << " zoom " << zoom << (b == &voraus ? " ahead " : " shown ") << x << "," << y;
+                    }
+                }
+            }
+            anzeige_bild_frei(&voraus);
+            anzeige_bild_frei(&gezeigt);
+        }
+    }
+}
+
+TEST(DisplayShrink, NoPictureAheadWithoutBitmapOrMemory) {
+    RenderDoc r;
+    SEITE* s = r.seite(0, 64, 20);
+    s->bitmap[0] = 0xFF;
+    ANZEIGE_BILD b;
+    plat_set_memory_budget(1);
+    EXPECT_EQ(seiten_bild(s, 3, 3, &b), -1);
+    plat_set_memory_budget(0);
+    EXPECT_EQ(b.pixel, nullptr);
+    EXPECT_EQ(seiten_bild(nullptr, 3, 3, &b), 0);
+    SEITE ohne{};
+    ohne.weite = 64;
+    ohne.hoehe = 20;
+    EXPECT_EQ(seiten_bild(&ohne, 3, 3, &b), 0);
+    EXPECT_EQ(b.pixel, nullptr);
 }
 
 }  // namespace
