@@ -42,12 +42,12 @@ void kind_auf() {
     RedrawWindow(rahmen, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// The cheapest way found to show or hide the horizontal scroll bar: with the child's
-// drawing off, its frame painted once afterwards.
-void balken_zeigen(HWND k, bool zeigen) {
+// The cheapest way found to show or hide a scroll bar (SB_HORZ or
+// SB_VERT): with the child's drawing off, its frame painted once afterwards.
+void balken_zeigen(HWND k, int balken, bool zeigen) {
     SendMessageA(k, WM_SETREDRAW, FALSE, 0);
-    SetScrollRange(k, SB_HORZ, 0, 100, FALSE);
-    ShowScrollBar(k, SB_HORZ, zeigen ? TRUE : FALSE);
+    SetScrollRange(k, balken, 0, 100, FALSE);
+    ShowScrollBar(k, balken, zeigen ? TRUE : FALSE);
     SendMessageA(k, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(k, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -81,7 +81,8 @@ LRESULT CALLBACK rahmen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_CHAR:
         if (HWND k = basis_kind(w)) {
-            if (wp == '(' || wp == ')') balken_zeigen(k, wp == ')');
+            if (wp == '(' || wp == ')') balken_zeigen(k, SB_HORZ, wp == ')');
+            if (wp == '[' || wp == ']') balken_zeigen(k, SB_VERT, wp == ']');
             InvalidateRect(k, nullptr, FALSE);
             UpdateWindow(k);
         }

@@ -13,6 +13,7 @@ const UINT BASIS_KIND_ZU = WM_APP + 2;
 // On WM_KEYDOWN the maximised child's title is set (another each time)
 // the cheapest way, on WM_KEYUP plainly;
 // on WM_CHAR the child is repainted whole, after ')' with its horizontal
-// scroll bar shown, after '(' hidden (its frame painted once).
+// scroll bar shown, after '(' hidden, after ']' and '[' its vertical one
+// (its frame painted once).
 HWND basis_kind(HWND rahmen);
 bool ist_basis_kind(HWND w);

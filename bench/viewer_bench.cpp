@@ -159,7 +159,8 @@ struct BASIS {
     std::vector<MESSUNG> titel;    // the maximised child's title set, painted once
     std::vector<MESSUNG> schlicht; // the same set plainly
     std::vector<MESSUNG> bild;     // the child repainted whole
-    std::vector<MESSUNG> ohne_balken, mit_balken;  // ... with its horizontal bar hidden, shown
+    std::vector<MESSUNG> ohne_balken, mit_balken;    // ... with its horizontal bar hidden, shown
+    std::vector<MESSUNG> ohne_vbalken, mit_vbalken;  // ... with its vertical bar hidden, shown
 };
 
 BASIS miss_basis(HWND rahmen, int runs) {
@@ -176,6 +177,10 @@ BASIS miss_basis(HWND rahmen, int runs) {
     for (int i = 0; i < runs; ++i) {
         b.ohne_balken.push_back(miss(rahmen, WM_CHAR, '(', 0));
         b.mit_balken.push_back(miss(rahmen, WM_CHAR, ')', 0));
+    }
+    for (int i = 0; i < runs; ++i) {
+        b.ohne_vbalken.push_back(miss(rahmen, WM_CHAR, '[', 0));
+        b.mit_vbalken.push_back(miss(rahmen, WM_CHAR, ']', 0));
     }
     ShowWindow(rahmen, SW_HIDE);
     bis_zur_ruhe();
@@ -262,6 +267,12 @@ void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t 
     }
     zeile_von("zoom change 1 -> 2 ('>'), all done", bis_ende(kleiner), bis_ende(b.bild), 10);
     zeile_von("zoom change 2 -> 1 ('<'), all done", bis_ende(groesser), bis_ende(b.bild), 10);
+    // At 101 dpi the page at step 2 fits the window's height, at step 1 it
+    // does not: the vertical bar goes and comes back, as on the baseline.
+    if (dpi == 101) {
+        zeile_von("  the same beside a vertical bar hidden (1 -> 2)", bis_ende(kleiner), bis_ende(b.ohne_vbalken), 0);
+        zeile_von("  the same beside a vertical bar shown (2 -> 1)", bis_ende(groesser), bis_ende(b.mit_vbalken), 0);
+    }
     if (!auch_stufe_3) return;
 
     std::vector<MESSUNG> zu_3, zu_2;
@@ -275,8 +286,8 @@ void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t 
     zeile_von("zoom change 3 -> 2 ('<'), all done", bis_ende(zu_2), bis_ende(b.bild), 10);
     // At 300 dpi the page at step 3 fits the window's width, at step 2 it
     // does not: the horizontal bar goes and comes back, as on the baseline.
-    zeile_von("  the same beside a bar hidden (2 -> 3)", bis_ende(zu_3), bis_ende(b.ohne_balken), 0);
-    zeile_von("  the same beside a bar shown (3 -> 2)", bis_ende(zu_2), bis_ende(b.mit_balken), 0);
+    zeile_von("  the same beside the horizontal bar hidden (2 -> 3)", bis_ende(zu_3), bis_ende(b.ohne_balken), 0);
+    zeile_von("  the same beside the horizontal bar shown (3 -> 2)", bis_ende(zu_2), bis_ende(b.mit_balken), 0);
     std::vector<MESSUNG> leer;
     taste(leer, WM_CHAR, '>');
     DVI_DOC* doc = aktives_doc();
@@ -402,10 +413,10 @@ int main(int argc, char** argv) {
     ShowWindow(frame_hwnd(), SW_SHOW);
     bis_zur_ruhe();
     std::printf("baseline: title set %.2f ms (plainly %.2f), child made and maximised %.2f ms (painted %.2f), "
-                "child repainted %.2f (a scroll bar hidden %.2f, shown %.2f)\n",
+                "child repainted %.2f (the horizontal bar hidden %.2f, shown %.2f; the vertical %.2f, %.2f)\n",
                 median(bis_ende(b.titel)), median(bis_ende(b.schlicht)), median(bis_ende(b.oeffnen)),
                 median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)), median(bis_ende(b.ohne_balken)),
-                median(bis_ende(b.mit_balken)));
+                median(bis_ende(b.mit_balken)), median(bis_ende(b.ohne_vbalken)), median(bis_ende(b.mit_vbalken)));
     bei(fixtures, lauf, b, 101, false);
     schliesse_alle();
     bei(fixtures, lauf, b, 300, true);
