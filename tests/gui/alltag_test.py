@@ -41,9 +41,6 @@ def starte_wo(s, exe, cwd, *args):
     return subprocess.Popen(argv, cwd=cwd, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-GRAU = 128  # the MDI client's background, the workspace colour
-
-
 def nur_ein_dokument(s, name):
     """The frame shows `name` (with its folder "Meine Texte")."""
     s.warte_titel(seite(1) + r".*" + re.escape(MEINE + "\\" + name), 60)
@@ -54,9 +51,7 @@ def alles_zu(s, name):
     area, where a window left behind would stand as an icon."""
     s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
-    x, y, w, h = s.geometrie()
-    pfad, b = s.bild(name)
-    falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+    falsch, pfad = s.fremd_im_client(name)
     pruefe(falsch == 0, "%s: a window is left in the client area (%d pixels, %s)" % (name, falsch, pfad))
 
 

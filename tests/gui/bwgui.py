@@ -262,6 +262,9 @@ SCHIRM = (1024, 768)
 # The pace of keys and clicks, as a quick user gives them. What a key does
 # is waited for by its effect (a title, a window, a file, settled pixels).
 TAKT = 0.4
+# The MDI client's background, the workspace colour (COLOR_APPWORKSPACE
+# under Wine), as a grey.
+GRAU = 128
 # The template prefix the set-up boots; every session works on a copy.
 VORLAGE = "wineprefix"
 # What a session shares with the set-up's work directory: read from, not
@@ -433,6 +436,15 @@ class Sitzung:
         out = lauf(["xdotool", "getwindowgeometry", "--shell", self.frame], env=self.env).stdout.decode()
         werte = dict(z.split("=", 1) for z in out.split())
         return int(werte["X"]), int(werte["Y"]), int(werte["WIDTH"]), int(werte["HEIGHT"])
+
+    def fremd_im_client(self, name):
+        """The pixels of the frame's client area below the info line and
+        inside the frame's borders that are not its background, and the
+        path of the screenshot counted (saved as name)."""
+        x, y, w, h = self.geometrie()
+        pfad, b = self.bild(name)
+        falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+        return falsch, pfad
 
     def fenster(self, muster):
         r = lauf(["xdotool", "search", "--name", muster], env=self.env)

@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
 from bwgui import Bild, Fehler, lauf, pruefe  # noqa: E402
 
-GRAU = 128  # COLOR_APPWORKSPACE under Wine
+GRAU = bwgui.GRAU
 # Sequence, whether the client must be empty after the last close.
 ABLAEUFE = [
     ("kaskade_max", True),

@@ -88,7 +88,6 @@ def fall_tasten(s, a):
     s.warte_titel("^" + re.escape(FRAME) + "$")
 
 
-GRAU = 128  # the MDI client's background, the workspace colour
 SAAT = 12
 SCHRITTE = 20
 AKTIONEN = ["klick", "klick", "Return", "BackSpace", "greater", "less", "uebereinander", "nebeneinander",
@@ -139,10 +138,7 @@ def pruefe_leer(s, name):
     for _ in range(2):
         s.taste("ctrl+u")
     s.warte_titel("^" + re.escape(FRAME) + "$")
-    x, y, w, h = s.geometrie()
-    pfad, b = s.bild(name)
-    # Below the info line, inside the frame's borders.
-    falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+    falsch, pfad = s.fremd_im_client(name)
     pruefe(falsch == 0, "%s: %d pixels of the empty client area are not its background (%s)" % (name, falsch, pfad))
 
 
