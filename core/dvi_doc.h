@@ -201,3 +201,13 @@ struct DVI_DOC {
     // The page texts a search has made, kept for the next one; or null.
     TEXT_DOK* text_dok;
 };
+
+// The record of physical page i, or null (no page table, i outside it, or
+// the page not entered yet).
+inline SEITE* seite_bei(const DVI_DOC* doc, int32_t i) {
+    if (!doc || !doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
+    return doc->seiten[i];
+}
+
+// The record of the displayed page, or null.
+inline SEITE* gezeigte_seite(const DVI_DOC* doc) { return doc ? seite_bei(doc, doc->dseite) : nullptr; }

@@ -81,11 +81,6 @@ bool fonts_fehlen(const DVI_DOC* doc) {
     return false;
 }
 
-const SEITE* gezeigte_seite(const DVI_DOC* doc) {
-    if (!doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    return doc->seiten[doc->dseite];
-}
-
 }  // namespace
 
 void meldungen_anfang() {

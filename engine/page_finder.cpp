@@ -33,16 +33,11 @@ const int32_t KETTE_ANFANG = 1000;
 // yield) must not start meanwhile.
 bool suche_laeuft = false;
 
-SEITE* eintrag(DVI_DOC* doc, int32_t i) {
-    if (!doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
-    return doc->seiten[i];
-}
-
 // The request as it stands in the table now. "No such page" as a request
 // never finds a page, even one whose counter happens to hold that value.
 int32_t nachsehen(DVI_DOC* doc, int32_t nr) {
     if (nr == KEINE_SEITE || !doc->seiten) return KEINE_SEITE;
-    if (doc->status.physikal) return eintrag(doc, nr) ? nr : KEINE_SEITE;
+    if (doc->status.physikal) return seite_bei(doc, nr) ? nr : KEINE_SEITE;
     return find_page(doc, nr, 0);
 }
 

@@ -21,11 +21,6 @@ namespace {
 const int MAX_DURCHGAENGE = 8;
 const int16_t UNBEKANNTER_BUCHSTABE = 3243;
 
-SEITE* eintrag(DVI_DOC* doc, int32_t i) {
-    if (!doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
-    return doc->seiten[i];
-}
-
 // The interpreter clears `reading` at every end of page, and yields
 // before the next begin of page; the bit is set again before each run so
 // that no second page request gets in between.
@@ -44,7 +39,7 @@ int16_t abgebrochen(DVI_DOC* doc) {
 bool titelseite(DVI_DOC* doc, int32_t seite) {
     if (!doc->status.titel) return false;
     if (doc->status.unsort) return seite == 0;
-    const SEITE* s = eintrag(doc, seite);
+    const SEITE* s = seite_bei(doc, seite);
     return s && s->nr == 0;
 }
 
@@ -60,7 +55,7 @@ int32_t slot_seite(DVI_DOC* doc, int32_t seite, int w) {
         doc->status.reading = 1;
         return goto_page(doc, (int32_t)k);
     }
-    return eintrag(doc, (int32_t)k) ? (int32_t)k : KEINE_SEITE;
+    return seite_bei(doc, (int32_t)k) ? (int32_t)k : KEINE_SEITE;
 }
 
 // One pass over the four slots; false when the reading was abandoned.
@@ -68,8 +63,8 @@ bool blatt_zeichnen(DVI_DOC* doc, int32_t seite) {
     for (int w = 0; w < 4; ++w) {
         if (!doc->layout[w].aktiv) continue;
         int32_t k = slot_seite(doc, seite, w);
-        const SEITE* s = eintrag(doc, k);
-        if (!s || !eintrag(doc, seite)) continue;
+        const SEITE* s = seite_bei(doc, k);
+        if (!s || !seite_bei(doc, seite)) continue;
         doc->seite = k;
         if (interpretiere(doc, (int16_t)w, seite, s) == 0) return false;
     }
@@ -81,7 +76,7 @@ bool blatt(DVI_DOC* doc, int32_t seite) {
         doc->status.zugross = 0;
         if (!blatt_zeichnen(doc, seite)) return false;
         if (!doc->status.zugross) return true;
-        SEITE* s = eintrag(doc, seite);
+        SEITE* s = seite_bei(doc, seite);
         if (s) free_bitmap(s);
     }
     return true;
@@ -114,7 +109,7 @@ int16_t ohne_anzeige = 0;
 int16_t seite_fuer_sich = 0;
 
 int16_t read_it(DVI_DOC* doc, int32_t seite) {
-    SEITE* s = eintrag(doc, seite);
+    SEITE* s = seite_bei(doc, seite);
     if (!s) return 0;
     doc->status.reading = 1;
     UpdateMenu(doc);
@@ -134,10 +129,10 @@ namespace {
 
 int16_t zeige_seite(DVI_DOC* doc, int32_t seite) {
     mouse_form(WAIT_CURSOR);
-    if (!eintrag(doc, seite)) {
+    if (!seite_bei(doc, seite)) {
         goto_page(doc, KEINE_SEITE);
         // The complete table may be shorter than the one it replaced.
-        if (!eintrag(doc, seite)) {
+        if (!seite_bei(doc, seite)) {
             mouse_form(ARROW_CURSOR);
             Warning(doc->status.all ? 3216 : 3215);
             WriteLN(doc, "Unbekannte Seite!");
@@ -145,19 +140,19 @@ int16_t zeige_seite(DVI_DOC* doc, int32_t seite) {
         }
     }
     bool gelesen = false;
-    if (!eintrag(doc, seite)->bitmap) {
+    if (!seite_bei(doc, seite)->bitmap) {
         int32_t vorher = box_anzahl(UNBEKANNTER_BUCHSTABE);
         if (read_it(doc, seite) != 0) return 1;
-        if (SEITE* s = eintrag(doc, seite)) s->unbekannte = box_anzahl(UNBEKANNTER_BUCHSTABE) - vorher;
+        if (SEITE* s = seite_bei(doc, seite)) s->unbekannte = box_anzahl(UNBEKANNTER_BUCHSTABE) - vorher;
         gelesen = true;
-    } else if (char* gesagt = eintrag(doc, seite)->voraus) {
+    } else if (char* gesagt = seite_bei(doc, seite)->voraus) {
         // Read ahead: what its reading said is said now, when it is shown.
-        eintrag(doc, seite)->voraus = nullptr;
+        seite_bei(doc, seite)->voraus = nullptr;
         aufnahme_abspielen(doc, gesagt);
         plat_free(gesagt);
         gelesen = true;
     }
-    SEITE* s = eintrag(doc, seite);
+    SEITE* s = seite_bei(doc, seite);
     if (!s) {
         mouse_form(ARROW_CURSOR);
         return 0;
@@ -192,7 +187,7 @@ int16_t read_page(DVI_DOC* doc, int32_t seite) {
 }
 
 int16_t lies_voraus(DVI_DOC* doc, int32_t seite) {
-    SEITE* s = eintrag(doc, seite);
+    SEITE* s = seite_bei(doc, seite);
     if (!s || s->bitmap || doc->status.reading || doc->status.layout || ohne_anzeige) return -1;
     int32_t gezeigt = doc->seite;
     doc->seite = seite;
@@ -204,7 +199,7 @@ int16_t lies_voraus(DVI_DOC* doc, int32_t seite) {
     char* gesagt = aufnahme_ende(&fehlt);
     doc->status.reading = 0;
     doc->seite = gezeigt;
-    s = eintrag(doc, seite);
+    s = seite_bei(doc, seite);
     // A page with boxes, unknown characters or missing fonts is summed up
     // by the reading of the page request (one box per text, the status
     // line), so it is left to that.

@@ -34,8 +34,8 @@ void specials(DVI_DOC* doc, SPECIAL_LAUF l, SRC_TABELLE* t) {
 }  // namespace
 
 int16_t src_scan_seite(DVI_DOC* doc, int32_t seite, SRC_TABELLE* t) {
-    if (!doc->seiten || seite < 0 || seite >= doc->limit_seiten || !doc->seiten[seite]) return 0;
-    const SEITE* s = doc->seiten[seite];
+    const SEITE* s = seite_bei(doc, seite);
+    if (!s) return 0;
     int32_t laenge = s->end_pos - s->fpos;
     if (s->end_pos <= 0 || s->fpos < 0 || laenge <= 0 || laenge > LAENGSTE_SEITE) return 0;
     FHANDLE fh = Fopen(doc->datei, 0);

@@ -75,8 +75,7 @@ std::string datei_vor_seite(DVI_DOC* doc, int32_t seite) {
 }
 
 const SRC_TABELLE* gezeigte_tabelle(const DVI_DOC* doc) {
-    if (!doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    const SEITE* s = doc->seiten[doc->dseite];
+    const SEITE* s = gezeigte_seite(doc);
     return s ? s->src_tabelle : nullptr;
 }
 

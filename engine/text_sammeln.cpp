@@ -106,8 +106,8 @@ void text_vf_ende(DVI_DOC* doc, bool war_anfang) {
 int16_t text_sammeln(DVI_DOC* doc, int32_t seite, TEXT_SAMMLUNG* t) {
     t->zeichen.clear();
     t->vf_zeichen = -1;
-    if (!doc->seiten || seite < 0 || seite >= doc->limit_seiten || !doc->seiten[seite]) return -1;
-    const SEITE* s = doc->seiten[seite];
+    const SEITE* s = seite_bei(doc, seite);
+    if (!s) return -1;
     int32_t laenge = s->end_pos > s->fpos ? s->end_pos - s->fpos : 0;
     // What a page run changes besides its own page.
     int32_t alte_seite = doc->seite;

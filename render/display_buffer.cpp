@@ -105,11 +105,6 @@ void copy_4_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
     }
 }
 
-const SEITE* displayed_page(const DVI_DOC* doc) {
-    if (!doc || !doc->seiten) return nullptr;
-    if (doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    return doc->seiten[doc->dseite];
-}
 
 }  // namespace
 
@@ -134,7 +129,7 @@ void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst) {
 }
 
 void copy_to_display_buffer(DVI_DOC* doc) {
-    const SEITE* s = displayed_page(doc);
+    const SEITE* s = gezeigte_seite(doc);
     if (!s || !s->bitmap) {
         // An old buffer would be taken for this page at this zoom step,
         // in a format it does not have.

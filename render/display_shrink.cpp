@@ -81,10 +81,6 @@ void quellbereich(int32_t d, int32_t n, int32_t m, int32_t* von, int32_t* bis) {
     *bis = (int32_t)b;
 }
 
-const SEITE* angezeigte_seite(const DVI_DOC* doc) {
-    if (!doc || !doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    return doc->seiten[doc->dseite];
-}
 
 }  // namespace
 
@@ -151,7 +147,7 @@ int16_t display_schrumpfen(const uint8_t* display, int32_t weite, const DISPLAY_
 
 int16_t display_bild(const DVI_DOC* doc, ANZEIGE_BILD* bild) {
     *bild = ANZEIGE_BILD{0, 0, 0, nullptr};
-    const SEITE* s = angezeigte_seite(doc);
+    const SEITE* s = gezeigte_seite(doc);
     if (!s || !doc->display) return 0;
     int32_t f = doc->status.vfaktor;
     DISPLAY_FORMAT fmt = display_format(f, s->weite, s->hoehe);

@@ -9,12 +9,6 @@
 
 namespace {
 
-const SEITE* angezeigte_seite(const DVI_DOC* doc) {
-    if (!doc || !doc->seiten) return nullptr;
-    if (doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    return doc->seiten[doc->dseite];
-}
-
 // The buffer was built for this page at full size. A rebuild that found
 // no bitmap leaves an older, reduced buffer behind; printing that as a
 // full-size image would read far past its end.
@@ -39,7 +33,7 @@ void beschreibe(const DVI_DOC* doc, const SEITE* s, DRUCK_PUFFER* p) {
 }  // namespace
 
 bool druck_puffer_moeglich(const DVI_DOC* doc) {
-    const SEITE* s = angezeigte_seite(doc);
+    const SEITE* s = gezeigte_seite(doc);
     if (!s || !doc->display) return false;
     return (doc->status.vfaktor == 1 && voll(doc, s)) || baubar(s);
 }
@@ -49,7 +43,7 @@ int16_t druck_puffer_anfang(DVI_DOC* doc, DRUCK_PUFFER* p) {
     if (!doc) return 0;
     // Kept on every path, so that druck_puffer_ende changes nothing after a 0.
     p->alter_faktor = doc->status.vfaktor;
-    const SEITE* s = angezeigte_seite(doc);
+    const SEITE* s = gezeigte_seite(doc);
     if (!s || !doc->display) return 0;
     if (p->alter_faktor == 1 && voll(doc, s)) {
         beschreibe(doc, s, p);

@@ -45,7 +45,7 @@ const SEITE* alte_seite(DVI_DOC* alt, int32_t seite) {
 
 void setze_marken(HWND hwnd, DVI_DOC* alt, DVI_DOC* neu, int32_t seite) {
     const SEITE* a = alte_seite(alt, seite);
-    const SEITE* n = seite < neu->limit_seiten ? neu->seiten[seite] : nullptr;
+    const SEITE* n = seite_bei(neu, seite);
     if (!a || !n || !n->bitmap || n->parts != 1) return;
     MARKEN* m = new (std::nothrow) MARKEN{neu, seite, {nullptr, 0}};
     if (!m) return;

@@ -63,10 +63,8 @@ void bei_paint(HWND hwnd) {
 // in force unchanged when both reduce alike (2 and 3, or 4 and above):
 // only the shrinking when painting differs.
 bool puffer_bleibt(const DVI_DOC* doc, uint32_t alt) {
-    if (!doc->display || doc->page_in_display != doc->dseite || doc->dseite < 0 ||
-        doc->dseite >= doc->limit_seiten || !doc->seiten[doc->dseite])
-        return false;
-    const SEITE* s = doc->seiten[doc->dseite];
+    const SEITE* s = gezeigte_seite(doc);
+    if (!s || !doc->display || doc->page_in_display != doc->dseite) return false;
     DISPLAY_FORMAT vorher = display_format(static_cast<int32_t>(alt), s->weite, s->hoehe);
     DISPLAY_FORMAT jetzt = display_format(static_cast<int32_t>(doc->status.vfaktor), s->weite, s->hoehe);
     return vorher.teiler == jetzt.teiler && vorher.weite == doc->display_weite;

@@ -50,8 +50,8 @@ GESCHRUMPFT* geschrumpft_anlegen(HWND hwnd) {
 }
 
 const uint8_t* bitmap_von(const DVI_DOC* doc, int32_t seite) {
-    if (!doc || !doc->seiten || seite < 0 || seite >= doc->limit_seiten || !doc->seiten[seite]) return nullptr;
-    return doc->seiten[seite]->bitmap;
+    const SEITE* s = seite_bei(doc, seite);
+    return s ? s->bitmap : nullptr;
 }
 
 bool vorrat_fuer(const VORRAT& v, const DVI_DOC* doc, int32_t seite) {
@@ -177,10 +177,7 @@ int vorraete_frei() {
     return n;
 }
 
-bool doc_zeichenbar(const DVI_DOC* doc) {
-    return doc && doc->seiten && doc->dseite >= 0 && doc->dseite < doc->limit_seiten &&
-           doc->seiten[doc->dseite] && doc->display;
-}
+bool doc_zeichenbar(const DVI_DOC* doc) { return gezeigte_seite(doc) && doc->display; }
 
 void drawDoc(DVI_DOC* doc) {
     if (!doc_zeichenbar(doc)) return;

@@ -95,8 +95,8 @@ int16_t zeichne(HDC hdc, DVI_DOC* doc, const DRUCK_PUFFER& p, int x, MASS mass, 
 // displayed page of `doc`, as every page of a document has its size.
 MASS zwei_auf_blatt(HDC hdc, const DVI_DOC* doc) {
     MASS m{1, 1};
-    if (!doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten || !doc->seiten[doc->dseite]) return m;
-    const SEITE* s = doc->seiten[doc->dseite];
+    const SEITE* s = gezeigte_seite(doc);
+    if (!s) return m;
     int64_t w = 2 * static_cast<int64_t>(auf_geraet(s->weite, doc->h_dpi, GetDeviceCaps(hdc, LOGPIXELSX)));
     int64_t h = auf_geraet(s->hoehe, doc->v_dpi, GetDeviceCaps(hdc, LOGPIXELSY));
     int64_t bw = GetDeviceCaps(hdc, HORZRES), bh = GetDeviceCaps(hdc, VERTRES);

@@ -19,11 +19,6 @@ const int RAND = 2;  // thickness of the mark's frame
 
 RECT* marke(HWND hwnd) { return static_cast<RECT*>(GetPropA(hwnd, MARKE)); }
 
-const SEITE* gezeigte_seite(const DVI_DOC* doc) {
-    if (!doc || !doc->seiten || doc->dseite < 0 || doc->dseite >= doc->limit_seiten) return nullptr;
-    return doc->seiten[doc->dseite];
-}
-
 void invertiere(HDC dc, int l, int o, int r, int u) {
     RECT kanten[4] = {{l, o, r, o + RAND}, {l, u - RAND, r, u}, {l, o, l + RAND, u}, {r - RAND, o, r, u}};
     for (RECT& k : kanten) InvertRect(dc, &k);
