@@ -81,6 +81,11 @@ struct SEITE {
     // A page read ahead: what its reading said (core/recording.h), said
     // when the page is first shown; released with the bitmap. Or null.
     char* voraus;
+    // A display buffer built ahead for the page (render/display_buffer.h),
+    // with the reduction and row length it was built for; released with
+    // the bitmap. Or null.
+    uint8_t* vorrat;
+    int16_t vorrat_teiler, vorrat_weite;
 };
 
 // emTeX graphics state of the page being read.

@@ -11,6 +11,7 @@
 #include "engine/page_bitmap.h"
 #include "engine/reclaim.h"
 #include "platform/platform.h"
+#include "render/display_buffer.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void free_bitmap(SEITE* seite) {
     if (!seite) return;
     plat_free(seite->voraus);
     seite->voraus = nullptr;
+    free_display_vorrat(seite);
     if (!seite->bitmap) return;
     MHANDLE h = plat_global_handle(seite->bitmap);
     if (h) {

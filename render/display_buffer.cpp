@@ -30,11 +30,29 @@ DISPLAY_FORMAT display_format(int32_t f, int32_t w, int32_t h) {
     return d;
 }
 
-void free_display_buffer(DVI_DOC* doc) {
-    if (!doc->display) return;
-    MHANDLE h = plat_global_handle(doc->display);
+namespace {
+
+// A zero-filled locked block of d.weite x d.zeilen_block bytes, or null.
+uint8_t* puffer_block(const DISPLAY_FORMAT& d) {
+    uint64_t bytes = static_cast<uint64_t>(d.weite) * static_cast<uint64_t>(d.zeilen_block);
+    MHANDLE hdl = plat_global_alloc(static_cast<uint32_t>(bytes));
+    if (!hdl) return nullptr;
+    uint8_t* dst = static_cast<uint8_t*>(plat_global_lock(hdl));
+    if (!dst) plat_global_free(hdl);
+    return dst;
+}
+
+void block_frei(uint8_t* p) {
+    MHANDLE h = plat_global_handle(p);
     plat_global_unlock(h);
     plat_global_free(h);
+}
+
+}  // namespace
+
+void free_display_buffer(DVI_DOC* doc) {
+    if (!doc->display) return;
+    block_frei(doc->display);
     doc->display = nullptr;
 }
 
@@ -128,8 +146,48 @@ void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst) {
     }
 }
 
+namespace {
+
+}  // namespace
+
+uint8_t* display_vorrat(const SEITE* s, const DISPLAY_FORMAT& d) {
+    return s && s->vorrat && s->vorrat_teiler == d.teiler && s->vorrat_weite == d.weite ? s->vorrat : nullptr;
+}
+
+void free_display_vorrat(SEITE* s) {
+    if (!s || !s->vorrat) return;
+    block_frei(s->vorrat);
+    s->vorrat = nullptr;
+}
+
+int free_display_vorraete(DVI_DOC* doc) {
+    int n = 0;
+    for (int32_t i = 0; doc && doc->seiten && i < doc->limit_seiten; ++i) {
+        SEITE* s = doc->seiten[i];
+        if (s && s->vorrat) ++n;
+        free_display_vorrat(s);
+    }
+    return n;
+}
+
+int16_t display_vorbereiten(DVI_DOC* doc, int32_t seite) {
+    SEITE* s = seite_bei(doc, seite);
+    if (!s || !s->bitmap) return 0;
+    DISPLAY_FORMAT d = display_format(doc->status.vfaktor, s->weite, s->hoehe);
+    if (display_vorrat(s, d)) return 1;
+    free_display_vorraete(doc);
+    if (!display_baubar(s, d)) return 0;
+    uint8_t* dst = puffer_block(d);
+    if (!dst) return -1;
+    display_fuellen(s, d, dst);
+    s->vorrat = dst;
+    s->vorrat_teiler = static_cast<int16_t>(d.teiler);
+    s->vorrat_weite = static_cast<int16_t>(d.weite);
+    return 1;
+}
+
 void copy_to_display_buffer(DVI_DOC* doc) {
-    const SEITE* s = gezeigte_seite(doc);
+    SEITE* s = gezeigte_seite(doc);
     if (!s || !s->bitmap) {
         // An old buffer would be taken for this page at this zoom step,
         // in a format it does not have.
@@ -141,15 +199,15 @@ void copy_to_display_buffer(DVI_DOC* doc) {
 
     DISPLAY_FORMAT d = display_format(doc->status.vfaktor, s->weite, s->hoehe);
     if (!display_baubar(s, d)) return;
-    uint64_t bytes = static_cast<uint64_t>(d.weite) * static_cast<uint64_t>(d.zeilen_block);
-    MHANDLE hdl = plat_global_alloc(static_cast<uint32_t>(bytes));
-    if (!hdl) return;
-    uint8_t* dst = static_cast<uint8_t*>(plat_global_lock(hdl));
-    if (!dst) {
-        plat_global_free(hdl);
-        return;
+    uint8_t* dst = display_vorrat(s, d);
+    if (dst) {
+        s->vorrat = nullptr;
+    } else {
+        free_display_vorrat(s);
+        dst = puffer_block(d);
+        if (!dst) return;
+        display_fuellen(s, d, dst);
     }
     doc->display = dst;
     doc->display_weite = static_cast<int16_t>(d.weite);
-    display_fuellen(s, d, dst);
 }

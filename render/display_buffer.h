@@ -7,6 +7,8 @@
 struct DVI_DOC;
 struct SEITE;
 
+// Builds doc->display for the page shown at the zoom step in force, or
+// takes over the one built ahead for it in that format.
 void copy_to_display_buffer(DVI_DOC* doc);
 // Releases doc->display (a locked movable block) and sets it to null.
 void free_display_buffer(DVI_DOC* doc);
@@ -28,6 +30,19 @@ bool display_baubar(const SEITE* s, const DISPLAY_FORMAT& d);
 // Fills the zero-filled block dst (d.weite x d.zeilen_block bytes) with
 // the buffer of page s in format d.
 void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst);
+
+// Builds, in idle time, the display buffer of page `seite` at the zoom
+// step in force into the page record (SEITE::vorrat), so that showing
+// the page costs no build; a buffer built ahead for any other page is
+// released, so one is held at a time. 1 built or held already, 0 nothing
+// to build, -1 no memory.
+int16_t display_vorbereiten(DVI_DOC* doc, int32_t seite);
+// The buffer built ahead for page s when it has format d, or null.
+uint8_t* display_vorrat(const SEITE* s, const DISPLAY_FORMAT& d);
+// Releases the buffer built ahead for page s, or those of every page of
+// doc (how many).
+void free_display_vorrat(SEITE* s);
+int free_display_vorraete(DVI_DOC* doc);
 
 // Grey value (red = green = blue) of the 4-bit palette index i.
 extern const uint8_t display_grau[16];

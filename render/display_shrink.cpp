@@ -161,12 +161,14 @@ int16_t seiten_bild(const SEITE* s, int32_t hf, int32_t vf, ANZEIGE_BILD* bild) 
     if (!s) return 0;
     DISPLAY_FORMAT fmt = display_format(vf, s->weite, s->hoehe);
     if (!display_baubar(s, fmt)) return 0;
+    DISPLAY_GROESSE ziel = display_groesse(hf, vf, s->weite, s->hoehe);
+    if (const uint8_t* vorrat = display_vorrat(s, fmt)) return display_schrumpfen(vorrat, fmt.weite, fmt, ziel, bild);
     size_t bytes = (size_t)fmt.weite * (size_t)fmt.zeilen_block;
     uint8_t* puffer = (uint8_t*)plat_alloc(bytes);
     if (!puffer) return -1;
     std::memset(puffer, 0, bytes);
     display_fuellen(s, fmt, puffer);
-    int16_t r = display_schrumpfen(puffer, fmt.weite, fmt, display_groesse(hf, vf, s->weite, s->hoehe), bild);
+    int16_t r = display_schrumpfen(puffer, fmt.weite, fmt, ziel, bild);
     plat_free(puffer);
     return r;
 }

@@ -36,9 +36,10 @@ int16_t display_schrumpfen(const uint8_t* display, int32_t weite, const DISPLAY_
 // The same for the document's display buffer of page dseite at its zoom
 // steps: exactly what the window shows.
 int16_t display_bild(const DVI_DOC* doc, ANZEIGE_BILD* bild);
-// The image page s shows at the zoom steps hf and vf, made through a
-// display buffer of its own (ordinary heap memory, released at once):
-// what display_bild gives once the page is displayed. Made ahead for a
-// page not yet shown; results as display_schrumpfen's.
+// The image page s shows at the zoom steps hf and vf, made from the
+// display buffer built ahead for it (display_vorbereiten) when it has
+// that format, else through one of its own (ordinary heap memory,
+// released at once): what display_bild gives once the page is displayed.
+// Made ahead for a page not yet shown; results as display_schrumpfen's.
 int16_t seiten_bild(const SEITE* s, int32_t hf, int32_t vf, ANZEIGE_BILD* bild);
 void anzeige_bild_frei(ANZEIGE_BILD* bild);

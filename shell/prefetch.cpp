@@ -1,10 +1,11 @@
 // Reading ahead: once the queue is empty, the active window reads the
-// page after the one it shows, makes its shrunk picture when the zoom
-// step shrinks, then reads the one before it, when they are not held
-// already; each is one step between two looks at the queue. The reading
-// gives way to every message (it is abandoned at the next look at the
-// queue and tried again at the next idle time); its bitmaps are reclaimed
-// like any page's, and the picture goes first when memory runs short.
+// page after the one it shows, builds its display buffer (and its shrunk
+// picture when the zoom step shrinks), then reads the one before it, when
+// they are not held already; each is one step between two looks at the
+// queue. The reading gives way to every message (it is abandoned at the
+// next look at the queue and tried again at the next idle time); its
+// bitmaps are reclaimed like any page's, and the buffer and the picture
+// go first when memory runs short.
 // Each page is tried once per page shown, so that a reclamation it causes
 // cannot start a round of readings.
 #include "core/dvi_doc.h"

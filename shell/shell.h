@@ -116,13 +116,15 @@ void drawDoc(DVI_DOC* doc);
 bool doc_zeichenbar(const DVI_DOC* doc);
 // Releases the shrunk picture kept for the window's zoom steps 3, 5 to 8.
 void vergiss_bild(HWND hwnd);
-// Makes ahead, in idle time, the shrunk picture of page `seite` at the
-// window's zoom steps; it is taken when that page is shown next, and
-// dropped once the window shows a page it does not follow or other zoom
-// steps. 1 made, -1 nothing to make (steps that show the buffer as it
-// is, no bitmap, made already) or no memory.
-int16_t bild_vorbereiten(HWND hwnd, const DVI_DOC* doc, int32_t seite);
-// Memory reclamation: drops every picture made ahead; how many.
+// Makes ahead, in idle time, the display buffer of page `seite` at the
+// window's zoom steps and, at the steps that shrink it, the shrunk
+// picture with its copy in the screen's format; they are taken when that
+// page is shown next. The picture is dropped once the window shows a
+// page it does not follow or other zoom steps. 1 made or held already,
+// -1 nothing to make (no bitmap) or no memory.
+int16_t bild_vorbereiten(HWND hwnd, DVI_DOC* doc, int32_t seite);
+// Memory reclamation: drops every picture and display buffer made ahead;
+// how many.
 int vorraete_frei();
 
 // The scroll bars of a document window for outer size cx_aussen x cy_aussen,

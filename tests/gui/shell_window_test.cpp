@@ -451,9 +451,10 @@ TEST_F(ShellWindow, PagingMovesByOneOrByTheLayoutStep) {
     doc->status.layout = 0;
 }
 
-// At a zoom step that shrinks, the idle time makes the picture of the
-// next page (held already) ahead; memory reclamation releases it, and a
-// paint at other zoom steps drops it.
+// At a zoom step that shrinks, the idle time makes the display buffer and
+// the picture of the next page (held already) ahead; memory reclamation
+// releases both, and a paint at other zoom steps drops the picture, while
+// the buffer stays as long as it has the format of the steps in force.
 TEST_F(ShellWindow, APictureMadeAheadGoesWithReclamationAndAnotherZoomStep) {
     DVI_DOC* doc = oeffne_beispiel(docs);
     if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
@@ -463,15 +464,18 @@ TEST_F(ShellWindow, APictureMadeAheadGoesWithReclamationAndAnotherZoomStep) {
     for (int i = 0; i < 2; ++i) SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);
     ASSERT_EQ(doc->status.vfaktor, 3u);
     ASSERT_NE(doc->seiten[1]->bitmap, nullptr);
-    EXPECT_TRUE(lies_voraus_im_leerlauf());  // the picture of page 2
-    EXPECT_EQ(vorraete_frei(), 1);
+    EXPECT_TRUE(lies_voraus_im_leerlauf());  // buffer and picture of page 2
+    EXPECT_NE(doc->seiten[1]->vorrat, nullptr);
+    EXPECT_EQ(vorraete_frei(), 2);
+    EXPECT_EQ(doc->seiten[1]->vorrat, nullptr);
     EXPECT_EQ(vorraete_frei(), 0);
     SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 4 shows the buffer as it is
     SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 5 shrinks again
     EXPECT_TRUE(lies_voraus_im_leerlauf());
-    SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 6
+    SendMessageA(w, WM_COMMAND, CM_KLEINER, 0);  // step 6 reduces by 4 as step 5
     drawDoc(doc);
-    EXPECT_EQ(vorraete_frei(), 0);
+    ASSERT_NE(doc->seiten[1]->vorrat, nullptr);
+    EXPECT_EQ(vorraete_frei(), 1);  // the buffer only: the picture went
 }
 
 TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "engine/page_bitmap.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "tests/support/render_doc.h"
@@ -32,6 +33,7 @@ struct Page {
     }
     ~Page() {
         free_display_buffer(doc.get());
+        free_display_vorrat(&seite);
         if (hdl) {
             plat_global_unlock(hdl);
             plat_global_free(hdl);
@@ -280,6 +282,122 @@ TEST(DisplayBuffer, FailedAllocationLeavesNoBuffer) {
     plat_set_memory_budget(0);
     EXPECT_EQ(p.doc->display, nullptr);
     EXPECT_EQ(p.doc->page_in_display, 0);
+}
+
+// Two pages of different ink, the first one shown, for buffers built
+// ahead for the second.
+struct ZweiSeiten {
+    std::unique_ptr<DVI_DOC> doc{new DVI_DOC()};
+    SEITE seiten[2]{};
+    SEITE* tabelle[2] = {&seiten[0], &seiten[1]};
+    MHANDLE hdl[2] = {0, 0};
+
+    static Art muster(int n) {
+        Art a(24, std::string(40, '.'));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                if ((x * n + y * 3) % 7 < 3 || x == y + n) a[y][x] = '#';
+        return a;
+    }
+    explicit ZweiSeiten(int zoom) {
+        for (int i = 0; i < 2; ++i) hdl[i] = art_bitmap(&seiten[i], muster(i + 2));
+        doc->seiten = tabelle;
+        doc->limit_seiten = 2;
+        doc->dseite = 0;
+        doc->page_in_display = KEINE_ANZEIGE;
+        doc->status.hfaktor = doc->status.vfaktor = zoom;
+    }
+    ~ZweiSeiten() {
+        free_display_buffer(doc.get());
+        for (int i = 0; i < 2; ++i) {
+            free_display_vorrat(&seiten[i]);
+            if (hdl[i]) {
+                plat_global_unlock(hdl[i]);
+                plat_global_free(hdl[i]);
+            }
+        }
+    }
+    void zeige(int seite, int zoom) {
+        doc->dseite = seite;
+        doc->status.hfaktor = doc->status.vfaktor = zoom;
+        copy_to_display_buffer(doc.get());
+    }
+};
+
+// The bytes of the buffer built for page `seite` at step `zoom` from nothing.
+std::vector<uint8_t> frisch(int seite, int zoom) {
+    Page p(ZweiSeiten::muster(seite + 2), zoom);
+    copy_to_display_buffer(p.doc.get());
+    DISPLAY_FORMAT d = display_format(zoom, p.seite.weite, p.seite.hoehe);
+    return std::vector<uint8_t>(p.doc->display, p.doc->display + d.weite * d.zeilen_block);
+}
+
+// A buffer built ahead is taken when its page is shown at a step of the
+// same format, and is what a build then gives; in another format it is
+// released and the buffer built anew (steps 1 and 4 have rows of the
+// same length, so the row length alone cannot tell them apart).
+TEST(DisplayBuffer, ABufferBuiltAheadIsTakenInItsFormatOnly) {
+    struct Fall {
+        const char* name;
+        int vorher, gezeigt;
+        bool genommen;
+    };
+    const Fall faelle[] = {
+        {"same_step", 1, 1, true}, {"2_then_3", 2, 3, true}, {"5_then_8", 5, 8, true},
+        {"1_then_4", 1, 4, false}, {"4_then_1", 4, 1, false}, {"3_then_1", 3, 1, false},
+    };
+    for (const Fall& f : faelle) {
+        ZweiSeiten z(f.vorher);
+        z.zeige(0, f.vorher);
+        size_t gezeigt_allein = plat_memory_in_use();
+        ASSERT_EQ(display_vorbereiten(z.doc.get(), 1), 1) << f.name;
+        const uint8_t* vorrat = z.seiten[1].vorrat;
+        ASSERT_NE(vorrat, nullptr) << f.name;
+        EXPECT_EQ(z.doc->dseite, 0) << f.name;
+        EXPECT_EQ(z.doc->page_in_display, 0) << f.name;
+        z.zeige(1, f.gezeigt);
+        ASSERT_NE(z.doc->display, nullptr) << f.name;
+        EXPECT_EQ(z.doc->display == vorrat, f.genommen) << f.name;
+        EXPECT_EQ(z.seiten[1].vorrat, nullptr) << f.name;
+        EXPECT_EQ(z.doc->page_in_display, 1) << f.name;
+        std::vector<uint8_t> soll = frisch(1, f.gezeigt);
+        EXPECT_EQ(std::vector<uint8_t>(z.doc->display, z.doc->display + soll.size()), soll) << f.name;
+        z.zeige(0, f.vorher);
+        EXPECT_EQ(plat_memory_in_use(), gezeigt_allein) << f.name;
+    }
+}
+
+// One page holds a buffer built ahead at a time; it goes with the page's
+// bitmap, and nothing is built for a page without one or without memory.
+TEST(DisplayBuffer, ABufferBuiltAheadIsHeldOnceAndGoesWithTheBitmap) {
+    ZweiSeiten z(2);
+    DVI_DOC* doc = z.doc.get();
+    size_t ohne = plat_memory_in_use();
+    ASSERT_EQ(display_vorbereiten(doc, 0), 1);
+    ASSERT_EQ(display_vorbereiten(doc, 1), 1);
+    EXPECT_EQ(z.seiten[0].vorrat, nullptr);
+    const uint8_t* vorrat = z.seiten[1].vorrat;
+    ASSERT_NE(vorrat, nullptr);
+    EXPECT_EQ(display_vorbereiten(doc, 1), 1);  // held already
+    EXPECT_EQ(z.seiten[1].vorrat, vorrat);
+    EXPECT_EQ(display_vorbereiten(doc, 2), 0);
+    EXPECT_EQ(display_vorbereiten(doc, -1), 0);
+
+    free_bitmap(&z.seiten[1]);
+    z.hdl[1] = 0;
+    EXPECT_EQ(z.seiten[1].vorrat, nullptr);
+    EXPECT_EQ(display_vorbereiten(doc, 1), 0);
+    size_t ohne_bitmap = plat_memory_in_use();
+    EXPECT_LT(ohne_bitmap, ohne);
+
+    ASSERT_EQ(display_vorbereiten(doc, 0), 1);
+    EXPECT_EQ(free_display_vorraete(doc), 1);
+    EXPECT_EQ(free_display_vorraete(doc), 0);
+    EXPECT_EQ(plat_memory_in_use(), ohne_bitmap);
+    plat_set_memory_budget(1);  // every allocation fails
+    EXPECT_EQ(display_vorbereiten(doc, 0), -1);
+    plat_set_memory_budget(0);
+    EXPECT_EQ(z.seiten[0].vorrat, nullptr);
 }
 
 }  // namespace
