@@ -122,7 +122,7 @@ HWND basis_anlegen(HINSTANCE inst) {
 }
 
 void basis_zeigen(HWND rahmen) {
-    ShowWindow(rahmen, SW_SHOW);
+    ShowWindow(rahmen, SW_SHOWNOACTIVATE);
     UpdateWindow(rahmen);
     RECT r;
     GetClientRect(rahmen, &r);

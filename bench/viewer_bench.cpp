@@ -3,9 +3,12 @@
 // the scroll bar and a dropped file send them, timed from the message to
 // the end of the paint that follows it, and to the end of all the work it
 // caused (the window title comes after the page). Beside each figure the
-// same operation on a plain MDI frame of the system's own (the baseline,
-// measured in the same run) and the difference, which is the figure that
-// counts: absolute times under Wine on a shared machine vary several-fold.
+// same operation on a plain MDI frame of the system's own (the baseline)
+// and the difference, which is the figure that counts: absolute times
+// under Wine on a shared machine vary several-fold, also within a run.
+// So both frames are shown side by side, each measurement of the viewer
+// is followed at once by those of its baselines, and the difference is
+// the median of the differences of these pairs.
 // Pages are read ahead in idle time as the program's own loop does;
 // between two measurements the loop runs until nothing is left to do.
 // The edit loop: a file rewritten as TeX does (truncated, written in
@@ -94,7 +97,12 @@ struct MESSUNG {
     double ms;
 };
 
+// The frame a message goes to is made the active window first, as it is
+// when the user works in it (the other frame's caption turns inactive
+// before the clock starts).
 MESSUNG miss(HWND ziel, UINT nachricht, WPARAM w, LPARAM l) {
+    HWND rahmen = GetAncestor(ziel, GA_ROOT);
+    if (rahmen && GetActiveWindow() != rahmen) SetActiveWindow(rahmen);
     bis_zur_ruhe(voraus_lesen);
     erstes_bild = -1;
     double t0 = jetzt_ms();
@@ -136,10 +144,19 @@ int ohne_bild(const std::vector<MESSUNG>& reihe) {
     return n;
 }
 
+// The median of the differences of two series taken in pairs (the same
+// index), or of their medians when they were not taken in pairs.
+double differenz(const std::vector<double>& ms, const std::vector<double>& basis, bool gepaart) {
+    if (!gepaart || ms.size() != basis.size()) return median(ms) - median(basis);
+    std::vector<double> d;
+    for (size_t i = 0; i < ms.size(); ++i) d.push_back(ms[i] - basis[i]);
+    return median(d);
+}
+
 // Median and best of a series, beside the median and best of its
-// baseline (none: empty) and the difference of the medians.
+// baseline (none: empty) and the difference.
 void zeile_von(const char* was, const std::vector<double>& ms, const std::vector<double>& basis, double ziel,
-               int ohne_paint = 0) {
+               int ohne_paint = 0, bool gepaart = true) {
     if (ms.empty()) {
         std::printf("%-46s  (not measured)\n", was);
         return;
@@ -147,44 +164,44 @@ void zeile_von(const char* was, const std::vector<double>& ms, const std::vector
     std::printf("%-46s %7.2f ms (best %6.2f)", was, median(ms), bestes(ms));
     if (!basis.empty())
         std::printf("  baseline %7.2f (best %6.2f)  difference %+7.2f", median(basis), bestes(basis),
-                    median(ms) - median(basis));
+                    differenz(ms, basis, gepaart));
     if (ziel > 0) std::printf("  (aim %.0f)", ziel);
     if (ohne_paint) std::printf("  %d without a paint", ohne_paint);
     std::printf("\n");
 }
 
-// The baseline's series, measured on its own frame before the viewer's.
-struct BASIS {
-    std::vector<MESSUNG> oeffnen;  // child made and maximised
-    std::vector<MESSUNG> titel;    // the maximised child's title set, painted once
-    std::vector<MESSUNG> schlicht; // the same set plainly
-    std::vector<MESSUNG> bild;     // the child repainted whole
-    std::vector<MESSUNG> ohne_balken, mit_balken;    // ... with its horizontal bar hidden, shown
-    std::vector<MESSUNG> ohne_vbalken, mit_vbalken;  // ... with its vertical bar hidden, shown
+// The baseline's operations, on its own frame beside the viewer's: a
+// child made and maximised (after the last one closed), the maximised
+// child's title set (painted once; or plainly), the child repainted
+// whole, also with its horizontal or vertical bar hidden or shown.
+enum BASIS_ART { B_AUF, B_TITEL, B_SCHLICHT, B_BILD, B_OHNE_H, B_MIT_H, B_OHNE_V, B_MIT_V, B_ARTEN };
+HWND basis_rahmen;
+
+MESSUNG basis_mal(BASIS_ART art) {
+    switch (art) {
+    case B_AUF:
+        miss(basis_rahmen, BASIS_KIND_ZU, 0, 0);
+        return miss(basis_rahmen, BASIS_KIND_AUF, 0, 0);
+    case B_TITEL: return miss(basis_rahmen, WM_KEYDOWN, VK_RETURN, 0);
+    case B_SCHLICHT: return miss(basis_rahmen, WM_KEYUP, VK_RETURN, 0);
+    case B_BILD: return miss(basis_rahmen, WM_CHAR, '>', 0);
+    case B_OHNE_H: return miss(basis_rahmen, WM_CHAR, '(', 0);
+    case B_MIT_H: return miss(basis_rahmen, WM_CHAR, ')', 0);
+    case B_OHNE_V: return miss(basis_rahmen, WM_CHAR, '[', 0);
+    default: return miss(basis_rahmen, WM_CHAR, ']', 0);
+    }
+}
+
+// A viewer series and, for each of its measurements, those of the
+// baselines taken right after it.
+struct SERIE {
+    std::vector<MESSUNG> viewer;
+    std::vector<MESSUNG> basis[B_ARTEN];
 };
 
-BASIS miss_basis(HWND rahmen, int runs) {
-    BASIS b;
-    basis_zeigen(rahmen);
-    bis_zur_ruhe();
-    for (int i = 0; i < runs; ++i) {
-        b.oeffnen.push_back(miss(rahmen, BASIS_KIND_AUF, 0, 0));
-        if (i + 1 < runs) miss(rahmen, BASIS_KIND_ZU, 0, 0);
-    }
-    for (int i = 0; i < runs; ++i) b.titel.push_back(miss(rahmen, WM_KEYDOWN, VK_RETURN, 0));
-    for (int i = 0; i < runs; ++i) b.schlicht.push_back(miss(rahmen, WM_KEYUP, VK_RETURN, 0));
-    for (int i = 0; i < runs; ++i) b.bild.push_back(miss(rahmen, WM_CHAR, '>', 0));
-    for (int i = 0; i < runs; ++i) {
-        b.ohne_balken.push_back(miss(rahmen, WM_CHAR, '(', 0));
-        b.mit_balken.push_back(miss(rahmen, WM_CHAR, ')', 0));
-    }
-    for (int i = 0; i < runs; ++i) {
-        b.ohne_vbalken.push_back(miss(rahmen, WM_CHAR, '[', 0));
-        b.mit_vbalken.push_back(miss(rahmen, WM_CHAR, ']', 0));
-    }
-    ShowWindow(rahmen, SW_HIDE);
-    bis_zur_ruhe();
-    return b;
+void dazu(SERIE& s, MESSUNG m, std::initializer_list<BASIS_ART> arten) {
+    s.viewer.push_back(m);
+    for (BASIS_ART a : arten) s.basis[a].push_back(basis_mal(a));
 }
 
 struct LAUF {
@@ -203,7 +220,7 @@ MESSUNG oeffne(const LAUF& lauf) {
     return miss(frame_hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0);
 }
 
-void taste(std::vector<MESSUNG>& reihe, UINT nachricht, WPARAM w) { reihe.push_back(miss(frame_hwnd(), nachricht, w, 0)); }
+MESSUNG taste(UINT nachricht, WPARAM w) { return miss(frame_hwnd(), nachricht, w, 0); }
 
 void einstellen(const std::string& fixtures, int32_t dpi) {
     settings_reset();
@@ -216,43 +233,64 @@ void einstellen(const std::string& fixtures, int32_t dpi) {
     USER = EX;                            // no boxes
 }
 
-// Page turns by Return, `runs` of them, with or without reading ahead.
-std::vector<MESSUNG> blaettere(int runs, bool voraus) {
+// Page turns by Return, `runs` of them, with or without reading ahead,
+// each followed by the baseline's title set and repaint.
+SERIE blaettere(int runs, bool voraus) {
+    SERIE r;
     voraus_lesen = voraus;
-    std::vector<MESSUNG> r;
-    for (int i = 0; i < runs; ++i) taste(r, WM_KEYDOWN, VK_RETURN);
+    for (int i = 0; i < runs; ++i) dazu(r, taste(WM_KEYDOWN, VK_RETURN), {B_TITEL, B_BILD});
     voraus_lesen = true;
     return r;
 }
 
-void turn_zeilen(const char* was, const std::vector<MESSUNG>& reihe, const BASIS& b, double ziel_bild,
-                 double ziel) {
+void turn_zeilen(const char* was, const SERIE& reihe, double ziel_bild, double ziel) {
     std::string bild = std::string(was) + ", painted";
     std::string ende = std::string(was) + ", all done";
-    zeile_von(bild.c_str(), bis_bild(reihe), {}, ziel_bild, ohne_bild(reihe));
-    zeile_von(ende.c_str(), bis_ende(reihe), bis_ende(b.titel), ziel);
+    zeile_von(bild.c_str(), bis_bild(reihe.viewer), {}, ziel_bild, ohne_bild(reihe.viewer));
+    zeile_von(ende.c_str(), bis_ende(reihe.viewer), bis_ende(reihe.basis[B_TITEL]), ziel);
+}
+
+// Zoom changes there ('>') and back ('<'), `runs` of each, each beside
+// the baseline's repaint and its repaint with the bar `balken` (B_OHNE_H
+// or B_OHNE_V; none: B_ARTEN) hidden there and shown back.
+void zoom_zeilen(const char* hin, const char* her, int runs, BASIS_ART balken, const char* hin_b, const char* her_b) {
+    SERIE kleiner, groesser;
+    for (int i = 0; i < runs; ++i) {
+        MESSUNG m = taste(WM_CHAR, '>');
+        if (balken == B_ARTEN) dazu(kleiner, m, {B_BILD});
+        else dazu(kleiner, m, {B_BILD, balken});
+        m = taste(WM_CHAR, '<');
+        if (balken == B_ARTEN) dazu(groesser, m, {B_BILD});
+        else dazu(groesser, m, {B_BILD, static_cast<BASIS_ART>(balken + 1)});
+    }
+    zeile_von(hin, bis_ende(kleiner.viewer), bis_ende(kleiner.basis[B_BILD]), 10);
+    zeile_von(her, bis_ende(groesser.viewer), bis_ende(groesser.basis[B_BILD]), 10);
+    if (balken == B_ARTEN) return;
+    zeile_von(hin_b, bis_ende(kleiner.viewer), bis_ende(kleiner.basis[balken]), 0);
+    zeile_von(her_b, bis_ende(groesser.viewer), bis_ende(groesser.basis[balken + 1]), 0);
 }
 
 // One resolution: opening, page turns at step 1 (and at step 3), zoom
 // changes, scroll steps; aims as differences to the baseline.
-void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t dpi, bool auch_stufe_3) {
+void bei(const std::string& fixtures, const LAUF& lauf, int32_t dpi, bool auch_stufe_3) {
     einstellen(fixtures, dpi);
     std::printf("--- %d dpi\n", dpi);
-    std::vector<MESSUNG> oeffnen;
+    SERIE oeffnen;
     for (int i = 0; i < lauf.runs; ++i) {
-        oeffnen.push_back(oeffne(lauf));
+        if (i > 0) schliesse_alle();
+        dazu(oeffnen, oeffne(lauf), {B_AUF});
         DVI_DOC* doc = aktives_doc();
         if (!doc || doc->dseite != 0) {
             std::printf("the document did not open at page 1: %s\n", lauf.dvi.c_str());
             return;
         }
-        if (i + 1 < lauf.runs) schliesse_alle();
     }
-    zeile_von("open long.dvi, page 1 painted", bis_bild(oeffnen), bis_bild(b.oeffnen), 10, ohne_bild(oeffnen));
-    zeile_von("open long.dvi, all done", bis_ende(oeffnen), bis_ende(b.oeffnen), 0);
+    zeile_von("open long.dvi, page 1 painted", bis_bild(oeffnen.viewer), bis_bild(oeffnen.basis[B_AUF]), 10,
+              ohne_bild(oeffnen.viewer));
+    zeile_von("open long.dvi, all done", bis_ende(oeffnen.viewer), bis_ende(oeffnen.basis[B_AUF]), 0);
 
-    turn_zeilen("next page, not read ahead", blaettere(lauf.runs, false), b, 0, 5);
-    turn_zeilen("next page, read ahead", blaettere(lauf.runs, true), b, 0, 5);
+    turn_zeilen("next page, not read ahead", blaettere(lauf.runs, false), 0, 5);
+    turn_zeilen("next page, read ahead", blaettere(lauf.runs, true), 0, 5);
 
     std::vector<MESSUNG> rollen;
     HWND w = aktives_fenster();
@@ -260,46 +298,31 @@ void bei(const std::string& fixtures, const LAUF& lauf, const BASIS& b, int32_t 
         rollen.push_back(miss(w, WM_VSCROLL, (i & 1) ? SB_LINEUP : SB_LINEDOWN, 0));
     zeile_von("scroll step (one line), zoom step 1", bis_ende(rollen), {}, 0);
 
-    std::vector<MESSUNG> kleiner, groesser;
-    for (int i = 0; i < lauf.runs; ++i) {
-        taste(kleiner, WM_CHAR, '>');
-        taste(groesser, WM_CHAR, '<');
-    }
-    zeile_von("zoom change 1 -> 2 ('>'), all done", bis_ende(kleiner), bis_ende(b.bild), 10);
-    zeile_von("zoom change 2 -> 1 ('<'), all done", bis_ende(groesser), bis_ende(b.bild), 10);
     // At 101 dpi the page at step 2 fits the window's height, at step 1 it
     // does not: the vertical bar goes and comes back, as on the baseline.
-    if (dpi == 101) {
-        zeile_von("  the same beside a vertical bar hidden (1 -> 2)", bis_ende(kleiner), bis_ende(b.ohne_vbalken), 0);
-        zeile_von("  the same beside a vertical bar shown (2 -> 1)", bis_ende(groesser), bis_ende(b.mit_vbalken), 0);
-    }
+    zoom_zeilen("zoom change 1 -> 2 ('>'), all done", "zoom change 2 -> 1 ('<'), all done", lauf.runs,
+                dpi == 101 ? B_OHNE_V : B_ARTEN, "  the same beside a vertical bar hidden (1 -> 2)",
+                "  the same beside a vertical bar shown (2 -> 1)");
     if (!auch_stufe_3) return;
 
-    std::vector<MESSUNG> zu_3, zu_2;
-    taste(zu_3, WM_CHAR, '>');
-    zu_3.clear();
-    for (int i = 0; i < lauf.runs; ++i) {
-        taste(zu_3, WM_CHAR, '>');
-        taste(zu_2, WM_CHAR, '<');
-    }
-    zeile_von("zoom change 2 -> 3 ('>'), all done", bis_ende(zu_3), bis_ende(b.bild), 10);
-    zeile_von("zoom change 3 -> 2 ('<'), all done", bis_ende(zu_2), bis_ende(b.bild), 10);
+    taste(WM_CHAR, '>');
     // At 300 dpi the page at step 3 fits the window's width, at step 2 it
     // does not: the horizontal bar goes and comes back, as on the baseline.
-    zeile_von("  the same beside the horizontal bar hidden (2 -> 3)", bis_ende(zu_3), bis_ende(b.ohne_balken), 0);
-    zeile_von("  the same beside the horizontal bar shown (3 -> 2)", bis_ende(zu_2), bis_ende(b.mit_balken), 0);
-    std::vector<MESSUNG> leer;
-    taste(leer, WM_CHAR, '>');
+    zoom_zeilen("zoom change 2 -> 3 ('>'), all done", "zoom change 3 -> 2 ('<'), all done", lauf.runs, B_OHNE_H,
+                "  the same beside the horizontal bar hidden (2 -> 3)",
+                "  the same beside the horizontal bar shown (3 -> 2)");
+    taste(WM_CHAR, '>');
     DVI_DOC* doc = aktives_doc();
     if (!doc || doc->status.vfaktor != 3) {
         std::printf("zoom step 3 not reached\n");
         return;
     }
-    turn_zeilen("next page at zoom step 3, not read ahead", blaettere(lauf.runs, false), b, 0, 0);
-    std::vector<MESSUNG> voraus = blaettere(lauf.runs, true);
-    zeile_von("next page at zoom step 3, read ahead, painted", bis_bild(voraus), bis_bild(b.bild), 3,
-              ohne_bild(voraus));
-    zeile_von("next page at zoom step 3, read ahead, all done", bis_ende(voraus), bis_ende(b.titel), 5);
+    turn_zeilen("next page at zoom step 3, not read ahead", blaettere(lauf.runs, false), 0, 0);
+    SERIE voraus = blaettere(lauf.runs, true);
+    zeile_von("next page at zoom step 3, read ahead, painted", bis_bild(voraus.viewer),
+              bis_bild(voraus.basis[B_BILD]), 3, ohne_bild(voraus.viewer));
+    zeile_von("next page at zoom step 3, read ahead, all done", bis_ende(voraus.viewer),
+              bis_ende(voraus.basis[B_TITEL]), 5);
 }
 
 // The edit loop: the file rewritten as TeX writes it, in blocks of
@@ -377,7 +400,7 @@ void edit_loop(const std::string& fixtures, int runs) {
         if (t >= 0) fenster.push_back(t);
         else ++verpasst;
     }
-    zeile_von("file rewritten (closed) to its painted page", fenster, system, 50);
+    zeile_von("file rewritten (closed) to its painted page", fenster, system, 50, 0, false);
     if (verpasst) std::printf("  %d rewrites not read within 3 s\n", verpasst);
     std::printf("  (baseline: the folder's notification itself, %zu of %d arrived)\n", system.size(), runs);
     schliesse_alle();
@@ -408,18 +431,19 @@ int main(int argc, char** argv) {
     GetClientRect(client_hwnd(), &r);
     std::printf("frame 1024 x 768, MDI client %ld x %ld; %s; median and best of %d runs\n", r.right, r.bottom,
                 lauf.dvi.c_str(), lauf.runs);
-    ShowWindow(frame_hwnd(), SW_HIDE);
-    BASIS b = miss_basis(basis_anlegen(GetModuleHandleA(nullptr)), lauf.runs);
-    ShowWindow(frame_hwnd(), SW_SHOW);
-    bis_zur_ruhe();
-    std::printf("baseline: title set %.2f ms (plainly %.2f), child made and maximised %.2f ms (painted %.2f), "
-                "child repainted %.2f (the horizontal bar hidden %.2f, shown %.2f; the vertical %.2f, %.2f)\n",
-                median(bis_ende(b.titel)), median(bis_ende(b.schlicht)), median(bis_ende(b.oeffnen)),
-                median(bis_bild(b.oeffnen)), median(bis_ende(b.bild)), median(bis_ende(b.ohne_balken)),
-                median(bis_ende(b.mit_balken)), median(bis_ende(b.ohne_vbalken)), median(bis_ende(b.mit_vbalken)));
-    bei(fixtures, lauf, b, 101, false);
+    // The baseline's frame right of the viewer's, shown without taking
+    // the activation from it, with one child maximised.
+    basis_rahmen = basis_anlegen(GetModuleHandleA(nullptr));
+    MoveWindow(basis_rahmen, 1024, 0, 1024, 768, FALSE);
+    basis_zeigen(basis_rahmen);
+    miss(basis_rahmen, BASIS_KIND_AUF, 0, 0);
+    SERIE titel;
+    for (int i = 0; i < lauf.runs; ++i) dazu(titel, basis_mal(B_TITEL), {B_SCHLICHT});
+    std::printf("baseline (a frame of the same size beside it): title set %.2f ms, plainly %.2f\n",
+                median(bis_ende(titel.viewer)), median(bis_ende(titel.basis[B_SCHLICHT])));
+    bei(fixtures, lauf, 101, false);
     schliesse_alle();
-    bei(fixtures, lauf, b, 300, true);
+    bei(fixtures, lauf, 300, true);
     schliesse_alle();
     edit_loop(fixtures, lauf.runs);
     return 0;
