@@ -330,10 +330,13 @@ int16_t oeffne(DVI_DOC* doc, int32_t page) {
 }  // namespace
 
 // Opening gathers what it says (one box per text, the missing fonts in
-// one) until its first page is shown.
+// one) until its first page is shown; the info line is set once with the
+// last line said before the page (and shows the line a long step is at).
 int16_t open_doc(DVI_DOC* doc, int32_t page) {
     meldungen_anfang();
+    plat_info_sammeln(1);
     int16_t r = oeffne(doc, page);
+    plat_info_sammeln(0);
     meldungen_ende(doc);
     return r;
 }

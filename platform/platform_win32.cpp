@@ -319,6 +319,8 @@ HWND box_owner() {
 int plat_message_box(const char* text, int kind) {
     int answer;
     if (box_capture(text, kind, &answer)) return answer;
+    // The line a collecting command is at stands under the box.
+    plat_info_zeigen();
     HWND owner = box_owner();
     UINT flags = MB_SETFOREGROUND | (owner == nullptr ? MB_TASKMODAL : 0);
     if (kind == BOX_WARNING)

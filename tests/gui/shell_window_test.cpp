@@ -528,6 +528,33 @@ TEST_F(ShellWindow, TheInfoLineShowsTheLastProtocolLine) {
     EXPECT_EQ(info_zeile(alt), "");
 }
 
+// Opening sets the info line's control with the last line said before
+// the page, not with every line: each set repaints it at once. A step
+// that takes longer than the control waits shows the line it is at, so
+// a slow machine may see one or two more.
+WNDPROC info_proc_alt;
+int info_setzungen;
+
+LRESULT CALLBACK info_proc_zaehlend(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SETTEXT) ++info_setzungen;
+    return CallWindowProcA(info_proc_alt, w, m, wp, lp);
+}
+
+TEST_F(ShellWindow, OpeningSetsTheInfoLineWithItsLastLine) {
+    HWND feld = GetDlgItem(info_hwnd(), 304);
+    ASSERT_NE(feld, nullptr);
+    plat_set_info_text("");
+    info_setzungen = 0;
+    info_proc_alt = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(feld, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info_proc_zaehlend)));
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    SetWindowLongPtrA(feld, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info_proc_alt));
+    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    EXPECT_EQ(info_zeile(info_hwnd()), gelesen(doc, 0));
+    EXPECT_GE(info_setzungen, 1);
+    EXPECT_LE(info_setzungen, 3);
+}
+
 // The user closes the window while the document is being opened: the
 // close arrives through the reader's yield to the message loop (here as a
 // timer that fires at the first yield), the window waits for the reader
