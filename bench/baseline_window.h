@@ -6,7 +6,7 @@
 
 // Makes the frame (hidden until basis_zeigen) at 0,0 1024 x 768.
 HWND basis_anlegen(HINSTANCE inst);
-// Shows it without activating it.
+// Shows it without taking the activation from the viewer's frame.
 void basis_zeigen(HWND rahmen);
 // Posted to the frame: a child made and maximised; the child closed.
 const UINT BASIS_KIND_AUF = WM_APP + 1;

@@ -3,9 +3,10 @@
 # posted messages under Wine on a virtual X server (bw_bench_viewer.exe):
 # opening the long fixture document, page turns (read ahead or not), zoom
 # changes and scroll steps at 101 and 300 dpi, from the message to the end
-# of the paint, each beside the same operation on a plain MDI frame (the
-# baseline) and the difference; and the edit loop, a rewritten file until
-# its page is painted.
+# of the paint, each paired with the same operation on a plain MDI frame
+# beside it (the baseline; the screen is two frames wide) and the median
+# of the pairs' differences; and the edit loop, a rewritten file until its
+# page is painted.
 #   bench/viewer.sh [BUILD_DIR] [RUNS]   (default build/win32, 20 runs)
 # Ends exactly the processes it started: Xvfb by its process id, Wine by
 # "wineserver -k" of its own prefix.

@@ -199,7 +199,7 @@ struct SERIE {
     std::vector<MESSUNG> basis[B_ARTEN];
 };
 
-void dazu(SERIE& s, MESSUNG m, std::initializer_list<BASIS_ART> arten) {
+void dazu(SERIE& s, MESSUNG m, const std::vector<BASIS_ART>& arten) {
     s.viewer.push_back(m);
     for (BASIS_ART a : arten) s.basis[a].push_back(basis_mal(a));
 }
@@ -254,14 +254,15 @@ void turn_zeilen(const char* was, const SERIE& reihe, double ziel_bild, double z
 // the baseline's repaint and its repaint with the bar `balken` (B_OHNE_H
 // or B_OHNE_V; none: B_ARTEN) hidden there and shown back.
 void zoom_zeilen(const char* hin, const char* her, int runs, BASIS_ART balken, const char* hin_b, const char* her_b) {
+    std::vector<BASIS_ART> hin_arten{B_BILD}, her_arten{B_BILD};
+    if (balken != B_ARTEN) {
+        hin_arten.push_back(balken);
+        her_arten.push_back(static_cast<BASIS_ART>(balken + 1));
+    }
     SERIE kleiner, groesser;
     for (int i = 0; i < runs; ++i) {
-        MESSUNG m = taste(WM_CHAR, '>');
-        if (balken == B_ARTEN) dazu(kleiner, m, {B_BILD});
-        else dazu(kleiner, m, {B_BILD, balken});
-        m = taste(WM_CHAR, '<');
-        if (balken == B_ARTEN) dazu(groesser, m, {B_BILD});
-        else dazu(groesser, m, {B_BILD, static_cast<BASIS_ART>(balken + 1)});
+        dazu(kleiner, taste(WM_CHAR, '>'), hin_arten);
+        dazu(groesser, taste(WM_CHAR, '<'), her_arten);
     }
     zeile_von(hin, bis_ende(kleiner.viewer), bis_ende(kleiner.basis[B_BILD]), 10);
     zeile_von(her, bis_ende(groesser.viewer), bis_ende(groesser.basis[B_BILD]), 10);
@@ -431,8 +432,8 @@ int main(int argc, char** argv) {
     GetClientRect(client_hwnd(), &r);
     std::printf("frame 1024 x 768, MDI client %ld x %ld; %s; median and best of %d runs\n", r.right, r.bottom,
                 lauf.dvi.c_str(), lauf.runs);
-    // The baseline's frame right of the viewer's, shown without taking
-    // the activation from it, with one child maximised.
+    // The baseline's frame right of the viewer's (the screen is two
+    // frames wide), with one child maximised.
     basis_rahmen = basis_anlegen(GetModuleHandleA(nullptr));
     MoveWindow(basis_rahmen, 1024, 0, 1024, 768, FALSE);
     basis_zeigen(basis_rahmen);
