@@ -51,6 +51,8 @@ void lies_neu_ein(HWND hwnd, DVI_DOC* alt) {
     int x = GetScrollPos(hwnd, SB_HORZ), y = GetScrollPos(hwnd, SB_VERT);
     laeuft = true;
     belegt_anfang(hwnd);
+    // The lines the reading says go to the info line once, the last.
+    plat_info_sammeln(1);
     DVI_DOC* neu = lies_neu(alt);
     if (neu) {
         neu->close_pending = alt->close_pending;
@@ -60,6 +62,7 @@ void lies_neu_ein(HWND hwnd, DVI_DOC* alt) {
         zeige_aenderungen(hwnd, alt, neu);
         if (alt->close_pending) neu->close_pending = 1;
     }
+    plat_info_sammeln(0);
     belegt_ende(hwnd);
     laeuft = false;
     if (neu) {

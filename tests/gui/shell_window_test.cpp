@@ -528,10 +528,10 @@ TEST_F(ShellWindow, TheInfoLineShowsTheLastProtocolLine) {
     EXPECT_EQ(info_zeile(alt), "");
 }
 
-// Opening sets the info line's control with the last line said before
-// the page, not with every line: each set repaints it at once. A step
-// that takes longer than the control waits shows the line it is at, so
-// a slow machine may see one or two more.
+// Opening and reading the file again set the info line's control with
+// the last line said before the page, not with every line: each set
+// repaints it at once. A step that takes longer than the control waits
+// shows the line it is at, so a slow machine may see one or two more.
 WNDPROC info_proc_alt;
 int info_setzungen;
 
@@ -540,19 +540,36 @@ LRESULT CALLBACK info_proc_zaehlend(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return CallWindowProcA(info_proc_alt, w, m, wp, lp);
 }
 
-TEST_F(ShellWindow, OpeningSetsTheInfoLineWithItsLastLine) {
+template <typename F>
+int info_setzungen_bei(F was) {
     HWND feld = GetDlgItem(info_hwnd(), 304);
-    ASSERT_NE(feld, nullptr);
-    plat_set_info_text("");
+    if (!feld) return -1;
     info_setzungen = 0;
     info_proc_alt = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(feld, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info_proc_zaehlend)));
-    DVI_DOC* doc = oeffne_beispiel(docs);
+    was();
     SetWindowLongPtrA(feld, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info_proc_alt));
+    return info_setzungen;
+}
+
+TEST_F(ShellWindow, OpeningAndReadingAgainSetTheInfoLineWithTheirLastLines) {
+    plat_set_info_text("");
+    DVI_DOC* doc = nullptr;
+    int beim_oeffnen = info_setzungen_bei([&] { doc = oeffne_beispiel(docs); });
     if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
     EXPECT_EQ(info_zeile(info_hwnd()), gelesen(doc, 0));
-    EXPECT_GE(info_setzungen, 1);
-    EXPECT_LE(info_setzungen, 3);
+    EXPECT_GE(beim_oeffnen, 1);
+    EXPECT_LE(beim_oeffnen, 3);
+
+    HWND w = fenster(doc);
+    int beim_neu_lesen = info_setzungen_bei([&] { pruefe_datei(w, true); });
+    DVI_DOC* neu = doc_of(w);
+    ASSERT_NE(neu, nullptr);
+    docs.back() = neu;  // the old record is gone
+    EXPECT_NE(neu, doc);
+    EXPECT_EQ(info_zeile(info_hwnd()), "Keine Seite geändert!");
+    EXPECT_GE(beim_neu_lesen, 1);
+    EXPECT_LE(beim_neu_lesen, 3);
 }
 
 // The user closes the window while the document is being opened: the
