@@ -146,10 +146,6 @@ void display_fuellen(const SEITE* s, const DISPLAY_FORMAT& d, uint8_t* dst) {
     }
 }
 
-namespace {
-
-}  // namespace
-
 uint8_t* display_vorrat(const SEITE* s, const DISPLAY_FORMAT& d) {
     return s && s->vorrat && s->vorrat_teiler == d.teiler && s->vorrat_weite == d.weite ? s->vorrat : nullptr;
 }
