@@ -123,7 +123,6 @@ void copy_4_zu_1(const SEITE* s, int32_t b, uint8_t* dst, int32_t weite) {
     }
 }
 
-
 }  // namespace
 
 bool display_baubar(const SEITE* s, const DISPLAY_FORMAT& d) {

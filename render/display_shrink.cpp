@@ -81,7 +81,6 @@ void quellbereich(int32_t d, int32_t n, int32_t m, int32_t* von, int32_t* bis) {
     *bis = (int32_t)b;
 }
 
-
 }  // namespace
 
 DISPLAY_GROESSE display_groesse(int32_t hf, int32_t vf, int32_t w, int32_t h) {

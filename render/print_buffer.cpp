@@ -17,11 +17,8 @@ bool voll(const DVI_DOC* doc, const SEITE* s) {
            doc->display_weite == display_format(1, s->weite, s->hoehe).weite;
 }
 
-// What copy_to_display_buffer needs to build anything at all.
-bool baubar(const SEITE* s) {
-    return s->bitmap && s->weite > 0 && s->hoehe > 0 &&
-           static_cast<int64_t>(s->weite) <= 16 * static_cast<int64_t>(s->wweite);
-}
+// Whether copy_to_display_buffer can build the full-size buffer.
+bool baubar(const SEITE* s) { return display_baubar(s, display_format(1, s->weite, s->hoehe)); }
 
 void beschreibe(const DVI_DOC* doc, const SEITE* s, DRUCK_PUFFER* p) {
     p->pixel = doc->display;
