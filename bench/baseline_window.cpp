@@ -3,12 +3,12 @@
 #include "bench/baseline_window.h"
 
 #include <cstdio>
-#include <cstring>
+
+const char BASIS_KIND_KLASSE[] = "BwBasisKind";
 
 namespace {
 
 const char RAHMEN_KLASSE[] = "BwBasisRahmen";
-const char KIND_KLASSE[] = "BwBasisKind";
 HWND client;
 int titel_nr;
 
@@ -26,7 +26,7 @@ LRESULT CALLBACK kind_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 void kind_auf() {
     MDICREATESTRUCTA mcs = {};
-    mcs.szClass = KIND_KLASSE;
+    mcs.szClass = BASIS_KIND_KLASSE;
     mcs.szTitle = "basis.dvi";
     mcs.hOwner = GetModuleHandleA(nullptr);
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
@@ -115,7 +115,7 @@ HWND basis_anlegen(HINSTANCE inst) {
     RegisterClassA(&wc);
     wc.lpfnWndProc = kind_proc;
     wc.hbrBackground = nullptr;
-    wc.lpszClassName = KIND_KLASSE;
+    wc.lpszClassName = BASIS_KIND_KLASSE;
     RegisterClassA(&wc);
     return CreateWindowExA(0, RAHMEN_KLASSE, "Basis", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1024, 768,
                            nullptr, menue(), inst, nullptr);
@@ -130,8 +130,3 @@ void basis_zeigen(HWND rahmen) {
 }
 
 HWND basis_kind(HWND) { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
-
-bool ist_basis_kind(HWND w) {
-    char klasse[16];
-    return w && GetClassNameA(w, klasse, sizeof klasse) && std::strcmp(klasse, KIND_KLASSE) == 0;
-}

@@ -17,4 +17,5 @@ const UINT BASIS_KIND_ZU = WM_APP + 2;
 // scroll bar shown, after '(' hidden, after ']' and '[' its vertical one
 // (its frame painted once).
 HWND basis_kind(HWND rahmen);
-bool ist_basis_kind(HWND w);
+// The class of the child.
+extern const char BASIS_KIND_KLASSE[];

@@ -42,28 +42,42 @@ double jetzt_ms() {
     return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequenz.QuadPart);
 }
 
-bool ist_dokumentfenster(HWND w) {
-    char klasse[16];
-    return w && GetClassNameA(w, klasse, sizeof klasse) && std::string(klasse) == "ChildDVI";
-}
-
-// The end of the first paint of a document window that shows its page
-// (not minimised) since the message was posted, or below 0. Paints come
-// from the queue or, sent by the program itself, straight to the window.
+// The end of the first paint of a document window (or the baseline's
+// child) that shows its page (not minimised) since the message was
+// posted, or below 0.
 double erstes_bild;
 
 void gemalt(HWND w) {
-    if (!(ist_dokumentfenster(w) || ist_basis_kind(w)) || IsIconic(w)) return;
-    if (erstes_bild < 0) {
-        GdiFlush();
-        erstes_bild = jetzt_ms();
-    }
+    if (erstes_bild >= 0 || IsIconic(w)) return;
+    GdiFlush();
+    erstes_bild = jetzt_ms();
 }
 
-LRESULT CALLBACK nach_fensterfunktion(int code, WPARAM w, LPARAM l) {
-    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(l);
-    if (code == HC_ACTION && m && m->message == WM_PAINT) gemalt(m->hwnd);
-    return CallNextHookEx(nullptr, code, w, l);
+// Paints are seen by the window classes' own procedures, wrapped: they
+// come from the queue or, sent by the program itself, straight to the
+// window. A hook on sent messages would see them too, but under Wine it
+// costs every message the program sends two or three round trips to the
+// window system, which the program does not have in use.
+WNDPROC dokument_proc, basis_kind_proc;
+
+template <WNDPROC* ursprung>
+LRESULT CALLBACK beobachtet(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    LRESULT r = CallWindowProcA(*ursprung, w, m, wp, lp);
+    if (m == WM_PAINT) gemalt(w);
+    return r;
+}
+
+// The class registered again with its procedure wrapped, before any
+// window of it is made.
+template <WNDPROC* ursprung>
+void beobachte(const char* klasse) {
+    WNDCLASSA wc;
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    if (!GetClassInfoA(inst, klasse, &wc)) return;
+    *ursprung = wc.lpfnWndProc;
+    UnregisterClassA(klasse, inst);
+    wc.lpfnWndProc = beobachtet<ursprung>;
+    RegisterClassA(&wc);
 }
 
 // The program's message loop until nothing is left to do, paints
@@ -75,12 +89,12 @@ void bis_zur_ruhe(bool voraus = false) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
             // The viewer's keys for the viewer's windows only, not the baseline's.
-            bool eigen = msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == frame_hwnd();
+            bool taste = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+            bool eigen = taste && msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == frame_hwnd();
             if (eigen && TranslateMDISysAccel(client_hwnd(), &msg)) continue;
             if (eigen && TranslateAcceleratorA(frame_hwnd(), accel, &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
-            if (msg.message == WM_PAINT) gemalt(msg.hwnd);
         }
         if (!voraus || !lies_voraus_im_leerlauf()) break;
     }
@@ -421,8 +435,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no %s: build the fixtures first\n", lauf.dvi.c_str());
         return 1;
     }
-    SetWindowsHookExA(WH_CALLWNDPROCRET, nach_fensterfunktion, nullptr, GetCurrentThreadId());
     testrahmen_anlegen(true);
+    beobachte<&dokument_proc>("ChildDVI");
     hAccelFrame = reinterpret_cast<uintptr_t>(LoadAcceleratorsA(hInst, "AccMenuDVI"));
     MoveWindow(frame_hwnd(), 0, 0, 1024, 768, TRUE);
     ShowWindow(frame_hwnd(), SW_SHOW);
@@ -435,6 +449,7 @@ int main(int argc, char** argv) {
     // The baseline's frame right of the viewer's (the screen is two
     // frames wide), with one child maximised.
     basis_rahmen = basis_anlegen(GetModuleHandleA(nullptr));
+    beobachte<&basis_kind_proc>(BASIS_KIND_KLASSE);
     MoveWindow(basis_rahmen, 1024, 0, 1024, 768, FALSE);
     basis_zeigen(basis_rahmen);
     miss(basis_rahmen, BASIS_KIND_AUF, 0, 0);
