@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const MARKEN_PROP = "BwAenderungen";
 // Drawn by masking (paper turns red, ink stays black): the frames hide no
 // ink, and the page's red channel stays as the page drew it.
 const COLORREF RAHMEN_FARBE = RGB(255, 0, 0);
@@ -26,7 +25,7 @@ struct MARKEN {
     AENDERUNGEN a;
 };
 
-MARKEN* marken(HWND hwnd) { return static_cast<MARKEN*>(GetPropA(hwnd, MARKEN_PROP)); }
+MARKEN* marken(HWND hwnd) { return reinterpret_cast<MARKEN*>(fach(hwnd, FACH_AENDERUNGEN)); }
 
 int32_t seitenzahl(const DVI_DOC* doc) { return doc->abdruck_zahl; }
 
@@ -54,7 +53,7 @@ void setze_marken(HWND hwnd, DVI_DOC* alt, DVI_DOC* neu, int32_t seite) {
         delete m;
         return;
     }
-    SetPropA(hwnd, MARKEN_PROP, m);
+    setze_fach(hwnd, FACH_AENDERUNGEN, reinterpret_cast<uintptr_t>(m));
 }
 
 }  // namespace
@@ -129,7 +128,7 @@ void aenderung_ins_bild(HWND hwnd, int* x, int* y) {
 }
 
 void vergiss_aenderungen(HWND hwnd) {
-    MARKEN* m = static_cast<MARKEN*>(RemovePropA(hwnd, MARKEN_PROP));
+    MARKEN* m = reinterpret_cast<MARKEN*>(nimm_fach(hwnd, FACH_AENDERUNGEN));
     if (!m) return;
     aenderungen_frei(&m->a);
     delete m;

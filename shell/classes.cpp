@@ -18,7 +18,7 @@ void registriere_klassen(HINSTANCE inst) {
     // Double clicks lead to the source (inverse search).
     wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = DVIWndProc;
-    wc.cbWndExtra = 4;  // the document pointer
+    wc.cbWndExtra = DOC_EXTRA;
     wc.hIcon = LOBYTE(LOWORD(GetVersion())) >= 3 ? LoadIconA(inst, "DVIIconDoc") : nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "ChildDVI";

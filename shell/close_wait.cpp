@@ -12,24 +12,12 @@
 
 namespace {
 
-// Window properties: readers started by the shell, and the dispatcher
-// call that made the window (counts as reading until it returns).
-const char* const BELEGT = "BwBelegt";
-const char* const OEFFNEN = "BwOeffnen";
-
 uintptr_t laufender_aufruf;  // innermost process_cmd of the frame, 0 none
 uintptr_t letzter_aufruf;
 
-uintptr_t prop(HWND hwnd, const char* name) { return reinterpret_cast<uintptr_t>(GetPropA(hwnd, name)); }
-
-void setze_prop(HWND hwnd, const char* name, uintptr_t wert) {
-    if (wert) SetPropA(hwnd, name, reinterpret_cast<HANDLE>(wert));
-    else RemovePropA(hwnd, name);
-}
-
 void oeffnen_ende(uintptr_t aufruf) {
     for (HWND w : dokument_fenster())
-        if (prop(w, OEFFNEN) == aufruf) setze_prop(w, OEFFNEN, 0);
+        if (fach(w, FACH_OEFFNEN) == aufruf) setze_fach(w, FACH_OEFFNEN, 0);
 }
 
 HWND aktives_fenster() {
@@ -50,18 +38,18 @@ std::vector<HWND> dokument_fenster() {
     return liste;
 }
 
-void belegt_anfang(HWND hwnd) { setze_prop(hwnd, BELEGT, prop(hwnd, BELEGT) + 1); }
+void belegt_anfang(HWND hwnd) { setze_fach(hwnd, FACH_BELEGT, fach(hwnd, FACH_BELEGT) + 1); }
 
 void belegt_ende(HWND hwnd) {
-    uintptr_t n = prop(hwnd, BELEGT);
-    setze_prop(hwnd, BELEGT, n ? n - 1 : 0);
+    uintptr_t n = fach(hwnd, FACH_BELEGT);
+    setze_fach(hwnd, FACH_BELEGT, n ? n - 1 : 0);
 }
 
-bool ist_belegt(HWND hwnd) { return prop(hwnd, BELEGT) != 0 || prop(hwnd, OEFFNEN) != 0; }
+bool ist_belegt(HWND hwnd) { return fach(hwnd, FACH_BELEGT) != 0 || fach(hwnd, FACH_OEFFNEN) != 0; }
 
-void stempel_oeffnen(HWND hwnd) { setze_prop(hwnd, OEFFNEN, laufender_aufruf); }
+void stempel_oeffnen(HWND hwnd) { setze_fach(hwnd, FACH_OEFFNEN, laufender_aufruf); }
 
-bool wird_geoeffnet(HWND hwnd) { return prop(hwnd, OEFFNEN) != 0; }
+bool wird_geoeffnet(HWND hwnd) { return fach(hwnd, FACH_OEFFNEN) != 0; }
 
 void oeffne_befehl(const char* text, bool von_aussen) {
     std::vector<char> zeile(text, text + std::strlen(text) + 1);

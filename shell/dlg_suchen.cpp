@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const FUND = "BwFund";
-
 // The search of the process, as the dialog left it.
 char suchtext[128];
 bool gross_klein;
@@ -31,7 +29,7 @@ bool vorwaerts = true;
 const DVI_DOC* fund_doc;
 TEXT_FUND letzter;
 
-RECT* fund_rechteck(HWND hwnd) { return static_cast<RECT*>(GetPropA(hwnd, FUND)); }
+RECT* fund_rechteck(HWND hwnd) { return reinterpret_cast<RECT*>(fach(hwnd, FACH_FUND)); }
 
 void anfang(HWND hdlg) {
     SetDlgItemTextA(hdlg, IDC_SUCHTEXT, suchtext);
@@ -87,7 +85,7 @@ void zeige_fund(HWND hwnd, DVI_DOC* doc, const TEXT_FUND& f) {
     in_sicht(hwnd, SB_HORZ, m->left, c.right);
     in_sicht(hwnd, SB_VERT, m->top, c.bottom);
     ende_fund(hwnd);
-    SetPropA(hwnd, FUND, m);
+    setze_fach(hwnd, FACH_FUND, reinterpret_cast<uintptr_t>(m));
     InvalidateRect(hwnd, nullptr, FALSE);
     melde_fund(doc, f);
 }
@@ -207,7 +205,7 @@ HRGN fund_vor_paint(HWND hwnd) {
 }
 
 void ende_fund(HWND hwnd) {
-    RECT* m = static_cast<RECT*>(RemovePropA(hwnd, FUND));
+    RECT* m = reinterpret_cast<RECT*>(nimm_fach(hwnd, FACH_FUND));
     if (!m) return;
     delete m;
     InvalidateRect(hwnd, nullptr, FALSE);

@@ -19,7 +19,6 @@
 
 namespace {
 
-const int DOC_WORT = 0;  // window extra word: the document record
 const int HOECHSTER_ZOOM = 8;
 
 void binde(HWND hwnd, DVI_DOC* doc) { SetWindowLongPtrA(hwnd, DOC_WORT, reinterpret_cast<LONG_PTR>(doc)); }
@@ -218,6 +217,12 @@ bool schliesse_doc(HWND hwnd) {
 
 LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCREATE:
+        if (!faecher_anlegen(hwnd)) return FALSE;
+        break;
+    case WM_NCDESTROY:
+        faecher_freigeben(hwnd);
+        break;
     case WM_CREATE:
         return bei_create(hwnd, lParam);
     case WM_DESTROY:

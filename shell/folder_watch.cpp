@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const WACHE = "BwWache";
-
 struct WACHE_DATEN {
     HWND fenster;
     HANDLE aenderung;
@@ -20,7 +18,7 @@ struct WACHE_DATEN {
     volatile LONG gemeldet;
 };
 
-WACHE_DATEN* wache(HWND hwnd) { return static_cast<WACHE_DATEN*>(GetPropA(hwnd, WACHE)); }
+WACHE_DATEN* wache(HWND hwnd) { return reinterpret_cast<WACHE_DATEN*>(fach(hwnd, FACH_WACHE)); }
 
 DWORD WINAPI wachen(void* p) {
     WACHE_DATEN* w = static_cast<WACHE_DATEN*>(p);
@@ -64,7 +62,7 @@ void beobachte_ordner(HWND hwnd, const char* datei) {
     if (w->aenderung == INVALID_HANDLE_VALUE || !w->ende) return schliesse(w);
     w->faden = CreateThread(nullptr, 0, wachen, w, 0, nullptr);
     if (!w->faden) return schliesse(w);
-    SetPropA(hwnd, WACHE, w);
+    setze_fach(hwnd, FACH_WACHE, reinterpret_cast<uintptr_t>(w));
 }
 
 void wache_gesehen(HWND hwnd) {
@@ -72,7 +70,7 @@ void wache_gesehen(HWND hwnd) {
 }
 
 void ende_beobachtung(HWND hwnd) {
-    WACHE_DATEN* w = static_cast<WACHE_DATEN*>(RemovePropA(hwnd, WACHE));
+    WACHE_DATEN* w = reinterpret_cast<WACHE_DATEN*>(nimm_fach(hwnd, FACH_WACHE));
     if (!w) return;
     SetEvent(w->ende);
     WaitForSingleObject(w->faden, INFINITE);

@@ -44,14 +44,13 @@ struct GESCHRUMPFT {
     HBITMAP schirm;
     VORRAT vorrat;
 };
-const char* const BILD_PROP = "BwBild";
 
-GESCHRUMPFT* geschrumpft(HWND hwnd) { return static_cast<GESCHRUMPFT*>(GetPropA(hwnd, BILD_PROP)); }
+GESCHRUMPFT* geschrumpft(HWND hwnd) { return reinterpret_cast<GESCHRUMPFT*>(fach(hwnd, FACH_BILD)); }
 
 GESCHRUMPFT* geschrumpft_anlegen(HWND hwnd) {
     if (GESCHRUMPFT* g = geschrumpft(hwnd)) return g;
     GESCHRUMPFT* g = new (std::nothrow) GESCHRUMPFT{};
-    if (g) SetPropA(hwnd, BILD_PROP, g);
+    if (g) setze_fach(hwnd, FACH_BILD, reinterpret_cast<uintptr_t>(g));
     return g;
 }
 
@@ -188,7 +187,7 @@ void bild_malen(HDC hdc, const AUSSCHNITT& a, const GESCHRUMPFT& g) {
 }  // namespace
 
 void vergiss_bild(HWND hwnd) {
-    GESCHRUMPFT* g = static_cast<GESCHRUMPFT*>(RemovePropA(hwnd, BILD_PROP));
+    GESCHRUMPFT* g = reinterpret_cast<GESCHRUMPFT*>(nimm_fach(hwnd, FACH_BILD));
     if (!g) return;
     anzeige_bild_frei(&g->bild);
     schirm_frei(&g->schirm);

@@ -16,12 +16,11 @@
 
 namespace {
 
-const char* const STEMPEL = "BwStempel";
 const char* const UNVOLLSTAENDIG = "DVI-Datei noch unvollständig!";
 
 bool laeuft = false;  // a reading again is under way (it yields)
 
-PLAT_STEMPEL* stempel(HWND hwnd) { return static_cast<PLAT_STEMPEL*>(GetPropA(hwnd, STEMPEL)); }
+PLAT_STEMPEL* stempel(HWND hwnd) { return reinterpret_cast<PLAT_STEMPEL*>(fach(hwnd, FACH_STEMPEL)); }
 
 bool gleich(const PLAT_STEMPEL& a, const PLAT_STEMPEL& b) { return a.groesse == b.groesse && a.zeit == b.zeit; }
 
@@ -81,7 +80,7 @@ void merke_stempel(HWND hwnd) {
     PLAT_STEMPEL* s = stempel(hwnd);
     if (!s) {
         s = new PLAT_STEMPEL{};
-        SetPropA(hwnd, STEMPEL, s);
+        setze_fach(hwnd, FACH_STEMPEL, reinterpret_cast<uintptr_t>(s));
     }
     plat_file_stamp(doc->datei, s);
     beobachte_ordner(hwnd, doc->datei);
@@ -89,7 +88,7 @@ void merke_stempel(HWND hwnd) {
 
 void vergiss_stempel(HWND hwnd) {
     ende_beobachtung(hwnd);
-    delete static_cast<PLAT_STEMPEL*>(RemovePropA(hwnd, STEMPEL));
+    delete reinterpret_cast<PLAT_STEMPEL*>(nimm_fach(hwnd, FACH_STEMPEL));
     vergiss_aenderungen(hwnd);
 }
 

@@ -39,6 +39,32 @@ bool close_all_docs();
 // The document bound to a document window, or null once it was freed.
 DVI_DOC* doc_of(HWND hwnd);
 
+// A document window's extra words: its document record and its slots.
+const int DOC_WORT = 0;
+const int FAECHER_WORT = sizeof(LONG_PTR);
+const int DOC_EXTRA = 2 * sizeof(LONG_PTR);
+// The slots of a document window, each a value or a pointer owned by
+// the file that sets it (0: none). Made with the window (false: no
+// memory) and freed with it; whatever a slot still holds by then is
+// that file's to free before.
+enum FACH {
+    FACH_BELEGT,       // readers started by the shell
+    FACH_OEFFNEN,      // the dispatcher call that made the window
+    FACH_FUND,         // the match marked by a search
+    FACH_MARKE,        // the mark of a source link
+    FACH_AENDERUNGEN,  // the marks of what changed on reading again
+    FACH_WACHE,        // the folder watch
+    FACH_BILD,         // the shrunk picture
+    FACH_STEMPEL,      // the file stamp
+    FAECHER
+};
+bool faecher_anlegen(HWND hwnd);
+void faecher_freigeben(HWND hwnd);
+uintptr_t fach(HWND hwnd, FACH f);
+void setze_fach(HWND hwnd, FACH f, uintptr_t wert);
+// The slot's value, the slot emptied.
+uintptr_t nimm_fach(HWND hwnd, FACH f);
+
 // Frees the window's document and shows the no-document state; false
 // (and the close is only noted) while the document is being read.
 bool schliesse_doc(HWND hwnd);

@@ -13,11 +13,10 @@
 
 namespace {
 
-const char* const MARKE = "BwMarke";
 const UINT MARKE_MS = 1000;
 const int RAND = 2;  // thickness of the mark's frame
 
-RECT* marke(HWND hwnd) { return static_cast<RECT*>(GetPropA(hwnd, MARKE)); }
+RECT* marke(HWND hwnd) { return reinterpret_cast<RECT*>(fach(hwnd, FACH_MARKE)); }
 
 void invertiere(HDC dc, int l, int o, int r, int u) {
     RECT kanten[4] = {{l, o, r, o + RAND}, {l, u - RAND, r, u}, {l, o, l + RAND, u}, {r - RAND, o, r, u}};
@@ -51,7 +50,7 @@ void zeichne_marke(HWND hwnd) {
 
 void ende_marke(HWND hwnd) {
     KillTimer(hwnd, TIMER_MARKE);
-    RECT* m = static_cast<RECT*>(RemovePropA(hwnd, MARKE));
+    RECT* m = reinterpret_cast<RECT*>(nimm_fach(hwnd, FACH_MARKE));
     if (!m) return;
     delete m;
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -79,7 +78,7 @@ void plat_mark_place(DVI_DOC* doc, int32_t x, int32_t y) {
     in_sicht(hwnd, SB_VERT, by, c.bottom);
     ende_marke(hwnd);
     RECT* m = new RECT{bx - 3, by - hoehe, bx + 3 * hoehe, by + hoehe / 3 + RAND};
-    SetPropA(hwnd, MARKE, m);
+    setze_fach(hwnd, FACH_MARKE, reinterpret_cast<uintptr_t>(m));
     SetTimer(hwnd, TIMER_MARKE, MARKE_MS, nullptr);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
