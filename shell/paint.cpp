@@ -239,17 +239,6 @@ int16_t bild_vorbereiten(HWND hwnd, DVI_DOC* doc, int32_t seite) {
 
 namespace {
 
-BOOL CALLBACK vorrat_weg(HWND hwnd, LPARAM zaehler) {
-    GESCHRUMPFT* g = geschrumpft(hwnd);
-    int* n = reinterpret_cast<int*>(zaehler);
-    if (g && g->vorrat.bild.pixel) {
-        vorrat_frei(g->vorrat);
-        ++*n;
-    }
-    *n += free_display_vorraete(doc_of(hwnd));
-    return TRUE;
-}
-
 // A picture made ahead for another page or other zoom steps than the
 // next page's at the steps now in force is not kept.
 void vorrat_pruefen(HWND hwnd, const DVI_DOC* doc) {
@@ -261,7 +250,14 @@ void vorrat_pruefen(HWND hwnd, const DVI_DOC* doc) {
 
 int vorraete_frei() {
     int n = 0;
-    if (client_hwnd()) EnumChildWindows(client_hwnd(), vorrat_weg, reinterpret_cast<LPARAM>(&n));
+    for (HWND w : dokument_fenster()) {
+        GESCHRUMPFT* g = geschrumpft(w);
+        if (g && g->vorrat.bild.pixel) {
+            vorrat_frei(g->vorrat);
+            ++n;
+        }
+        n += free_display_vorraete(doc_of(w));
+    }
     return n;
 }
 
