@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/src_table.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"

@@ -8,7 +8,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
-#include "engine/text_seite.h"
+#include "text/page.h"
 #include "engine/vf_char.h"
 #include "fonts/pk_font.h"
 #include "platform/platform.h"

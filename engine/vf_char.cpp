@@ -10,7 +10,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
-#include "engine/text_seite.h"
+#include "text/page.h"
 #include "fonts/font_search.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"

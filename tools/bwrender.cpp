@@ -20,7 +20,7 @@
 #include "engine/placement.h"
 #include "fonts/missing.h"
 #include "engine/reclaim.h"
-#include "engine/text_tabelle.h"
+#include "text/table.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"

@@ -5,7 +5,7 @@
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/open_doc.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "fuzz/fuzz_doc.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/text_kodierung.h"
-#include "engine/text_seite.h"
-#include "engine/text_suche.h"
-#include "engine/text_tabelle.h"
+#include "text/encoding.h"
+#include "text/page.h"
+#include "text/search.h"
+#include "text/table.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // The user's translation table: lines read from a text file, matched
 // against font names.
-#include "engine/text_tabelle.h"
+#include "text/table.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "core/dvi_doc.h"
 #include "core/pixel.h"
 #include "engine/interpreter.h"
-#include "engine/text_seite.h"
-#include "engine/text_tabelle.h"
+#include "text/page.h"
+#include "text/table.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Searching the pages' texts, kept with the document once made, and the
 // match's box from the page's characters.
-#include "engine/text_suche.h"
+#include "text/search.h"
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/pages.h"
-#include "engine/text_kodierung.h"
-#include "engine/text_seite.h"
+#include "text/encoding.h"
+#include "text/page.h"
 
 namespace {
 

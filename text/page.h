@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/text_kodierung.h"
+#include "text/encoding.h"
 
 struct DVI_DOC;
 struct ZCHN;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/text_seite.h"
+#include "text/page.h"
 
 namespace {
 
