@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/src_table.h"
-#include "text/search.h"
+#include "engine/text_hook.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
@@ -123,7 +123,7 @@ int FreeDoc(DVI_DOC* doc) {
     doc->wh = 0;
     free_seiten(doc);
     bilder_frei(doc);
-    text_dok_frei(doc);
+    if (doc->text_dok) text_haken()->dok_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);
     if (doc->ph) Fclose(doc->ph);

@@ -39,6 +39,9 @@ struct TEXT_TEXT {
     std::vector<TEXT_ZEICHEN> zeichen;
 };
 
+// Hangs the text of pages into the interpreter's hook (engine/text_hook.h).
+void text_einhaengen();
+
 // Called by the interpreter for every character placed while a
 // collection runs (doc->text set): the current font f, its glyph record
 // z (null for a virtual font's character or a code the font lacks) and
