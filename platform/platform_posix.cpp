@@ -309,6 +309,8 @@ int plat_load_string(int nr, char* buf, int size) {
     return static_cast<int>(len);
 }
 
+bool plat_texte_cp1252() { return false; }
+
 int plat_message_box(const char* text, int kind) {
     int answer;
     if (box_capture(text, kind, &answer)) return answer;

@@ -300,6 +300,8 @@ int plat_load_string(int nr, char* buf, int size) {
     return n;
 }
 
+bool plat_texte_cp1252() { return true; }
+
 namespace {
 
 // A box belongs to the frame, or to the dialog open in front of it, so

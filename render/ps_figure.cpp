@@ -178,16 +178,13 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
                   "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
                   (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
                   (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
-#ifdef _WIN32
-    const char* const programme[] = {"gswin32c.exe", "gswin64c.exe"};
-#else
-    const char* const programme[] = {"gs"};
-#endif
+    size_t namen = 0;
+    const char* const* programme = plat_ghostscript_namen(&namen);
     int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
     uint8_t* aus = (uint8_t*)plat_alloc((size_t)laenge + 1);
     if (!aus) return PROG_FEHLER;
     int r = PROG_FEHLT;
-    size_t anzahl = GHOSTSCRIPT[0] ? 1 : sizeof programme / sizeof programme[0];
+    size_t anzahl = GHOSTSCRIPT[0] ? 1 : namen;
     for (size_t i = 0; i < anzahl && r == PROG_FEHLT; ++i) {
         const char* argv[] = {GHOSTSCRIPT[0] ? GHOSTSCRIPT : programme[i],
                               "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sstdout=%stderr",
