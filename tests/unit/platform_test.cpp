@@ -227,7 +227,7 @@ TEST_F(PlatformFiles, FullPathResolvesTheName) {
 // a directory and a name of nothing have none of it.
 TEST_F(PlatformFiles, IdentityWhateverTheSpelling) {
     write_file(tmp("ident.eps"), "eins");
-    write_file(tmp("sub\\ident.eps"), "zwei");
+    write_file(tmp("ident2.eps"), "zwei");
     std::vector<std::string> namen = {tmp("ident.eps"), std::string(TMP) + "/ident.eps", tmp("sub\\..\\ident.eps"),
                                       tmp(".\\ident.eps"), std::string(TMP) + "\\\\ident.eps"};
 #ifdef _WIN32
@@ -251,7 +251,7 @@ TEST_F(PlatformFiles, IdentityWhateverTheSpelling) {
         EXPECT_STREQ(k, erwartet) << name;
     }
     char anders[300];
-    ASSERT_EQ(plat_file_identity(tmp("sub\\ident.eps").c_str(), anders, sizeof anders), 1);
+    ASSERT_EQ(plat_file_identity(tmp("ident2.eps").c_str(), anders, sizeof anders), 1);
     EXPECT_STRNE(anders, erwartet);
     for (const std::string& keine : {tmp("fehlt.eps"), std::string(TMP), std::string()}) {
         char k[300] = "alt";

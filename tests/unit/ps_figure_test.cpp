@@ -191,7 +191,9 @@ TEST(DosEps, BoxFromThePostScriptSection) {
         std::string pfad = write_temp_file(c.bytes, "dos.eps");
         int64_t box[4] = {0, 0, 0, 0};
         EXPECT_EQ(eps_box_lesen(pfad.c_str(), box), c.box) << c.name;
-        if (c.box) EXPECT_EQ(std::vector<int64_t>(box, box + 4), (std::vector<int64_t>{20000, 30000, 164000, 102000}));
+        if (c.box) {
+            EXPECT_EQ(std::vector<int64_t>(box, box + 4), (std::vector<int64_t>{20000, 30000, 164000, 102000}));
+        }
     }
 }
 
