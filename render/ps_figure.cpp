@@ -189,14 +189,14 @@ void unbrauchbar(DVI_DOC* doc, const char* pfad, const char* warum, const char* 
 uint64_t bild_bytes(int32_t w, int32_t h) { return (uint64_t)((w + 15) / 16) * 2 * (uint64_t)h; }
 
 // Renders the figure into img, or says why it cannot be (img then holds
-// no pixels).
-void rendern(DVI_DOC* doc, const char* pfad, const FIGUR_SCHLUESSEL* s, const PS_FIGUR* f, MFDB* img) {
+// no pixels); `da`: the file is there.
+void rendern(DVI_DOC* doc, const char* pfad, bool da, const FIGUR_SCHLUESSEL* s, const PS_FIGUR* f, MFDB* img) {
     FIGUR_DATEI* d = figur_datei(s->kennung, true);
     int32_t w = s->w, h = s->h;
     const char* warum = nullptr;
     if (bild_bytes(w, h) > MAX_BILD_BYTES) {
         warum = "PostScript-Figur zu groß, nur Rahmen: ";
-    } else if (!plat_exists(pfad)) {
+    } else if (!da) {
         warum = "Fehler beim Öffnen von PostScript-Datei: ";
     } else if (d && d->zeit) {
         // Out of time at one size, it would be at another, under any name.
@@ -239,11 +239,11 @@ void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
     FIGUR_SCHLUESSEL s;
     figur_schluessel(pfad, w, h, doc->h_dpi, doc->v_dpi, f->llx, f->lly, f->urx, f->ury, &s);
     PLAT_STEMPEL st;
-    plat_file_stamp(pfad, &st);
+    bool da = plat_file_stamp(pfad, &st) == 1;
     FIGUR_EINTRAG* g = figur_suchen(&s, &st, doc);
     MFDB eigen = {};
     if (!g) {
-        rendern(doc, pfad, &s, f, &eigen);
+        rendern(doc, pfad, da, &s, f, &eigen);
         g = figur_behalten(&s, &st, doc, &eigen);
     }
     // Not kept (memory short): drawn once from its own pixels.
