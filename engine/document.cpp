@@ -14,6 +14,7 @@
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
 #include "render/image.h"
+#include "render/ps_figure_cache.h"
 #include "render/units.h"
 
 DVI_DOC* neues_doc() {
@@ -123,6 +124,7 @@ int FreeDoc(DVI_DOC* doc) {
     doc->wh = 0;
     free_seiten(doc);
     bilder_frei(doc);
+    figuren_des_dokuments_frei(doc);
     if (doc->text_dok) text_haken()->dok_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);

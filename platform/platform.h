@@ -33,6 +33,12 @@ struct PLAT_STEMPEL {
 };
 // 1 with the stamp of an existing file, 0 (stamp zeroed) otherwise.
 int plat_file_stamp(const char* name, PLAT_STEMPEL* st);
+// What names one file whatever its spelling ("a.eps", ".\a.eps",
+// "x\..\a.eps", a link to it): on POSIX its device and inode, on Windows
+// its full path with long names, in capitals. 1 with that text in out; 0
+// ("" in out) when the name is no existing file or the text does not fit
+// into size bytes.
+int plat_file_identity(const char* name, char* out, int size);
 // Full path of a name (for the parameter file), in the data model's form,
 // "." and ".." resolved; result 1 on success, 0 (and "" in out) when the
 // name is empty or the path does not fit into size bytes.
