@@ -33,14 +33,14 @@ std::string tos(std::string p) {
 
 // Two fonts that exist nowhere, the second at magstep 1; every character
 // of the page is set in the first.
-std::vector<uint8_t> ohne_fonts_dvi(const char* zweiter = "woanders") {
+std::vector<uint8_t> ohne_fonts_dvi(const char* zweiter = "woanders", int zeichen = ZEICHEN) {
     DviWriter w;
     w.pre();
     w.bop(1);
     w.fnt_def(0, 0, 655360, 655360, "nirgends");
     w.fnt_def(1, 0, 786432, 655360, zweiter);
     w.fnt(0);
-    for (int i = 0; i < ZEICHEN; ++i) w.set_char('A' + i % 26);
+    for (int i = 0; i < zeichen; ++i) w.set_char('A' + i % 26);
     w.eop();
     return w.finish();
 }
@@ -163,6 +163,22 @@ TEST_F(BoxSummaryTest, OneFontAtTwoResolutionsIsNamedWithBoth) {
     EXPECT_EQ(n.count(fonts), 1u) << "no box names both resolutions";
     std::vector<std::string> p = protokoll();
     EXPECT_EQ(std::count(p.begin(), p.end(), std::string("Es fehlen Zeichensätze: nirgends (101 dpi), nirgends (121 dpi)")), 1);
+}
+
+// A text that came once stands once, without a count: one unknown
+// character, its line, and no "(1 mal)".
+TEST_F(BoxSummaryTest, ATextShownOnceHasNoCount) {
+    dvi = write_temp_file(ohne_fonts_dvi("woanders", 1), "boxen_eins.dvi");
+    boxen_einmal(1);
+    oeffne("");
+    EXPECT_EQ(boxen()["Unbekannter Buchstabe!"], 1);
+    std::vector<std::string> p = protokoll();
+    ASSERT_FALSE(p.empty());
+    for (const std::string& z : p) {
+        EXPECT_EQ(z.find(" (1 mal)"), std::string::npos) << z;
+        EXPECT_NE(z.rfind("Unbekannter Buchstabe! (", 0), 0u) << z;
+    }
+    EXPECT_EQ(p.back(), "Seite 1 von 1 - es fehlen Zeichensätze, 1 unbekannte Buchstaben!");
 }
 
 // -q: no box at all, and still the status line says what the page lacks.
