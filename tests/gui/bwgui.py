@@ -445,9 +445,9 @@ class Sitzung:
     def orte(self):
         """Where the frame's parts stand on the screen, as its windows say
         (fenster_orte.exe on the case's desktop): a dict of name -> (x, y,
-        width, height) for "rahmen", "menue", "datei" (the first menu
-        entry), "info" (the info line with the toolbar) and "client" (the
-        MDI client, its scroll bars included)."""
+        width, height) for "rahmen", "menue" (the menu bar), "info" (the
+        info line with the toolbar) and "client" (the MDI client, its
+        scroll bars included)."""
         probe = os.path.join(self.work, ORTE)
         pruefe(os.path.exists(probe), "no %s in the work directory: run the set-up with --orte" % ORTE)
         bericht = os.path.join(self.dir, "orte.txt")
@@ -466,7 +466,7 @@ class Sitzung:
             teile = z.split()
             if len(teile) == 5:
                 orte[teile[0]] = tuple(int(v) for v in teile[1:])
-        pruefe(all(n in orte for n in ("rahmen", "menue", "datei", "info", "client")),
+        pruefe(all(n in orte for n in ("rahmen", "menue", "info", "client")),
                "%s reported %r" % (ORTE, daten))
         return orte
 

@@ -4,8 +4,8 @@
 // screen pixels, one line each ("NAME LEFT TOP WIDTH HEIGHT"):
 //
 //     rahmen   the frame window
-//     menue    its menu bar
-//     datei    the menu bar's first entry
+//     menue    its menu bar (from the top of the frame's client area up,
+//              as tall as the system's menu bars)
 //     info     the info line with the toolbar (the frame's child that is
 //              not the MDI client)
 //     client   the MDI client window, its scroll bars included
@@ -46,20 +46,20 @@ int main(int argc, char** argv) {
             info = k;
             break;
         }
-    RECT rahmen, menue, datei, info_r, client_r;
-    MENUBARINFO mbi = {};
-    mbi.cbSize = sizeof mbi;
+    RECT rahmen, info_r, client_r;
+    POINT innen = {0, 0};
     if (!client || !info || !GetWindowRect(frame, &rahmen) || !GetWindowRect(info, &info_r) ||
-        !GetWindowRect(client, &client_r) || !GetMenuBarInfo(frame, OBJID_MENU, 0, &mbi) ||
-        !GetMenuItemRect(frame, GetMenu(frame), 0, &datei))
+        !GetWindowRect(client, &client_r) || !ClientToScreen(frame, &innen))
         return 1;
-    menue = mbi.rcBar;
+    // The menu bar ends where the frame's client area begins; it is as
+    // tall as the system's menu bars.
+    int hoehe = GetSystemMetrics(SM_CYMENU);
+    RECT menue = {rahmen.left, innen.y - hoehe, rahmen.right, innen.y};
     std::string neu = std::string(argv[1]) + ".neu";
     FILE* f = std::fopen(neu.c_str(), "w");
     if (!f) return 1;
     zeile(f, "rahmen", rahmen);
     zeile(f, "menue", menue);
-    zeile(f, "datei", datei);
     zeile(f, "info", info_r);
     zeile(f, "client", client_r);
     std::fclose(f);

@@ -57,8 +57,8 @@ def fall_tasten(s, a):
     s.warte_fenster("^Blattwerk$")  # the question, while beispiel.dvi is read
     vorher = s.titel()
     orte = s.orte()
-    x, y, w, h = orte["datei"]
-    s.klick(x + w // 2, y + h // 2)  # "Datei" in the menu bar
+    x, y, w, h = orte["menue"]
+    s.klick(x + 25, y + h // 2)  # "Datei", the menu bar's first entry
     x, y, w, h = orte["client"]
     s.klick(x + w // 3, y + h // 3)  # the page area of zweites.dvi
     s.klicke_knopf(bwgui.VORIGE)

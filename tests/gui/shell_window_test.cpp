@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/param_file.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/document.h"
@@ -551,10 +553,26 @@ TEST_F(ShellWindow, APictureMadeAheadGoesWithReclamationAndAnotherZoomStep) {
 }
 
 // Reading ahead gives way to input waiting in the queue: the page is not
-// kept then, and the next idle time tries it again and keeps it.
+// kept then, and the next idle time tries it again and keeps it. The
+// sample's fonts, as bwgui.py sets them up, so that the page read ahead
+// lacks nothing and may be kept.
 TEST_F(ShellWindow, AReadingAheadThatGivesWayIsTriedAgain) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    char cwd[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+    std::string ordner = std::string(cwd) + "\\voraus";
+    CreateDirectoryA(ordner.c_str(), nullptr);
+    std::string cnf = ordner + "\\dvi.cnf";
+    std::string text = "#P " + std::string(work) + "\\fonts\r\n#A 101,101,cx,50,072\r\n#F 30000001012400100108000000\r\n";
+    HANDLE h = CreateFileA(cnf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(h);
+    ASSERT_EQ(read_parameter_datei(cnf.c_str()), 1);
     DVI_DOC* doc = oeffne_beispiel(docs);
-    if (!doc) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    ASSERT_NE(doc, nullptr);
     HWND w = fenster(doc);
     ASSERT_EQ(read_page(doc, 0), 0);
     ASSERT_GT(doc->limit_seiten, 1);
