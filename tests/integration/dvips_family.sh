@@ -125,13 +125,31 @@ groesse_pruefen() {  # name dpi width height
     fi
     echo "$1 at $2 dpi: $w x $h for paper $3 x $4"
 }
+# The paper of a document as its last papersize special names it (read by
+# dvitype), in pixels at dpi, rounded: "WIDTH HEIGHT".
+papier() {  # name dpi
+    dvitype "$D/$1.dvi" | grep -o "xxx 'papersize=[^']*'" | tail -n 1 |
+        sed "s/^xxx 'papersize=//; s/'\$//; s/,/ /" |
+        awk -v dpi="$2" 'function px(t,  z) {
+                             z = t + 0
+                             if (t ~ /in$/) return int(z * dpi + 0.5)
+                             if (t ~ /mm$/) return int(z / 25.4 * dpi + 0.5)
+                             if (t ~ /cm$/) return int(z / 2.54 * dpi + 0.5)
+                             if (t ~ /bp$/) return int(z / 72 * dpi + 0.5)
+                             return int(z / 72.27 * dpi + 0.5)
+                         }
+                         { print px($1), px($2) }'
+}
 for dpi in 101 300; do
     a4_kurz=$((210 * dpi * 10 / 254))
     a4_lang=$((297 * dpi * 10 / 254))
     groesse_pruefen a4quer $dpi $a4_lang $a4_kurz
     # geometry's A4 and a later papersize for letter: the last one wins
-    groesse_pruefen a4hoch $dpi $((85 * dpi / 10)) $((11 * dpi))
-    groesse_pruefen farben $dpi $((85 * dpi / 10)) $((11 * dpi))
+    for name in a4hoch farben; do
+        read -r pw ph < <(papier $name $dpi)
+        [ -n "$ph" ] || { fail "$name: dvitype shows no papersize special"; continue; }
+        groesse_pruefen $name $dpi "$pw" "$ph"
+    done
 done
 # A size the user fixed wins over the paper.
 "$BWRENDER" --out fest%d.pbm -- $T -zw5in "$D/a4quer.dvi" 2>/dev/null

@@ -344,6 +344,38 @@ TEST(TextTabelle, TheLastMatchingLineWins) {
     text_tabelle_leeren();
 }
 
+// Two lines for one font: the later one wins, whether both name an
+// encoding or both a code, a pattern or the whole name, in either order.
+TEST(TextTabelle, TheLaterOfTwoMatchingLinesWins) {
+    const struct {
+        const char* text;
+        const char* font;
+        KODIERUNG kodierung;
+        int32_t code;
+        uint32_t zeichen;
+    } faelle[] = {
+        {"cm* OT1\ncmr10 T1\n", "cmr10", KOD_T1, 0x41, 'A'},
+        {"cmr10 T1\ncm* OT1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+        {"cmr10 OT1\ncmr10 T1\n", "CMR10", KOD_T1, 0x41, 'A'},
+        {"cmr10 T1\ncmr10 OT1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+        {"cm* '101 U+00C4\ncmr10 65 U+00D6\n", "cmr10", KOD_ASCII, 65, 0xD6},
+        {"cmr10 65 U+00D6\ncm* '101 U+00C4\n", "cmr10", KOD_ASCII, 65, 0xC4},
+        {"cm* T1\ncmr10 OT1\ncmbx* T1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+    };
+    for (const auto& f : faelle) {
+        std::string fehler;
+        ASSERT_EQ(text_tabelle_aus_text(f.text, std::strlen(f.text), &fehler), 1) << f.text << fehler;
+        bool bekannt = false;
+        KODIERUNG k = text_font_kodierung(f.font, &bekannt);
+        if (f.kodierung != KOD_ASCII) {
+            EXPECT_EQ(k, f.kodierung) << f.text;
+            EXPECT_TRUE(bekannt) << f.text;
+        }
+        EXPECT_EQ(text_font_zeichen(f.font, k, f.code), f.zeichen) << f.text;
+    }
+    text_tabelle_leeren();
+}
+
 TEST(TextSuche, PatternAndCodePage) {
     // UTF-8, and Windows-1252 where the bytes are no UTF-8.
     EXPECT_EQ(text_muster("Gr\xc3\xbc\xc3\x9f" "e", true), (std::vector<uint32_t>{'G', 'r', 0xFC, 0xDF, 'e'}));
