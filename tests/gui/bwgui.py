@@ -3,7 +3,7 @@
 
     bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe]
              [--shelltest shell_window_test.exe]
-             [--writeimages write_images.exe] [--orte fenster_orte.exe] CASE
+             [--writeimages write_images.exe] [--orte window_places.exe] CASE
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
@@ -33,9 +33,9 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 SKIP = 77
 DPI = 101
 FRAME = "Blattwerk 0.2"
-# The probe that asks the viewer's windows where they stand (fenster_orte.cpp),
+# The probe that asks the viewer's windows where they stand (window_places.cpp),
 # put into the work directory by the set-up.
-ORTE = "fenster_orte.exe"
+ORTE = "window_places.exe"
 # Toolbar buttons by command id.
 OEFFNEN, DRUCKEN, VORIGE, NAECHSTE, GROESSER, KLEINER = 2133, 2130, 2126, 2127, 2124, 2125
 
@@ -444,7 +444,7 @@ class Sitzung:
 
     def orte(self):
         """Where the frame's parts stand on the screen, as its windows say
-        (fenster_orte.exe on the case's desktop): a dict of name -> (x, y,
+        (window_places.exe on the case's desktop): a dict of name -> (x, y,
         width, height) for "rahmen", "menue" (the menu bar), "info" (the
         info line with the toolbar) and "client" (the MDI client, its
         scroll bars included)."""

@@ -10,7 +10,7 @@
 //              not the MDI client)
 //     client   the MDI client window, its scroll bars included
 //
-//     fenster_orte.exe REPORT
+//     window_places.exe REPORT
 //
 // The report is written under another name and renamed when complete, so
 // that a script never reads half of it. Exit code 1 when there is no
@@ -30,7 +30,7 @@ void zeile(FILE* f, const char* name, const RECT& r) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "fenster_orte: BERICHT\n");
+        std::fprintf(stderr, "window_places: BERICHT\n");
         return 2;
     }
     HWND frame = nullptr;
