@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/alloc_retry.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/pages.h"
@@ -48,7 +49,7 @@ bool byte(LESER& l, uint32_t* b) {
     }
     if (l.pos < l.puffer_pos || l.pos >= l.puffer_pos + l.puffer_n) {
         int32_t n = l.ende - l.pos < PUFFER ? l.ende - l.pos : PUFFER;
-        if (Fseek(l.pos, l.fh, 0) != l.pos || Fread(l.fh, n, l.puffer) != n) return false;
+        if (dvi_lesen(l.fh, l.pos, n, l.puffer) != n) return false;
         l.puffer_pos = l.pos;
         l.puffer_n = n;
     }
