@@ -13,9 +13,10 @@ int32_t sclen;
 int32_t sposition;
 int64_t dvi_bytes_gelesen;
 
+// One call per read: the page table of a long file takes one read per page.
 int32_t dvi_lesen(FHANDLE fh, int32_t pos, int32_t n, void* ziel) {
-    if (fh == INVALID_FHANDLE || pos < 0 || Fseek(pos, fh, 0) != pos) return -1;
-    int32_t r = n > 0 ? Fread(fh, n, ziel) : 0;
+    if (fh == INVALID_FHANDLE) return -1;
+    int32_t r = plat_read_at(fh, pos, n, ziel);
     if (r > 0) dvi_bytes_gelesen += r;
     return r;
 }
