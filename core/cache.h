@@ -19,9 +19,10 @@ void sgetmulti(DVI_DOC* doc, uint8_t** ptr, uint8_t* ziel, int32_t len);
 void free_scache();
 
 // Files up to this size are held whole in memory (the whole-file cache);
-// larger ones are read a page at a time. Up to here reading the whole file
-// costs no more than the page table of a chained file does: about 1 ms
-// from the system's file cache.
+// larger ones are read a page at a time, so that a document's memory does
+// not grow with its file. Up to here the whole file is read in well under
+// a millisecond from the system's file cache, less than its page table
+// costs read bop by bop.
 const int32_t GANZE_DATEI_GRENZE = 4 * 1024 * 1024;
 
 // Bytes the engine has read from DVI files since the process started: a
