@@ -50,6 +50,7 @@ struct LESER {
     int32_t reg[4];
     int32_t tiefe;
     bool roh;  // nested too deep: movements by their commands
+    int32_t offen;  // pushes not mixed in yet: a pop right after one cancels it
     int32_t stapel[STAPEL][4];
 };
 
@@ -166,6 +167,24 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         return false;
     }
     if (c == (uint32_t)NOP) return true;
+    // An empty push and pop counts for nothing: TeX leaves it out unless
+    // the push was written out already, which depends on the bytes before.
+    if (c == (uint32_t)PUSH || c == (uint32_t)POP) {
+        register_sichern(l, c == (uint32_t)PUSH);
+        if (c == (uint32_t)PUSH) {
+            ++l.offen;
+        } else if (l.offen > 0) {
+            --l.offen;
+        } else {
+            *h ^= c;
+            *h *= FNV_PRIM;
+        }
+        return true;
+    }
+    for (; l.offen > 0; --l.offen) {
+        *h ^= (uint32_t)PUSH;
+        *h *= FNV_PRIM;
+    }
     if (c >= (uint32_t)RIGHT1 && c <= (uint32_t)Z4) return bewegung(l, h, c);
     // A font selection by the font, whichever number and command size.
     *h ^= c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)XXX1 ? (uint32_t)FNT_NUM_0 : c;
@@ -180,8 +199,7 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         mische_font(doc, h, n);
         return true;
     }
-    if (c == (uint32_t)PUSH || c == (uint32_t)POP) register_sichern(l, c == (uint32_t)PUSH);
-    // Characters, rules, push and pop: their parameters.
+    // Characters and rules: their parameters.
     int32_t fest = dvi_parameter_laenge((int)c);
     if (fest >= 0) return mische_bytes(l, h, (uint32_t)fest);
     if (c < (uint32_t)FNT_DEF1) {
@@ -207,6 +225,7 @@ uint64_t abdruck(DVI_DOC* doc, LESER& l, const SEITE* s, int32_t datei_ende) {
     l.eop = false;
     l.tiefe = 0;
     l.roh = false;
+    l.offen = 0;
     for (int32_t& r : l.reg) r = 0;
     l.ende = s->end_pos > s->fpos ? s->end_pos : datei_ende;
     if (l.ende > datei_ende) l.ende = datei_ende;

@@ -28,6 +28,7 @@ struct Fassung {
     int32_t regel = 1000;     // height of every page's rule
     int32_t rechts = 2000;    // the move after the character
     int zug = 0;              // how the moves after it are written (zuege)
+    bool leer = false;        // an empty push and pop on the first page, nested
 };
 
 // The moves after the character: right r, a push with a move of 7 and its
@@ -58,6 +59,7 @@ std::vector<uint8_t> schreibe(const Fassung& f) {
         w.bop(f.c0 + i);
         if (i == 0) w.fnt_def(f.fontnr, 0x12345678u, f.groesse, ZEHN_PT, f.font);
         if (i == 0 && f.nop) w.nop();
+        if (i == 0 && f.leer) w.push(), w.push(), w.pop(), w.pop();
         w.fnt(f.fontnr);
         w.set_char(i == 1 ? f.zeichen : 'B');
         zuege(w, f);
@@ -90,6 +92,8 @@ const Fall FAELLE[] = {
     {"the moves written by x and z", [](Fassung& f) { f.zug = 2; }, {}},
     {"w set in a push moves after its pop", [](Fassung& f) { f.zug = 3; }, {0, 1, 2}},
     {"a move down by one more", [](Fassung& f) { f.zug = 4; }, {0, 1, 2}},
+    // TeX leaves an empty push and pop out unless the push was written.
+    {"an empty push and pop", [](Fassung& f) { f.leer = true; }, {}},
     {"a page more", [](Fassung& f) { f.seiten = 4; }, {3}},
     {"a page less", [](Fassung& f) { f.seiten = 2; }, {2}},
 };
