@@ -78,7 +78,12 @@ bool datei_bytes(DVI_DOC* doc, int32_t pos, int32_t n, uint8_t* ziel) {
 // its postamble and page table, not its length.
 void ganze_datei(DVI_DOC* doc, int32_t laenge) {
     doc->cache_all = 0;
-    if (LESS_MEM || laenge <= 0 || laenge > GANZE_DATEI_GRENZE) return;
+    doc->gross_datei = 0;
+    if (LESS_MEM || laenge <= 0) return;
+    if (laenge > GANZE_DATEI_GRENZE) {
+        doc->gross_datei = 1;
+        return;
+    }
     MHANDLE h = plat_global_alloc((uint32_t)laenge);
     if (!h) return;
     uint8_t* p = (uint8_t*)plat_global_lock(h);

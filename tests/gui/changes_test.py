@@ -165,6 +165,9 @@ def fall_gross(s, a):
     for n in range(2, 6):
         s.taste("Return")
         s.warte_titel(seite(n))
+    # Zoom step 3: the whole page in the window, the changed line with it.
+    s.taste("greater")
+    s.taste("greater")
     pruefe(rote_box(s, True) is None, "frames before any change")
     fassung(s, "wort", gross=True)
     warte(lambda: gelesen(s) == 2, "the rewritten file was not read again")
@@ -174,7 +177,7 @@ def fall_gross(s, a):
     rot = warte_rot(s, "after the change", True)
     box = flaeche(s, a, os.path.join(s.dir, "grund.dvi"), dvi)
     if box:
-        pruefe(passt(rot, box, 1), "frame %r does not fit the area %r" % (rot, box))
+        pruefe(passt(rot, box, 3), "frame %r at step 3 does not fit the area %r" % (rot, box))
     # The last page of the file, read from it.
     s.taste("End")
     s.warte_titel(seite(20007))

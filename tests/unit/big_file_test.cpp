@@ -94,6 +94,7 @@ TEST_F(GrossesDok, OnePageReadsThePostambleThePointersAndThatPage) {
         int64_t gelesen = lies_kalt(k);
         ASSERT_GE(gelesen, 0);
         EXPECT_EQ(t.doc->cache_all, 0) << "a file of " << bytes.size() << " bytes held whole";
+        EXPECT_EQ(t.doc->gross_datei, 1);  // not to save memory: its pages keep their bitmaps
         int64_t postamble = (int64_t)bytes.size() - a.post;
         int64_t zeiger = (int64_t)BOP_LAENGE * SEITEN;
         EXPECT_GE(gelesen, zeiger + seitenlaenge(k));
