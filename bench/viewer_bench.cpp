@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "resources/ids.h"
 #include "bench/baseline_window.h"
 #include "shell/shell.h"
@@ -423,6 +425,30 @@ void edit_loop(const std::string& fixtures, int runs) {
 
 }  // namespace
 
+// What the viewer holds after opening a document and showing page 1, by
+// the engine's own accounting, with the bytes it read of the file and the
+// time to the painted page: the long fixture document and the one of
+// 20,000 pages, which is read a page at a time.
+void speicher_zeilen(const std::string& fixtures) {
+    einstellen(fixtures, 101);
+    std::printf("--- memory after opening, 101 dpi (engine's accounting)\n");
+    for (const char* name : {"long", "pages20000"}) {
+        std::string dvi = fixtures + "\\dvi\\" + name + ".dvi";
+        if (GetFileAttributesA(dvi.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        plat_reset_memory_peak();
+        size_t vorher = plat_memory_in_use();
+        int64_t gelesen = dvi_bytes_gelesen;
+        MESSUNG m = oeffne(LAUF{dvi, 1});
+        bis_zur_ruhe();
+        DVI_DOC* doc = aktives_doc();
+        std::printf("%-16s %9.2f ms to page 1  held %7zu KB  peak %7zu KB  read %8lld KB of the file%s\n", name,
+                    m.bild_ms < 0 ? m.ms : m.bild_ms, (plat_memory_in_use() - vorher) / 1024,
+                    (plat_memory_peak() - vorher) / 1024, (long long)((dvi_bytes_gelesen - gelesen) / 1024),
+                    doc && doc->cache_all ? " (held whole)" : "");
+        schliesse_alle();
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: bw_bench_viewer FIXTURES_FOLDER [RUNS]\n");
@@ -457,6 +483,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < lauf.runs; ++i) dazu(titel, basis_mal(B_TITEL), {B_SCHLICHT});
     std::printf("baseline (a frame of the same size beside it): title set %.2f ms, plainly %.2f\n",
                 median(bis_ende(titel.viewer)), median(bis_ende(titel.basis[B_SCHLICHT])));
+    speicher_zeilen(fixtures);
     bei(fixtures, lauf, 101, false);
     schliesse_alle();
     bei(fixtures, lauf, 300, true);

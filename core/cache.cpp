@@ -11,6 +11,15 @@
 uint8_t* scache;
 int32_t sclen;
 int32_t sposition;
+int64_t dvi_bytes_gelesen;
+
+// One call per read: the page table of a long file takes one read per page.
+int32_t dvi_lesen(FHANDLE fh, int32_t pos, int32_t n, void* ziel) {
+    if (fh == INVALID_FHANDLE) return -1;
+    int32_t r = plat_read_at(fh, pos, n, ziel);
+    if (r > 0) dvi_bytes_gelesen += r;
+    return r;
+}
 
 namespace {
 
@@ -48,7 +57,7 @@ void fill_page(DVI_DOC* doc, int32_t start, int32_t laenge) {
     doc->cache = (uint8_t*)alloc_retry(doc, (size_t)len + 1, 32000);
     int32_t gelesen = 0;
     if (doc->cache && len > 0 && h != INVALID_FHANDLE) {
-        gelesen = Fread(h, len, doc->cache);
+        gelesen = dvi_lesen(h, start, len, doc->cache);
         if (gelesen < 0) gelesen = 0;
         if (gelesen > len) gelesen = len;
     }
@@ -70,7 +79,7 @@ bool refill(DVI_DOC* doc, uint8_t** ptr) {
         doc->fh = h;
     }
     sclen = 0;
-    if (Fseek(sposition, doc->fh, 0) >= 0) sclen = Fread(doc->fh, SCACHE_LEN, scache);
+    sclen = dvi_lesen(doc->fh, sposition, SCACHE_LEN, scache);
     if (sclen < 0) sclen = 0;
     *ptr = scache;
     if (LetTheOtherDoSomething()) return false;

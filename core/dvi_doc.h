@@ -150,6 +150,10 @@ struct DVI_DOC {
     uint8_t* cache;
     uint8_t* cp;
     uint8_t cache_all;
+    // Not in the original record: set when the file is read a page at a
+    // time for its size (core/cache.h), not to save memory; its pages keep
+    // their bitmaps as with the whole-file cache.
+    uint8_t gross_datei;
     FHANDLE fh;
     FHANDLE ph;
     MHANDLE cache_hdl;
@@ -213,6 +217,11 @@ inline SEITE* seite_bei(const DVI_DOC* doc, int32_t i) {
     if (!doc || !doc->seiten || i < 0 || i >= doc->limit_seiten) return nullptr;
     return doc->seiten[i];
 }
+
+// The document is read a page at a time to save memory ("Speicher
+// sparen", or the whole-file cache given up when memory ran short): it
+// holds one page's bitmap at a time and gives up fonts first.
+inline bool spar_modus(const DVI_DOC* doc) { return !doc->cache_all && !doc->gross_datei; }
 
 // The record of the displayed page, or null.
 inline SEITE* gezeigte_seite(const DVI_DOC* doc) { return doc ? seite_bei(doc, doc->dseite) : nullptr; }

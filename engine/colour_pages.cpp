@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "core/alloc_retry.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "core/settings.h"
 #include "engine/special_walk.h"
 #include "platform/platform.h"
 #include "render/colour.h"
@@ -14,6 +16,8 @@ namespace {
 // The pages before a page are read for their colour only up to this many
 // bytes at once; beyond, the page starts from the state known last.
 const int32_t LAENGSTER_VORLAUF = 16 * 1024 * 1024;
+// They are read in pieces of about this many bytes.
+const int32_t VORLAUF_STUECK = 256 * 1024;
 
 // Room for the start state of page i.
 bool platz(DVI_DOC* doc, FARB_DOC* f, int32_t i) {
@@ -63,17 +67,25 @@ FARB_ZUSTAND vorlauf(DVI_DOC* doc, FARB_DOC* f, int32_t ziel) {
         if (fpos(doc, i) < 0) return z;
     FHANDLE fh = Fopen(doc->datei, 0);
     if (fh == INVALID_FHANDLE) return z;
-    uint8_t* bytes = (uint8_t*)alloc_retry(doc, (size_t)(bis - von), 64000);
-    if (bytes && Fseek(von, fh, 0) >= 0 && Fread(fh, bis - von, bytes) == bis - von) {
-        for (int32_t i = k; i < ziel; ++i) {
-            SPECIAL_LAUF l = {bytes + (fpos(doc, i) - von), bytes + (fpos(doc, i + 1) - von)};
+    // In pieces of whole pages, so that a long file costs no more memory
+    // than a short one.
+    for (int32_t i = k; i < ziel;) {
+        int32_t j = i + 1;
+        while (j < ziel && fpos(doc, j + 1) - fpos(doc, i) <= VORLAUF_STUECK) ++j;
+        int32_t a = fpos(doc, i), n = fpos(doc, j) - a;
+        uint8_t* bytes = n > 0 ? (uint8_t*)alloc_retry(doc, (size_t)n, 64000) : nullptr;
+        bool gelesen = bytes && dvi_lesen(fh, a, n, bytes) == n;
+        for (int32_t p = i; gelesen && p < j; ++p) {
+            SPECIAL_LAUF l = {bytes + (fpos(doc, p) - a), bytes + (fpos(doc, p + 1) - a)};
             const char* text;
             uint32_t len;
             while (naechstes_special(&l, &text, &len)) farbe_vorlauf(&z, text, len);
-            merken(doc, f, i + 1, z);
+            merken(doc, f, p + 1, z);
         }
+        if (bytes) plat_free(bytes);
+        if (!gelesen) break;
+        i = j;
     }
-    if (bytes) plat_free(bytes);
     Fclose(fh);
     return z;
 }
@@ -81,6 +93,12 @@ FARB_ZUSTAND vorlauf(DVI_DOC* doc, FARB_DOC* f, int32_t ziel) {
 }  // namespace
 
 void farbe_seitenanfang(DVI_DOC* doc, int32_t seite, SEITE* ziel) {
+    // Without the colour specials there is no state to carry from the
+    // pages before: a page far into a long file reads only its own bytes.
+    if (!FARB_SPEC) {
+        if (doc->farben) doc->farben->jetzt = FARB_ZUSTAND{};
+        return;
+    }
     FARB_DOC* f = farb_doc(doc);
     if (!f) return;
     bool bekannt = seite <= 0 || (seite < f->seiten && f->bekannt[seite]);

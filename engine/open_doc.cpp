@@ -9,6 +9,7 @@
 #include "config/paths.h"
 #include "core/alloc_retry.h"
 #include "core/bytes.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/saturate.h"
@@ -38,10 +39,7 @@ const uint32_t STACK_OHNE_POSTAMBLE = 256;
 const int32_t NAME_GROESSE = 128;
 
 // n bytes of the file at `pos`; false when they cannot all be read.
-bool lies_bei(FHANDLE fh, int32_t pos, int32_t n, uint8_t* ziel) {
-    if (pos < 0 || Fseek(pos, fh, 0) < 0) return false;
-    return Fread(fh, n, ziel) == n;
-}
+bool lies_bei(FHANDLE fh, int32_t pos, int32_t n, uint8_t* ziel) { return dvi_lesen(fh, pos, n, ziel) == n; }
 
 // Offset of the identification byte: scanning back from the end over the
 // 223 bytes, the first other byte, or 0.
@@ -74,11 +72,18 @@ bool datei_bytes(DVI_DOC* doc, int32_t pos, int32_t n, uint8_t* ziel) {
     return lies_bei(doc->fh, pos, n, ziel);
 }
 
-// The whole file into a movable block, when allowed and possible; the
-// block stays locked until the postamble pointer has been read.
+// The whole file into a movable block, when allowed, not too large and
+// possible; the block stays locked until the postamble pointer has been
+// read. A larger file is read a page at a time, so that opening it costs
+// its postamble and page table, not its length.
 void ganze_datei(DVI_DOC* doc, int32_t laenge) {
     doc->cache_all = 0;
+    doc->gross_datei = 0;
     if (LESS_MEM || laenge <= 0) return;
+    if (laenge > GANZE_DATEI_GRENZE) {
+        doc->gross_datei = 1;
+        return;
+    }
     MHANDLE h = plat_global_alloc((uint32_t)laenge);
     if (!h) return;
     uint8_t* p = (uint8_t*)plat_global_lock(h);

@@ -122,8 +122,8 @@ void neue_seite(DVI_DOC* doc) {
 void neue_bitmap(DVI_DOC* doc, SEITE* seite) {
     if (!seite) return;
     free_bitmap(seite);
-    if (NO_BUFFER || !doc->cache_all) andere_bitmaps_frei(doc);
-    if (!doc->cache_all || LESS_MEM) fonts_altern(doc);
+    if (NO_BUFFER || spar_modus(doc)) andere_bitmaps_frei(doc);
+    if (spar_modus(doc) || LESS_MEM) fonts_altern(doc);
 
     // Sums in 64 bits: a damaged postamble may give any 32-bit values.
     int32_t W = begrenzt(h_to_pixel(doc, auf_int32((int64_t)doc->max_x - doc->min_x + doc->off_x)));

@@ -109,7 +109,7 @@ bool bop_lesen(DVI_DOC* doc, int32_t b, KETTENGLIED* g, bool* geoeffnet) {
             doc->fh = h;
             *geoeffnet = true;
         }
-        if (Fseek(b, doc->fh, 0) < 0 || Fread(doc->fh, BOP_LAENGE, bop) != BOP_LAENGE) return false;
+        if (dvi_lesen(doc->fh, b, BOP_LAENGE, bop) != BOP_LAENGE) return false;
     }
     if (bop[0] != BOP) return false;
     uint8_t* p = bop + 1;

@@ -1,10 +1,12 @@
 // Page fingerprints: FNV-1a over each page's commands, fonts by what they
-// are rather than by their number.
+// are rather than by their number, movements by their amounts rather than
+// by the command that makes them.
 #include "engine/page_prints.h"
 
 #include <cstdio>
 
 #include "core/alloc_retry.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/pages.h"
@@ -16,7 +18,13 @@ namespace {
 const uint64_t FNV_ANFANG = 14695981039346656037ull;
 const uint64_t FNV_PRIM = 1099511628211ull;
 
-const int NOP = 138, BOP = 139, EOP = 140;
+const int NOP = 138, BOP = 139, EOP = 140, PUSH = 141, POP = 142;
+const int RIGHT1 = 143, W0 = 147, X0 = 152, DOWN1 = 157, Y0 = 161, Z0 = 166, Z4 = 170;
+// What a movement stands for in the fingerprint.
+const uint32_t NACH_RECHTS = 'H', NACH_UNTEN = 'V';
+// Nesting up to which the registers w, x, y, z are followed; deeper, the
+// movements count by their commands.
+const int32_t STAPEL = 512;
 const int FNT_NUM_0 = 171, FNT1 = 235, XXX1 = 239, FNT_DEF1 = 243;
 // bop c0[4] ... c9[4] p[4]
 const int32_t BOP_LAENGE = 45;
@@ -38,6 +46,12 @@ struct LESER {
     uint8_t puffer[PUFFER];
     int32_t puffer_pos, puffer_n;  // file offset of the buffer, bytes in it
     bool eop;                      // the page ended with its eop
+    // The spacing registers w, x, y, z, and those that push saved.
+    int32_t reg[4];
+    int32_t tiefe;
+    bool roh;  // nested too deep: movements by their commands
+    int32_t offen;  // pushes not mixed in yet: a pop right after one cancels it
+    int32_t stapel[STAPEL][4];
 };
 
 bool byte(LESER& l, uint32_t* b) {
@@ -48,7 +62,7 @@ bool byte(LESER& l, uint32_t* b) {
     }
     if (l.pos < l.puffer_pos || l.pos >= l.puffer_pos + l.puffer_n) {
         int32_t n = l.ende - l.pos < PUFFER ? l.ende - l.pos : PUFFER;
-        if (Fseek(l.pos, l.fh, 0) != l.pos || Fread(l.fh, n, l.puffer) != n) return false;
+        if (dvi_lesen(l.fh, l.pos, n, l.puffer) != n) return false;
         l.puffer_pos = l.pos;
         l.puffer_n = n;
     }
@@ -98,6 +112,51 @@ void mische_font(DVI_DOC* doc, uint64_t* h, uint32_t id) {
     mische(h, (uint32_t)(f->vf_groessen ? f->vf_de_size : f->de_size));
 }
 
+// push saves w, x, y, z, pop restores them; nested deeper than STAPEL
+// they are no longer followed on this page.
+void register_sichern(LESER& l, bool push) {
+    if (push) {
+        if (l.tiefe < STAPEL)
+            for (int k = 0; k < 4; ++k) l.stapel[l.tiefe][k] = l.reg[k];
+        else
+            l.roh = true;
+        ++l.tiefe;
+    } else if (l.tiefe > 0) {
+        --l.tiefe;
+        if (l.tiefe < STAPEL)
+            for (int k = 0; k < 4; ++k) l.reg[k] = l.stapel[l.tiefe][k];
+    }
+}
+
+// A movement (right, w, x, down, y, z; c already mixed in) as the amount it
+// moves: TeX writes one move as right, w or x (down, y or z) depending on
+// what it wrote before, which a change pages earlier can alter.
+// right1..4 143 b[1..4], w0 147, w1..4 148 b[1..4], x0 152, x1..4 153,
+// down1..4 157 a[1..4], y0 161, y1..4 162, z0 166, z1..4 167.
+bool bewegung(LESER& l, uint64_t* h, uint32_t c) {
+    bool rechts = c < (uint32_t)DOWN1;
+    uint32_t basis = rechts ? (uint32_t)RIGHT1 : (uint32_t)DOWN1;
+    int k = c - basis < 4 ? -1 : (c - basis - 4) / 5;  // -1: right or down, else w x / y z
+    int n = k < 0 ? (int)(c - basis + 1) : (int)((c - basis - 4) % 5);
+    int32_t betrag = 0;
+    if (n > 0) {
+        uint32_t roh;
+        if (!zahl(l, n, &roh)) return false;
+        betrag = n == 4 ? (int32_t)roh : (int32_t)((roh ^ (1u << (8 * n - 1))) - (1u << (8 * n - 1)));
+    }
+    int r = k < 0 ? -1 : (rechts ? 0 : 2) + k;
+    if (r >= 0 && l.roh) {
+        mische(h, c);  // no longer followed: by the command
+        mische(h, (uint32_t)betrag);
+        return true;
+    }
+    if (r >= 0 && n > 0) l.reg[r] = betrag;
+    if (r >= 0) betrag = l.reg[r];
+    mische(h, rechts ? NACH_RECHTS : NACH_UNTEN);
+    mische(h, (uint32_t)betrag);
+    return true;
+}
+
 // One command into the fingerprint: false at the page's end or where the
 // bytes run out or make no sense (the page's fingerprint stops there).
 bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
@@ -115,6 +174,25 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         if (!ueberspringen(l, c - FNT_DEF1 + 1 + 12) || !zahl(l, 1, &a) || !zahl(l, 1, &ln)) return false;
         return ueberspringen(l, a + ln);
     }
+    // An empty push and pop counts for nothing: TeX leaves it out unless
+    // the push was written out already, which depends on the bytes before.
+    if (c == (uint32_t)PUSH || c == (uint32_t)POP) {
+        register_sichern(l, c == (uint32_t)PUSH);
+        if (c == (uint32_t)PUSH) {
+            ++l.offen;
+        } else if (l.offen > 0) {
+            --l.offen;
+        } else {
+            *h ^= c;
+            *h *= FNV_PRIM;
+        }
+        return true;
+    }
+    for (; l.offen > 0; --l.offen) {
+        *h ^= (uint32_t)PUSH;
+        *h *= FNV_PRIM;
+    }
+    if (c >= (uint32_t)RIGHT1 && c <= (uint32_t)Z4) return bewegung(l, h, c);
     // A font selection by the font, whichever number and command size.
     *h ^= c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)XXX1 ? (uint32_t)FNT_NUM_0 : c;
     *h *= FNV_PRIM;
@@ -128,7 +206,7 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         mische_font(doc, h, n);
         return true;
     }
-    // Characters, rules, push, pop and the movements: their parameters.
+    // Characters and rules: their parameters.
     int32_t fest = dvi_parameter_laenge((int)c);
     if (fest >= 0) return mische_bytes(l, h, (uint32_t)fest);
     if (c < (uint32_t)FNT_DEF1) {
@@ -146,6 +224,10 @@ uint64_t abdruck(DVI_DOC* doc, LESER& l, const SEITE* s, int32_t datei_ende) {
     mische(&h, (uint32_t)doc->vfkt);
     l.pos = s->fpos + BOP_LAENGE;
     l.eop = false;
+    l.tiefe = 0;
+    l.roh = false;
+    l.offen = 0;
+    for (int32_t& r : l.reg) r = 0;
     l.ende = s->end_pos > s->fpos ? s->end_pos : datei_ende;
     if (l.ende > datei_ende) l.ende = datei_ende;
     while (befehl(doc, l, &h)) {

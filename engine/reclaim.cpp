@@ -120,7 +120,7 @@ int16_t free_page(DVI_DOC* doc) {
 void find_free_mem(DVI_DOC* doc, int32_t left) {
     if (bilder_frei(doc)) return;  // read again when named again
     if (flib_frei(doc)) return;
-    if (!doc->cache_all && free_font(doc, 1) != 0) return;
+    if (spar_modus(doc) && free_font(doc, 1) != 0) return;
     uint32_t gewuenscht = (uint32_t)left;
     while (plat_largest_free(gewuenscht) < gewuenscht) {
         if (free_page(doc)) continue;

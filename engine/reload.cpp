@@ -6,6 +6,7 @@
 #include "config/paths.h"
 #include "core/alloc_retry.h"
 #include "core/bytes.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/document.h"
@@ -23,7 +24,7 @@ const int32_t PRE_LAENGE = 15;
 const int16_t MSG_ZUWENIG_SPEICHER = 3214;
 
 bool lies_bei(FHANDLE fh, int32_t pos, int32_t n, uint8_t* ziel) {
-    return pos >= 0 && Fseek(pos, fh, 0) == pos && Fread(fh, n, ziel) == n;
+    return dvi_lesen(fh, pos, n, ziel) == n;
 }
 
 int16_t pruefe_ende(FHANDLE fh) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/alloc_retry.h"
+#include "core/cache.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/special_walk.h"
@@ -42,7 +43,7 @@ int16_t src_scan_seite(DVI_DOC* doc, int32_t seite, SRC_TABELLE* t) {
     if (fh == INVALID_FHANDLE) return 0;
     uint8_t* bytes = (uint8_t*)alloc_retry(doc, (size_t)laenge, 64000);
     int16_t r = 0;
-    if (bytes && Fseek(s->fpos, fh, 0) >= 0 && Fread(fh, laenge, bytes) == laenge) {
+    if (bytes && dvi_lesen(fh, s->fpos, laenge, bytes) == laenge) {
         specials(doc, SPECIAL_LAUF{bytes, bytes + laenge}, t);
         r = 1;
     }

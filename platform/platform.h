@@ -22,6 +22,10 @@ FHANDLE plat_open_rw(const char* name);     // existing file, read and write
 FHANDLE plat_create(const char* name);      // create or truncate, write
 int32_t plat_seek(FHANDLE h, int32_t offset, int mode);  // 0 start, 1 cur, 2 end; -1 on failure
 int32_t plat_read(FHANDLE h, int32_t count, void* buf);  // bytes read, 0 at end or failure
+// count bytes from offset in one call (the file position afterwards is
+// unspecified): bytes read, 0 at the end, -1 for an offset below 0 or a
+// bad handle.
+int32_t plat_read_at(FHANDLE h, int32_t offset, int32_t count, void* buf);
 int32_t plat_write(FHANDLE h, int32_t count, const void* buf);
 int plat_close(FHANDLE h);                  // 1 ok, 0 failure
 int plat_exists(const char* name);          // 1 if a file (not a directory) exists

@@ -75,6 +75,20 @@ int32_t plat_read(FHANDLE h, int32_t count, void* buf) {
     return done;
 }
 
+int32_t plat_read_at(FHANDLE h, int32_t offset, int32_t count, void* buf) {
+    int fd = to_fd(h);
+    if (fd < 0 || offset < 0) return -1;
+    if (count <= 0 || buf == nullptr) return 0;
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, static_cast<char*>(buf) + done, static_cast<size_t>(count - done),
+                          static_cast<off_t>(offset) + done);
+        if (n <= 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
 int32_t plat_write(FHANDLE h, int32_t count, const void* buf) {
     int fd = to_fd(h);
     if (fd < 0 || count <= 0 || buf == nullptr) return 0;

@@ -67,6 +67,25 @@ int32_t plat_read(FHANDLE h, int32_t count, void* buf) {
     return done;
 }
 
+// ReadFile at an offset given in the OVERLAPPED record: one call on a
+// handle opened for synchronous reading.
+int32_t plat_read_at(FHANDLE h, int32_t offset, int32_t count, void* buf) {
+    if (!is_file(h) || offset < 0) return -1;
+    if (count <= 0 || buf == nullptr) return 0;
+    int32_t done = 0;
+    while (done < count) {
+        OVERLAPPED ov;
+        std::memset(&ov, 0, sizeof ov);
+        ov.Offset = static_cast<DWORD>(offset) + static_cast<DWORD>(done);
+        DWORD n = 0;
+        if (!ReadFile(to_sys(h), static_cast<char*>(buf) + done, static_cast<DWORD>(count - done), &n, &ov) ||
+            n == 0)
+            break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
 int32_t plat_write(FHANDLE h, int32_t count, const void* buf) {
     if (!is_file(h) || count <= 0 || buf == nullptr) return 0;
     int32_t done = 0;

@@ -62,6 +62,12 @@ void merke_seiten(DVI_DOC* doc) {
     if (doc && doc->seiten && !doc->abdruecke) seiten_abdruecke(doc);
 }
 
+void vergiss_seiten(DVI_DOC* doc) {
+    if (doc->abdruecke) plat_free(doc->abdruecke);
+    doc->abdruecke = nullptr;
+    doc->abdruck_zahl = 0;
+}
+
 void zeige_aenderungen(HWND hwnd, DVI_DOC* alt, DVI_DOC* neu) {
     vergiss_aenderungen(hwnd);
     seiten_abdruecke(neu);  // also with the setting off, for a later reading

@@ -11,6 +11,8 @@ struct DVI_DOC;
 void zeige_aenderungen(HWND hwnd, DVI_DOC* alt, DVI_DOC* neu);
 // The fingerprints of a document just opened in the window.
 void merke_seiten(DVI_DOC* doc);
+// Drops them again.
+void vergiss_seiten(DVI_DOC* doc);
 // Draws the frames over the painted page, or ends them when the window
 // shows another page now.
 void zeichne_aenderungen(HWND hwnd);

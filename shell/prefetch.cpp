@@ -7,7 +7,8 @@
 // bitmaps are reclaimed like any page's, and the buffer and the picture
 // go first when memory runs short.
 // Each page is tried once per page shown, so that a reclamation it causes
-// cannot start a round of readings.
+// cannot start a round of readings. Last, a file read a page at a time
+// gets its fingerprints for the next reading (shell/reload_watch.cpp).
 #include "core/dvi_doc.h"
 #include "core/alloc_retry.h"
 #include "engine/pages.h"
@@ -22,7 +23,7 @@ struct VERSUCHE {
     const DVI_DOC* doc = nullptr;
     int32_t seite = -1;
     uint32_t faktor = 0;
-    bool danach = false, bild = false, davor = false;
+    bool danach = false, bild = false, davor = false, abdruecke = false;
 };
 VERSUCHE versuche;
 
@@ -72,7 +73,10 @@ bool lies_voraus_im_leerlauf() {
         versuche.bild = true;
         if (bild_vorbereiten(w, doc, doc->dseite + 1) == 1) return true;
     }
-    return versuche_lesen(w, doc, &versuche.davor, doc->dseite - 1);
+    if (versuche_lesen(w, doc, &versuche.davor, doc->dseite - 1)) return true;
+    if (versuche.abdruecke) return false;
+    versuche.abdruecke = true;
+    return merke_im_leerlauf(w);
 }
 
 void init_voraus() {

@@ -111,6 +111,30 @@ void vergiss_stempel(HWND hwnd) {
     vergiss_aenderungen(hwnd);
 }
 
+// A file read a page at a time gives its fingerprints from the disk: taken
+// while its stamp is the one read, and dropped when TeX began to rewrite
+// it meanwhile (they could mix two versions; the next reading then says
+// nothing about changes rather than something wrong).
+void merke_unveraendert(HWND hwnd, DVI_DOC* doc) {
+    if (doc->cache_all) {
+        merke_seiten(doc);
+        return;
+    }
+    const PLAT_STEMPEL* alt = stempel(hwnd);
+    PLAT_STEMPEL vorher, nachher;
+    if (!alt || !plat_file_stamp(doc->datei, &vorher) || !gleich(vorher, *alt)) return;
+    merke_seiten(doc);
+    if (plat_file_stamp(doc->datei, &nachher) && gleich(nachher, *alt)) return;
+    vergiss_seiten(doc);
+}
+
+bool merke_im_leerlauf(HWND hwnd) {
+    DVI_DOC* doc = doc_of(hwnd);
+    if (!doc || !doc->seiten || doc->abdruecke || doc->cache_all || !darf_lesen()) return false;
+    merke_unveraendert(hwnd, doc);
+    return true;
+}
+
 void pruefe_datei(HWND hwnd, bool sofort) {
     DVI_DOC* doc = doc_of(hwnd);
     PLAT_STEMPEL* alt = stempel(hwnd);
@@ -124,7 +148,7 @@ void pruefe_datei(HWND hwnd, bool sofort) {
     }
     // The fingerprints of the pages as read, for the next reading: from
     // the file while it is unchanged, or from the whole file in memory.
-    if (!doc->abdruecke && (doc->cache_all || gleich(jetzt, *alt))) merke_seiten(doc);
+    if (!doc->abdruecke && (doc->cache_all || gleich(jetzt, *alt))) merke_unveraendert(hwnd, doc);
     if (!sofort && gleich(jetzt, *alt)) return;
     // Complete, and still the file that was stamped: TeX may have written
     // the rest between the stamp and the look (a stale stamp would make

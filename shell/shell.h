@@ -100,6 +100,10 @@ void merke_stempel(HWND hwnd);
 void vergiss_stempel(HWND hwnd);
 void pruefe_datei(HWND hwnd, bool sofort);
 void pruefe_alle_dateien();
+// Idle time: the fingerprints of a file read a page at a time, taken soon
+// after it was read (before TeX can start on it again); true when it took
+// a step.
+bool merke_im_leerlauf(HWND hwnd);
 // The system's notification of changes in the folder of the window's
 // file: the window is asked to look at its file (WM_PRUEFE_DATEI) when
 // something changed there; it says when it has looked.

@@ -16,34 +16,29 @@ const uint16_t CP1252_OBEN[32] = {0x20AC, 0,      0x201A, 0x192,  0x201E, 0x2026
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0,      0x17E,  0x178};
 
-// Pages searched from the texts kept between two yields.
+// Pages searched between two yields of the search itself (reading a
+// page yields as well).
 const int32_t SEITEN_JE_PAUSE = 64;
 
-TEXT_DOK* dok_von(DVI_DOC* doc, int32_t seiten) {
+TEXT_DOK* dok_von(DVI_DOC* doc) {
     if (!doc->text_dok) {
         text_einhaengen();
         doc->text_dok = new TEXT_DOK;
     }
-    TEXT_DOK* d = doc->text_dok;
-    if ((int32_t)d->texte.size() < seiten) {
-        d->texte.resize((size_t)seiten);
-        d->gemacht.resize((size_t)seiten, 0);
-    }
-    return d;
+    return doc->text_dok;
 }
 
-// The search text of a page, made when it is not kept yet. 1, 0
+// The search text of a page, made when it is not the one kept. 1, 0
 // abandoned, -1 the page could not be read (searched as empty).
 int16_t seitentext(DVI_DOC* doc, TEXT_DOK* d, int32_t seite, TEXT_SAMMLUNG* s, TEXT_TEXT* t) {
-    if (d->gemacht[(size_t)seite]) return 1;
+    if (d->seite == seite) return 1;
+    d->seite = -1;
     int16_t r = text_sammeln(doc, seite, s);
     if (r == 0) return 0;
     text_aufbauen(*s, true, t);
-    std::vector<uint32_t>& ziel = d->texte[(size_t)seite];
-    ziel.resize(t->u.size());
-    for (size_t i = 0; i < t->u.size(); ++i) ziel[i] = such_falten(t->u[i], true);
-    ziel.shrink_to_fit();
-    d->gemacht[(size_t)seite] = 1;
+    d->text.resize(t->u.size());
+    for (size_t i = 0; i < t->u.size(); ++i) d->text[i] = such_falten(t->u[i], true);
+    d->seite = seite;
     return r;
 }
 
@@ -121,7 +116,7 @@ int16_t text_finden(DVI_DOC* doc, const std::vector<uint32_t>& muster, bool gros
     if (doc->status.reading || muster.empty()) return -1;
     int32_t n = text_seitenzahl(doc);
     if (n <= 0) return -1;
-    TEXT_DOK* d = dok_von(doc, n);
+    TEXT_DOK* d = dok_von(doc);
     if (seite == TEXT_VOR_ANFANG || seite < 0 || seite >= n) {
         seite = vorwaerts ? 0 : n - 1;
         pos = vorwaerts ? -1 : INT32_MAX;
@@ -136,7 +131,7 @@ int16_t text_finden(DVI_DOC* doc, const std::vector<uint32_t>& muster, bool gros
             ergebnis = 0;
             break;
         }
-        const std::vector<uint32_t>& text = d->texte[(size_t)seite];
+        const std::vector<uint32_t>& text = d->text;
         int64_t i = im_text(text, muster, gross_klein, vorwaerts, vorwaerts ? (int64_t)pos + 1 : pos);
         if (i >= 0) {
             fund->seite = seite;

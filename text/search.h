@@ -6,11 +6,13 @@
 
 struct DVI_DOC;
 
-// The page texts of a document as the search reads them (hyphenated
-// words joined), made on first use and kept with the document.
+// The search text of one page (hyphenated words joined), that of the
+// page searched last, kept with the document so that "Weitersuchen" goes
+// on there without reading it again. One page at a time: a long document
+// costs the search no more memory than a short one.
 struct TEXT_DOK {
-    std::vector<std::vector<uint32_t>> texte;
-    std::vector<uint8_t> gemacht;
+    int32_t seite = -1;  // -1: none
+    std::vector<uint32_t> text;
 };
 void text_dok_frei(DVI_DOC* doc);
 

@@ -31,9 +31,9 @@ ROT = (255, 0, 0)
 ABSTAND, STIFT = 3, 2
 
 
-def fassung(s, name, job="aenderung"):
+def fassung(s, name, job="aenderung", gross=False):
     r = lauf(["tex", "-interaction=batchmode", "-jobname=" + job,
-              "\\def\\fassung{%s}\\input %s" % (name, QUELLE)], cwd=s.dir)
+              ("\\def\\gross{}" if gross else "") + "\\def\\fassung{%s}\\input %s" % (name, QUELLE)], cwd=s.dir)
     pruefe(r.returncode == 0, "tex failed on version " + name)
 
 
@@ -151,7 +151,39 @@ def fall_aus(s, a):
     pruefe(rote_box(s, True) is None, "frames with the changes not shown")
 
 
-FAELLE = {"zeigen": fall_zeigen, "aus": fall_aus}
+def fall_gross(s, a):
+    """A file of 20,000 pages more, read a page at a time: the fingerprints
+    find the one page that changed, and the page shown keeps its old bitmap
+    for the frames."""
+    s.cnf()
+    fassung(s, "grund", gross=True)
+    fassung(s, "grund", "grund", gross=True)
+    dvi = os.path.join(s.dir, "aenderung.dvi")
+    pruefe(os.path.getsize(dvi) > 4 * 1024 * 1024, "the document is not larger than 4 MB")
+    s.starte(a.exe, os.path.relpath(dvi, s.work))
+    s.warte_titel(seite(1) + r".*aenderung\.dvi")
+    for n in range(2, 6):
+        s.taste("Return")
+        s.warte_titel(seite(n))
+    # Zoom step 3: the whole page in the window, the changed line with it.
+    s.taste("greater")
+    s.taste("greater")
+    pruefe(rote_box(s, True) is None, "frames before any change")
+    fassung(s, "wort", gross=True)
+    warte(lambda: gelesen(s) == 2, "the rewritten file was not read again")
+    text = "Seite 5 geändert!".encode("cp1252")
+    warte(lambda: text in s.datei("aenderung.prt"), "the protocol does not say that page 5 alone changed")
+    s.warte_titel(seite(5))
+    rot = warte_rot(s, "after the change", True)
+    box = flaeche(s, a, os.path.join(s.dir, "grund.dvi"), dvi)
+    if box:
+        pruefe(passt(rot, box, 3), "frame %r at step 3 does not fit the area %r" % (rot, box))
+    # The last page of the file, read from it.
+    s.taste("End")
+    s.warte_titel(seite(20007))
+
+
+FAELLE = {"zeigen": fall_zeigen, "aus": fall_aus, "gross": fall_gross}
 
 
 def main():

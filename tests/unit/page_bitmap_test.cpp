@@ -264,16 +264,20 @@ TEST(PageBitmap, OnlyOneBitmapIsKeptWhenMemoryIsTight) {
         int32_t no_buffer;
         uint8_t cache_all;
         bool behalten;
+        uint8_t gross = 0;  // read a page at a time for its size
     } cases[] = {
         {"file in memory", 0, 1, true},
         {"no buffer", 1, 1, false},
         {"file not in memory", 0, 0, false},
         {"both", 1, 0, false},
+        {"file too large to be held whole", 0, 0, true, 1},
+        {"too large, no buffer", 1, 0, false, 1},
     };
     for (const auto& c : cases) {
         RenderDoc r;
         NO_BUFFER = c.no_buffer;
         r.doc->cache_all = c.cache_all;
+        r.doc->gross_datei = c.gross;
         seitenmass(r.doc, 16, 4);
         for (int32_t i : {0, 2, 3}) r.seite(i, 16, 5);
         r.doc->seite = 2;
@@ -292,8 +296,11 @@ TEST(PageBitmap, FontsAgeAndTheLeastUsedGoBeyondTheLimit) {
         int32_t less_mem;
         int16_t max_fonts;
         std::vector<int32_t> counts;  // afterwards, -1 for a released font
+        uint8_t gross = 0;            // read a page at a time for its size
     } cases[] = {
         {"file in memory: no aging", 1, 0, 10, {10, 4, 7, 9}},
+        {"file too large to be held whole: no aging", 0, 0, 10, {10, 4, 7, 9}, 1},
+        {"too large, less memory: two less each", 0, 1, 10, {8, 2, 5, 7}, 1},
         {"file not in memory: two less each", 0, 0, 10, {8, 2, 5, 7}},
         {"less memory: two less each", 1, 1, 10, {8, 2, 5, 7}},
         // Four loaded; the current one (the first) is never chosen.
@@ -303,6 +310,7 @@ TEST(PageBitmap, FontsAgeAndTheLeastUsedGoBeyondTheLimit) {
     for (const auto& c : cases) {
         RenderDoc r;
         r.doc->cache_all = c.cache_all;
+        r.doc->gross_datei = c.gross;
         LESS_MEM = c.less_mem;
         MAX_NUMBER_OF_FONTS = c.max_fonts;
         seitenmass(r.doc, 16, 4);

@@ -28,7 +28,30 @@ struct Fassung {
     std::string special = "a";  // the special on the third page
     int32_t regel = 1000;     // height of every page's rule
     int32_t rechts = 2000;    // the move after the character
+    int zug = 0;              // how the moves after it are written (zuege)
+    bool leer = false;        // an empty push and pop on the first page, nested
 };
+
+// The moves after the character: right r, a push with a move of 7 and its
+// pop, r again, down 100; written in several ways.
+void zuege(DviWriter& w, const Fassung& f) {
+    switch (f.zug) {
+    case 1:  // by w and y, w0 after the pop taking the w before the push
+        w.w(f.rechts, 3), w.push(), w.w(7, 1), w.pop(), w.w(0, 0), w.y(100, 2);
+        break;
+    case 2:  // by x and z
+        w.x(f.rechts, 4), w.push(), w.x(7, 1), w.pop(), w.x(0, 0), w.z(100, 3);
+        break;
+    case 3:  // the same commands, the last move 7 instead of r
+        w.w(f.rechts, 3), w.push(), w.w(7, 1), w.pop(), w.w(7, 1), w.y(100, 2);
+        break;
+    case 4:  // down 101
+        w.right(f.rechts), w.push(), w.right(7), w.pop(), w.right(f.rechts), w.down(101);
+        break;
+    default:
+        w.right(f.rechts), w.push(), w.right(7), w.pop(), w.right(f.rechts), w.down(100);
+    }
+}
 
 std::vector<uint8_t> schreibe(const Fassung& f) {
     DviWriter w;
@@ -37,9 +60,10 @@ std::vector<uint8_t> schreibe(const Fassung& f) {
         w.bop(f.c0 + i);
         if (i == 0) w.fnt_def(f.fontnr, 0x12345678u, f.groesse, ZEHN_PT, f.font);
         if (i == 0 && f.nop) w.nop();
+        if (i == 0 && f.leer) w.push(), w.push(), w.pop(), w.pop();
         w.fnt(f.fontnr, f.fnt_laenge);
         w.set_char(i == 1 ? f.zeichen : 'B');
-        w.right(f.rechts);
+        zuege(w, f);
         w.special(i == 2 ? f.special : "x");
         w.rule(f.regel, 3000, true);
         w.eop();
@@ -68,6 +92,13 @@ const Fall FAELLE[] = {
     {"one special", [](Fassung& f) { f.special = "b"; }, {2}},
     {"every rule", [](Fassung& f) { f.regel = 999; }, {0, 1, 2}},
     {"every move", [](Fassung& f) { f.rechts = 2001; }, {0, 1, 2}},
+    // TeX writes a move as right, w or x by what it wrote before.
+    {"the moves written by w and y", [](Fassung& f) { f.zug = 1; }, {}},
+    {"the moves written by x and z", [](Fassung& f) { f.zug = 2; }, {}},
+    {"w set in a push moves after its pop", [](Fassung& f) { f.zug = 3; }, {0, 1, 2}},
+    {"a move down by one more", [](Fassung& f) { f.zug = 4; }, {0, 1, 2}},
+    // TeX leaves an empty push and pop out unless the push was written.
+    {"an empty push and pop", [](Fassung& f) { f.leer = true; }, {}},
     {"a page more", [](Fassung& f) { f.seiten = 4; }, {3}},
     {"a page less", [](Fassung& f) { f.seiten = 2; }, {2}},
 };

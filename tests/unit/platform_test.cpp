@@ -86,6 +86,27 @@ TEST_F(PlatformFiles, CreateWriteSeekReadRoundTrip) {
     EXPECT_EQ(plat_close(h), 1);
 }
 
+// Reads at an offset, in one call, whatever the file position.
+TEST_F(PlatformFiles, ReadAtAnOffset) {
+    write_file(tmp("at.bin"), "0123456789");
+    FHANDLE h = plat_open_read(tmp("at.bin").c_str());
+    ASSERT_NE(h, INVALID_FHANDLE);
+    struct { int32_t offset, count, result; const char* bytes; } cases[] = {
+        {4, 3, 3, "456"}, {0, 2, 2, "01"},  {8, 5, 2, "89"},  // cut at the end
+        {10, 3, 0, ""},   {99, 3, 0, ""},   {-1, 3, -1, ""},  {3, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        plat_seek(h, 1, 0);
+        char buf[8] = {0};
+        int32_t n = plat_read_at(h, c.offset, c.count, buf);
+        EXPECT_EQ(n, c.result) << c.offset << "+" << c.count;
+        EXPECT_EQ(std::string(buf, n > 0 ? (size_t)n : 0), c.bytes) << c.offset << "+" << c.count;
+    }
+    EXPECT_EQ(plat_close(h), 1);
+    char buf[4];
+    EXPECT_EQ(plat_read_at(INVALID_FHANDLE, 0, 4, buf), -1);
+}
+
 TEST_F(PlatformFiles, CreateTruncatesAndReadWriteKeepsContents) {
     write_file(tmp("trunc.txt"), "long old contents");
     write_file(tmp("trunc.txt"), "new");

@@ -86,6 +86,19 @@ TEST(Reclaim, LargestFontFirstWhenTheFileIsNotHeldWhole) {
     EXPECT_NE(z.back().find("gross"), std::string::npos) << z.back();
 }
 
+// A file read a page at a time for its size is treated as one held whole:
+// with memory plentiful, no font goes.
+TEST(Reclaim, FontsSparedForAFileTooLargeToBeHeldWhole) {
+    RenderDoc r;
+    r.doc->gross_datei = 1;
+    fnts* aktuell = r.font_der_groesse(5000, 1, "aktuell");
+    std::vector<fnts*> f = {r.font_der_groesse(100, 1, "klein"), r.font_der_groesse(300, 9, "gross")};
+    r.waehle(aktuell);
+    find_free_mem(r.doc, 8000);
+    EXPECT_EQ(geladen(f), (std::vector<bool>{true, true}));
+    EXPECT_EQ(zeilen_mit(r.zeilen(), FONT_AUS), 0);
+}
+
 struct WahlCase {
     const char* name;
     int16_t biggest;
