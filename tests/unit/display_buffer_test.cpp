@@ -351,13 +351,19 @@ TEST(DisplayBuffer, ABufferBuiltAheadIsTakenInItsFormatOnly) {
         z.zeige(0, f.vorher);
         size_t gezeigt_allein = plat_memory_in_use();
         ASSERT_EQ(display_vorbereiten(z.doc.get(), 1), 1) << f.name;
-        const uint8_t* vorrat = z.seiten[1].vorrat;
+        uint8_t* vorrat = z.seiten[1].vorrat;
         ASSERT_NE(vorrat, nullptr) << f.name;
+        // A mark in the buffer built ahead tells it from a new one that the
+        // allocator happens to place at the same address.
+        const uint8_t echt = vorrat[0], marke = (uint8_t)(echt ^ 0x5A);
+        vorrat[0] = marke;
         EXPECT_EQ(z.doc->dseite, 0) << f.name;
         EXPECT_EQ(z.doc->page_in_display, 0) << f.name;
         z.zeige(1, f.gezeigt);
         ASSERT_NE(z.doc->display, nullptr) << f.name;
-        EXPECT_EQ(z.doc->display == vorrat, f.genommen) << f.name;
+        bool genommen = z.doc->display == vorrat && z.doc->display[0] == marke;
+        EXPECT_EQ(genommen, f.genommen) << f.name;
+        if (genommen) z.doc->display[0] = echt;
         EXPECT_EQ(z.seiten[1].vorrat, nullptr) << f.name;
         EXPECT_EQ(z.doc->page_in_display, 1) << f.name;
         std::vector<uint8_t> soll = frisch(1, f.gezeigt);
