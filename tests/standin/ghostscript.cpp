@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
     std::string cmd;
     win32_quote_arg(cmd, dos_name("/bin/sh").c_str());
     win32_quote_arg(cmd, "-c");
-    win32_quote_arg(cmd, "aus=$1 st=$2; shift 2; \"$@\" >\"$aus\"; echo $? >\"$st.neu\"; mv \"$st.neu\" \"$st\"");
+    // Ghostscript bounded by the shell too: a stand-in ended by its caller
+    // leaves it running.
+    win32_quote_arg(cmd, "aus=$1 st=$2; shift 2; timeout 120 \"$@\" >\"$aus\"; echo $? >\"$st.neu\"; mv \"$st.neu\" \"$st\"");
     win32_quote_arg(cmd, "sh");
     win32_quote_arg(cmd, unix_name(name).append(".aus").c_str());
     win32_quote_arg(cmd, unix_name(name).append(".st").c_str());
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
         if (pi.hProcess) CloseHandle(pi.hProcess);
         if (pi.hThread) CloseHandle(pi.hThread);
         // Whoever started us bounds the wait; this bound is for a run by hand.
-        for (DWORD start = GetTickCount(); !da(status.c_str()) && GetTickCount() - start < 120000;) Sleep(5);
+        for (DWORD start = GetTickCount(); !da(status.c_str()) && GetTickCount() - start < 130000;) Sleep(5);
         if (FILE* f = std::fopen(status.c_str(), "r")) {
             if (std::fscanf(f, "%d", &ergebnis) != 1) ergebnis = 2;
             std::fclose(f);
