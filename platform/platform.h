@@ -141,6 +141,10 @@ void plat_info_zeigen();
 // abandon (-1 switches this off). Also counts the yields.
 void plat_abandon_after(long count);
 long plat_yield_count();
+// Test support: while set, every yield first calls `haken`, so that a test
+// makes something happen while a reading waits at its yield (nullptr:
+// off).
+void plat_yield_haken(void (*haken)());
 
 // Starts a program directly, never through a shell: argv[0] is looked up
 // in the PATH, the arguments reach it unchanged. Its standard input and

@@ -10,6 +10,7 @@ namespace {
 char info_text[256];
 long yields = 0;
 long abandon_countdown = -1;  // -1: never abandon
+void (*yield_haken)() = nullptr;
 int cursor_id = 32512;        // the arrow
 
 }  // namespace
@@ -22,6 +23,7 @@ void info_text_store(const char* text) {
 const char* plat_info_text() { return info_text; }
 
 int yield_counted() {
+    if (yield_haken) yield_haken();
     yields++;
     if (abandon_countdown < 0) return 0;
     if (abandon_countdown == 0) return 1;
@@ -35,6 +37,8 @@ void plat_abandon_after(long count) {
 }
 
 long plat_yield_count() { return yields; }
+
+void plat_yield_haken(void (*haken)()) { yield_haken = haken; }
 
 int cursor_exchange(int id) {
     int old = cursor_id;

@@ -1014,8 +1014,13 @@ def fall_fenster(s, a):
     if not a.shelltest:
         return SKIP
     env = dict(s.env, BW_GUI_WORK=s.winpfad(s.work))
-    r = subprocess.run(["wine", s.winpfad(a.shelltest)], cwd=s.dir, env=env, timeout=150)
+    r = subprocess.run(["wine", s.winpfad(a.shelltest)], cwd=s.dir, env=env, timeout=150,
+                       stdout=subprocess.PIPE)
+    ausgabe = r.stdout.decode(errors="replace")
+    sys.stdout.write(ausgabe)
     pruefe(r.returncode == 0, "shell_window_test failed")
+    # Here every case has what it needs: one that skips is a fault.
+    pruefe("[  SKIPPED ]" not in ausgabe, "shell_window_test skipped a case")
 
 
 FAELLE = {

@@ -684,23 +684,22 @@ TEST_F(ShellWindow, OpeningAndReadingAgainSetTheInfoLineWithTheirLastLines) {
 }
 
 // The user closes the window while the document is being opened: the
-// close arrives through the reader's yield to the message loop (here as a
-// timer that fires at the first yield), the window waits for the reader
-// and closes afterwards.
+// close arrives through the reader's yield to the message loop (here sent
+// by the test's hook at the first yield that finds the new window), the
+// window waits for the reader and closes afterwards.
 struct SCHLIESSER {
-    UINT_PTR timer;
     bool geschlossen;
     bool beim_lesen;
 };
 SCHLIESSER schliesser;
 
-void CALLBACK schliesse_neues_fenster(HWND, UINT, UINT_PTR, DWORD) {
+void schliesse_neues_fenster() {
     for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
         DVI_DOC* d = doc_of(w);
         if (!d || schliesser.geschlossen) continue;
         schliesser.beim_lesen = d->status.reading || ist_belegt(w);
         schliesser.geschlossen = true;
-        KillTimer(nullptr, schliesser.timer);
+        plat_yield_haken(nullptr);
         SendMessageA(w, WM_CLOSE, 0, 0);
         return;
     }
@@ -708,13 +707,11 @@ void CALLBACK schliesse_neues_fenster(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST_F(ShellWindow, ACloseArrivingWhileTheDocumentOpensClosesItAfterwards) {
     if (!std::getenv("BW_GUI_WORK")) GTEST_SKIP() << "BW_GUI_WORK not set";
-    schliesser = SCHLIESSER{SetTimer(nullptr, 0, 1, schliesse_neues_fenster), false, false};
-    Sleep(5);
+    schliesser = SCHLIESSER{false, false};
+    plat_yield_haken(schliesse_neues_fenster);
     DVI_DOC* doc = oeffne_beispiel(docs);
-    if (!schliesser.geschlossen) {
-        KillTimer(nullptr, schliesser.timer);
-        GTEST_SKIP() << "the reader did not yield while opening";
-    }
+    plat_yield_haken(nullptr);
+    ASSERT_TRUE(schliesser.geschlossen) << "the reader did not yield while its window was there";
     EXPECT_TRUE(schliesser.beim_lesen);
     EXPECT_EQ(doc, nullptr);
     for (HWND w = GetWindow(client_hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))

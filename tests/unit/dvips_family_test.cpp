@@ -465,13 +465,19 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
     }
 }
 
+// The engine's own word that it found no Ghostscript (the program of
+// this system, on the path).
+bool ohne_ghostscript(const TestDoc& t) {
+    for (const std::string& z : protokoll_bisher(t))
+        if (z.rfind("Ghostscript nicht gefunden", 0) == 0) return true;
+    return false;
+}
+
 // A figure is rendered once per size and kept; memory reclamation
 // releases the kept image, and the next showing renders it again.
 TEST(PostScriptFigure, KeptUntilReclaimed) {
     std::string eps = std::string(BW_BINARY_DIR) + "/fixtures/dvi/kreis.eps";
     if (!std::filesystem::exists(eps)) GTEST_SKIP() << "fixture kreis.eps not built";
-    const char* gs[] = {"gs", "--version", nullptr};
-    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
     ps_figuren_vergessen();
     TestDoc t;
     ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=20 lly=30 urx=164 ury=102 rwi=1440", 2), "kept.dvi"), 1);
@@ -482,6 +488,7 @@ TEST(PostScriptFigure, KeptUntilReclaimed) {
         return n;
     };
     ASSERT_EQ(read_page(t.doc, 0), 0);
+    if (ohne_ghostscript(t)) GTEST_SKIP() << "no Ghostscript on the path";
     int32_t ink = tinte(t.doc->seiten[0]);
     EXPECT_GT(ink, 10000);
     ASSERT_EQ(read_page(t.doc, 1), 0);
@@ -503,8 +510,6 @@ TEST(PostScriptFigure, KeptUntilReclaimed) {
 // A figure file rewritten (as in the edit-typeset-view loop) is rendered
 // afresh, not taken from what was kept.
 TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
-    const char* gs[] = {"gs", "--version", nullptr};
-    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
     std::string eps = temp_dir() + "/neu.eps";
     auto schreibe = [&](const char* malen) {
         std::string text = std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n") + malen + "\nshowpage\n";
@@ -515,6 +520,7 @@ TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
     TestDoc t;
     ASSERT_EQ(oeffne_seiten(t, figur_dvi(eps, "llx=0 lly=0 urx=72 ury=72 rwi=720", 1), "neu.dvi"), 1);
     ASSERT_EQ(read_page(t.doc, 0), 0);
+    if (ohne_ghostscript(t)) GTEST_SKIP() << "no Ghostscript on the path";
     int32_t dreieck = tinte(t.doc->seiten[0]);
     free_bitmap(t.doc->seiten[0]);
     schreibe("0 0 moveto 72 0 lineto 72 72 lineto 0 72 lineto closepath fill");

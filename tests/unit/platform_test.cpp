@@ -574,6 +574,28 @@ TEST(PlatformStatus, YieldCountsAndAbandons) {
     EXPECT_EQ(plat_yield_count(), 1);
 }
 
+// A test's hook runs at every yield while it is set, before the yield is
+// counted.
+int haken_aufrufe;
+long haken_zaehlung;
+void haken() {
+    ++haken_aufrufe;
+    haken_zaehlung = plat_yield_count();
+}
+
+TEST(PlatformStatus, YieldCallsTheHookWhileSet) {
+    haken_aufrufe = 0;
+    plat_abandon_after(-1);  // counts from 0
+    plat_yield_haken(haken);
+    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_EQ(haken_zaehlung, 0);
+    EXPECT_EQ(plat_yield(), 0);
+    EXPECT_EQ(haken_zaehlung, 1);
+    plat_yield_haken(nullptr);
+    plat_yield();
+    EXPECT_EQ(haken_aufrufe, 2);
+}
+
 #ifdef _WIN32
 // The yield takes at most one message from the queue per call (and looks
 // at the queue only every few milliseconds: each call here comes after a

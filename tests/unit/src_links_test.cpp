@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "engine/src_table.h"
 #include "platform/launch.h"
 #include "platform/platform.h"
-#include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"
 #include "tools/display_headless.h"
 
@@ -373,66 +371,26 @@ TEST(ForwardSearch, PageOfTheLastSpecialAtOrBeforeTheLine) {
     EXPECT_TRUE(da) << "the mark is not at the special of line " << gefunden;
 }
 
-// The scan for specials skips every other command by its length: each
-// command of each length stands before a source special of its own, and
-// the scan finds the specials dvitype lists, in its order. The amounts are
-// bytes 239 (xxx1), so that a command skipped short reads a special.
+// The scan for specials skips every other command by its length: on the
+// page of every command (made with the fixtures), each command of each
+// length stands before a source special of its own, and the scan finds
+// the specials dvitype lists, in its order. The parameters are bytes 239
+// (xxx1) where they can be, so that a command skipped short reads a
+// special.
 TEST(SpecialScan, EveryCommandSkippedByItsLength) {
-    const int32_t PT = 65536;
-    const int32_t EF[] = {0, -17, -4113, -1052689, (int32_t)0xEFEFEFEF};
-    struct Befehl {
-        std::string name;
-        std::function<void(DviWriter&)> schreiben;
-    };
-    std::vector<Befehl> befehle;
-    for (int len = 1; len <= 4; ++len) {
-        std::string l = std::to_string(len);
-        int32_t d = EF[len];
-        befehle.push_back({"right" + l, [=](DviWriter& w) { w.right(d, len); }});
-        befehle.push_back({"down" + l, [=](DviWriter& w) { w.down(d, len); }});
-        befehle.push_back({"set" + l, [=](DviWriter& w) { w.set('A', len); }});
-        befehle.push_back({"put" + l, [=](DviWriter& w) { w.put_char('B', len); }});
-        befehle.push_back({"fnt_def" + l, [=](DviWriter& w) { w.fnt_def(len, 0, 10 * PT, 10 * PT, "cmr10", len); }});
-        befehle.push_back({"fnt" + l, [=](DviWriter& w) { w.fnt(len, len); }});
-        befehle.push_back({"xxx" + l, [=](DviWriter& w) { w.special("\xef\xef no source", len); }});
-    }
-    for (int len = 0; len <= 4; ++len) {
-        std::string l = std::to_string(len);
-        int32_t d = EF[len];
-        befehle.push_back({"w" + l, [=](DviWriter& w) { w.w(d, len); }});
-        befehle.push_back({"x" + l, [=](DviWriter& w) { w.x(d, len); }});
-        befehle.push_back({"y" + l, [=](DviWriter& w) { w.y(d, len); }});
-        befehle.push_back({"z" + l, [=](DviWriter& w) { w.z(d, len); }});
-    }
-    befehle.push_back({"set_char", [](DviWriter& w) { w.set_char('C'); }});
-    befehle.push_back({"set_rule", [](DviWriter& w) { w.rule(-269488145, -269488145, true); }});
-    befehle.push_back({"put_rule", [](DviWriter& w) { w.rule(PT, -269488145, false); }});
-    befehle.push_back({"nop", [](DviWriter& w) { w.nop(); }});
-    befehle.push_back({"push", [](DviWriter& w) { w.push(); }});
-    befehle.push_back({"pop", [](DviWriter& w) { w.pop(); }});
-    befehle.push_back({"fnt_num_0", [](DviWriter& w) { w.fnt(0); }});
-
-    DviWriter w;
-    w.pre();
-    w.bop(1);
-    w.fnt_def(0, 0, 10 * PT, 10 * PT, "cmr10");
-    w.fnt(0);
-    for (size_t i = 0; i < befehle.size(); ++i) {
-        befehle[i].schreiben(w);
-        w.special("src:" + std::to_string(i + 1) + " " + befehle[i].name + ".tex");
-    }
-    w.eop();
-    std::string dvi = write_temp_file(w.finish(), "befehle.dvi");
+    std::string dvi = fixture("befehle/alle_befehle.dvi");
+    if (lies(dvi).empty()) GTEST_SKIP() << "no fixture " << dvi;
     Oracle o;
-    if (!dvitype(dvi, &o)) GTEST_SKIP() << "no dvitype";
+    ASSERT_TRUE(dvitype(fixture("listings/alle_befehle.dvitype"), &o)) << "no dvitype listing of " << dvi
+                                                                        << " (made with the fixtures)";
     ASSERT_EQ(o.seiten.size(), 1u);
-    ASSERT_EQ(o.seiten[0].size(), befehle.size()) << "dvitype's listing";
+    ASSERT_GT(o.seiten[0].size(), 300u) << "dvitype's listing";
     TestDoc t;
     t.record(dvi);
     ASSERT_EQ(open_doc(t.doc, 0), 1);
     SRC_TABELLE tab = {};
     ASSERT_EQ(src_scan_seite(t.doc, 0, &tab), 1);
-    EXPECT_EQ(tab.anzahl, (int32_t)befehle.size());
+    EXPECT_EQ(tab.anzahl, (int32_t)o.seiten[0].size());
     for (int32_t k = 0; k < tab.anzahl && k < (int32_t)o.seiten[0].size(); ++k) {
         EXPECT_EQ(tab.stellen[k].zeile, o.seiten[0][(size_t)k].zeile) << "place " << k;
         EXPECT_STREQ(tab.stellen[k].datei ? tab.stellen[k].datei : "", o.seiten[0][(size_t)k].datei.c_str())
