@@ -179,9 +179,9 @@ std::string wie_dvitype(const std::string& s) {
 
 TEST(SpecialWalk, FindsEverySpecialWhereDvitypeListsIt) {
     std::string fix = std::string(BW_BINARY_DIR) + "/fixtures/";
-    std::vector<uint8_t> b = datei(fix + "befehle/alle_befehle.dvi");
+    std::vector<uint8_t> b = datei(fix + "commands/all_commands.dvi");
     Gelistet g;
-    if (b.empty() || !listing(fix + "listings/alle_befehle.dvitype", &g))
+    if (b.empty() || !listing(fix + "listings/all_commands.dvitype", &g))
         GTEST_SKIP() << "the page of every command and its listing are made with the fixtures";
     ASSERT_EQ(b[g.orte.front()], 139);
     ASSERT_EQ(b[g.orte.back()], 140);

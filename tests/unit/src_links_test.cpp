@@ -378,10 +378,10 @@ TEST(ForwardSearch, PageOfTheLastSpecialAtOrBeforeTheLine) {
 // (xxx1) where they can be, so that a command skipped short reads a
 // special.
 TEST(SpecialScan, EveryCommandSkippedByItsLength) {
-    std::string dvi = fixture("befehle/alle_befehle.dvi");
+    std::string dvi = fixture("commands/all_commands.dvi");
     if (lies(dvi).empty()) GTEST_SKIP() << "no fixture " << dvi;
     Oracle o;
-    ASSERT_TRUE(dvitype(fixture("listings/alle_befehle.dvitype"), &o)) << "no dvitype listing of " << dvi
+    ASSERT_TRUE(dvitype(fixture("listings/all_commands.dvitype"), &o)) << "no dvitype listing of " << dvi
                                                                         << " (made with the fixtures)";
     ASSERT_EQ(o.seiten.size(), 1u);
     ASSERT_GT(o.seiten[0].size(), 300u) << "dvitype's listing";
