@@ -49,6 +49,9 @@ int32_t Error(int16_t was, int32_t ret) {
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (box_erlaubt(was) && USER != EX && text[0] != 0) warnbox(text);
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) {
+        warnbox(text);
+        protokoll_still();  // the tools say the box's text already
+    }
     WriteLN(doc, text);
 }

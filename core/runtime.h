@@ -54,9 +54,17 @@ const FEHLT_FONT* fehlender(int32_t i);
 void add_info(DVI_DOC* doc, const char* str);
 void Message(DVI_DOC* doc, const char* str);
 void WriteLN(DVI_DOC* doc, const char* str);
-// Echoes every protocol piece and line to standard error as well (off by
-// default; the command-line tools switch it on).
+// Echoes the protocol to standard error as well: not at all (the
+// default), every piece and line, or as reports: each line once, the
+// first time it comes, without the progress lines (the command-line tools).
+const int PROTOKOLL_AUS = 0;
+const int PROTOKOLL_ALLES = 1;
+const int PROTOKOLL_MELDUNGEN = 2;
 void protokoll_auf_stderr(int an);
+// The protocol line written next tells of progress (a file, page or font
+// read), or of what the command-line tool names in its own words: the
+// reports leave it out.
+void protokoll_still();
 
 int LetTheOtherDoSomething();
 int mouse_form(int cursor);

@@ -263,6 +263,7 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
             doc->ph = ph;
         }
     }
+    protokoll_still();
     Message(doc, "Lese Datei: ");
     WriteLN(doc, doc->datei);
     return lese_postamble(doc);

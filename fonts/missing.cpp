@@ -185,6 +185,7 @@ void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     if (!ohne_datei) Fseek(0, miss, 2);
     // The protocol line without the entry's CR.
     eintrag[strcspn(eintrag, "\r")] = 0;
+    protokoll_still();  // the tools name missing fonts themselves
     Message(doc, "missing: ");
     WriteLN(doc, eintrag);
 }
