@@ -1,4 +1,6 @@
 // Message boxes by string-table number, filtered by the user level.
+#include <string>
+
 #include "core/recording.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -44,6 +46,19 @@ int32_t Error(int16_t was, int32_t ret) {
     load_text(was, text);
     if (text[0] != 0) warnbox(text);
     return ret;
+}
+
+void Tos_Fatal_datei(DVI_DOC* doc, int16_t was, const char* datei) {
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    std::string box = std::string(text) + "\n" + (datei ? datei : "");
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) {
+        warnbox(box.c_str());
+        protokoll_still();  // the tools say the box's text already
+    }
+    Message(doc, text);
+    Message(doc, " ");
+    WriteLN(doc, datei ? datei : "");
 }
 
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {

@@ -248,7 +248,7 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
     FHANDLE fh = Fopen(doc->datei, 0);
     if (fh == INVALID_FHANDLE) {
         doc->fh = 0;
-        Tos_Fatal(doc, fh, 3223);
+        Tos_Fatal_datei(doc, 3223, doc->datei);
         return 0;
     }
     doc->fh = fh;
