@@ -56,9 +56,7 @@ void Tos_Fatal_datei(DVI_DOC* doc, int16_t was, const char* datei) {
         warnbox(box.c_str());
         protokoll_still();  // the tools say the box's text already
     }
-    Message(doc, text);
-    Message(doc, " ");
-    WriteLN(doc, datei ? datei : "");
+    WriteLN(doc, text);
 }
 
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {

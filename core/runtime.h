@@ -26,7 +26,7 @@ int16_t frage_text(const char* text, int16_t def);
 int32_t Error(int16_t was, int32_t ret);
 void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was);
 // The same for a file: the box names it on a line of its own after the
-// text, the protocol line after a blank.
+// text; the protocol line is the text alone (the tools name the file).
 void Tos_Fatal_datei(DVI_DOC* doc, int16_t was, const char* datei);
 
 // While a document is opened or a page read (a collection, which may

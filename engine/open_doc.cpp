@@ -248,6 +248,7 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
     FHANDLE fh = Fopen(doc->datei, 0);
     if (fh == INVALID_FHANDLE) {
         doc->fh = 0;
+        protokoll_still();  // the tools name a file that does not open themselves
         Tos_Fatal_datei(doc, 3223, doc->datei);
         return 0;
     }

@@ -39,6 +39,12 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     return plat_run_program_in(nullptr, argv, max_ms, out, size);
 }
 
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static const char* const NAMEN[] = {"gswin32c.exe", "gswin64c.exe"};
+    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
+    return NAMEN;
+}
+
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;

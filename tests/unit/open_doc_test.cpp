@@ -184,9 +184,9 @@ TEST(OpenDoc, FilesThatCannotBeOpened) {
         if (f.write) {
             EXPECT_TRUE(has_box(f.box));
         } else {
-            // The file that is not there is named, in the box and the line.
+            // The box names the file that is not there.
             EXPECT_TRUE(has_box((std::string(f.box) + "\n" + t.doc->datei).c_str()));
-            EXPECT_EQ(std::string(plat_info_text()), std::string(f.box) + " " + t.doc->datei);
+            EXPECT_STREQ(plat_info_text(), f.box);
         }
         EXPECT_EQ(t.doc->fh, 0);
         EXPECT_EQ(t.doc->status.reading, 0u);
