@@ -1,4 +1,6 @@
 // Message boxes by string-table number, filtered by the user level.
+#include <string>
+
 #include "core/recording.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -46,9 +48,23 @@ int32_t Error(int16_t was, int32_t ret) {
     return ret;
 }
 
+void Tos_Fatal_datei(DVI_DOC* doc, int16_t was, const char* datei) {
+    char text[TEXT_SIZE];
+    load_text(was, text);
+    std::string box = std::string(text) + "\n" + (datei ? datei : "");
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) {
+        warnbox(box.c_str());
+        protokoll_still();  // the tools say the box's text already
+    }
+    WriteLN(doc, text);
+}
+
 void Tos_Fatal(DVI_DOC* doc, int32_t, int16_t was) {
     char text[TEXT_SIZE];
     load_text(was, text);
-    if (box_erlaubt(was) && USER != EX && text[0] != 0) warnbox(text);
+    if (box_erlaubt(was) && USER != EX && text[0] != 0) {
+        warnbox(text);
+        protokoll_still();  // the tools say the box's text already
+    }
     WriteLN(doc, text);
 }

@@ -25,6 +25,9 @@ int16_t Frage(int16_t was, int16_t def);
 int16_t frage_text(const char* text, int16_t def);
 int32_t Error(int16_t was, int32_t ret);
 void Tos_Fatal(DVI_DOC* doc, int32_t i, int16_t was);
+// The same for a file: the box names it on a line of its own after the
+// text; the protocol line is the text alone (the tools name the file).
+void Tos_Fatal_datei(DVI_DOC* doc, int16_t was, const char* datei);
 
 // While a document is opened or a page read (a collection, which may
 // nest), a message text is shown in a box at most once. box_erlaubt counts
@@ -54,9 +57,17 @@ const FEHLT_FONT* fehlender(int32_t i);
 void add_info(DVI_DOC* doc, const char* str);
 void Message(DVI_DOC* doc, const char* str);
 void WriteLN(DVI_DOC* doc, const char* str);
-// Echoes every protocol piece and line to standard error as well (off by
-// default; the command-line tools switch it on).
+// Echoes the protocol to standard error as well: not at all (the
+// default), every piece and line, or as reports: each line once, the
+// first time it comes, without the progress lines (the command-line tools).
+const int PROTOKOLL_AUS = 0;
+const int PROTOKOLL_ALLES = 1;
+const int PROTOKOLL_MELDUNGEN = 2;
 void protokoll_auf_stderr(int an);
+// The protocol line written next tells of progress (a file, page or font
+// read), or of what the command-line tool names in its own words: the
+// reports leave it out.
+void protokoll_still();
 
 int LetTheOtherDoSomething();
 int mouse_form(int cursor);

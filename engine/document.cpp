@@ -69,6 +69,21 @@ void read_layout(DVI_DOC* doc, DLAYOUT* l) {
     }
 }
 
+void layout_uebernehmen(DVI_DOC* doc) {
+    doc->status.layout = LAYOUT_ON ? 1 : 0;
+    if (LAYOUT_ON) read_layout(doc, doc->layout);
+    for (int32_t i = 0; doc->seiten && i < doc->limit_seiten; ++i)
+        if (doc->seiten[i]) free_bitmap(doc->seiten[i]);
+}
+
+void layout_kopieren(DVI_DOC* ziel, const DVI_DOC* quelle) {
+    ziel->status.layout = quelle->status.layout;
+    ziel->status.titel = quelle->status.titel;
+    ziel->modulo_fkt = quelle->modulo_fkt;
+    ziel->blaetter_fkt = quelle->blaetter_fkt;
+    for (int i = 0; i < 4; ++i) ziel->layout[i] = quelle->layout[i];
+}
+
 namespace {
 
 void free_seiten(DVI_DOC* doc) {

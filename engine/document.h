@@ -9,4 +9,10 @@ struct DLAYOUT;
 DVI_DOC* neues_doc();
 void init_treiber(DVI_DOC* doc);
 void read_layout(DVI_DOC* doc, DLAYOUT* l);
+// The layout settings in force for an open document: its pages are drawn
+// afresh (their bitmaps released) the next time they are shown.
+void layout_uebernehmen(DVI_DOC* doc);
+// A document read again keeps the layout of its earlier reading, so that
+// its pages are compared like with like.
+void layout_kopieren(DVI_DOC* ziel, const DVI_DOC* quelle);
 int FreeDoc(DVI_DOC* doc);

@@ -39,6 +39,7 @@ SEITE* seite_bei(DVI_DOC* doc, int32_t i) {
 void protokoll_nr(DVI_DOC* doc, const char* vorn, int32_t nr, const char* hinten) {
     char zahl[16];
     snprintf(zahl, sizeof zahl, "%ld", (long)nr);
+    protokoll_still();
     Message(doc, vorn);
     if (hinten) {
         Message(doc, zahl);
@@ -76,6 +77,7 @@ int neu_lesen(DVI_DOC* doc, LAUF* lauf) {
         s->bitmap = nullptr;
     }
     cache_freigeben(doc);
+    protokoll_still();
     WriteLN(doc, "Ränder überschritten: Lese Seite erneut!");
     LAUF zweiter = *lauf;
     zweiter.layout_nummer = -1;
@@ -358,6 +360,7 @@ int post_befehl(DVI_DOC* doc, LAUF* lauf) {
     doc->h_dpi = H_DPI;
     doc->v_dpi = V_DPI;
     doc->status.reading = 1;
+    protokoll_still();
     WriteLN(doc, "Lese Postamble");
     return WEITER;
 }

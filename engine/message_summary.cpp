@@ -66,6 +66,7 @@ std::string fonts_und_ordner(const DVI_DOC* doc) {
 
 void fehlende_fonts_melden(DVI_DOC* doc) {
     if (fehlende_anzahl() == 0) return;
+    protokoll_still();  // the tools name missing fonts themselves
     Message(doc, "Es fehlen Zeichensätze: ");
     WriteLN(doc, font_liste(", ", fehlende_anzahl()).c_str());
     if (USER == EX || fonts_genannt) return;

@@ -253,7 +253,8 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
     FHANDLE fh = Fopen(doc->datei, 0);
     if (fh == INVALID_FHANDLE) {
         doc->fh = 0;
-        Tos_Fatal(doc, fh, 3223);
+        protokoll_still();  // the tools name a file that does not open themselves
+        Tos_Fatal_datei(doc, 3223, doc->datei);
         return 0;
     }
     doc->fh = fh;
@@ -268,6 +269,7 @@ int16_t lese_dvi_datei(DVI_DOC* doc) {
             doc->ph = ph;
         }
     }
+    protokoll_still();
     Message(doc, "Lese Datei: ");
     WriteLN(doc, doc->datei);
     return lese_postamble(doc);

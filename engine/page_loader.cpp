@@ -36,9 +36,11 @@ int16_t abgebrochen(DVI_DOC* doc) {
     return 1;
 }
 
+// The first page is the title page, whatever its number; in TeX's order
+// so is any page numbered 0.
 bool titelseite(DVI_DOC* doc, int32_t seite) {
     if (!doc->status.titel) return false;
-    if (doc->status.unsort) return seite == 0;
+    if (doc->status.unsort || seite == 0) return seite == 0;
     const SEITE* s = seite_bei(doc, seite);
     return s && s->nr == 0;
 }
@@ -104,6 +106,15 @@ bool puffer_aktuell(const DVI_DOC* doc, const SEITE* s) {
 }
 
 }  // namespace
+
+int32_t naechstes_blatt(const DVI_DOC* doc, int32_t seite, int richtung) {
+    int32_t schritt = doc->status.layout ? doc->blaetter_fkt : 1;
+    if (doc->status.layout && doc->status.titel && schritt > 1) {
+        if (richtung > 0 && seite == 0) return 1;
+        if (richtung < 0 && seite > 0 && seite - schritt < 1) return 0;
+    }
+    return seite + richtung * schritt;
+}
 
 int16_t ohne_anzeige = 0;
 int16_t seite_fuer_sich = 0;

@@ -22,6 +22,10 @@ int16_t read_it(DVI_DOC* doc, int32_t seite);
 // Shows physical page `seite` in the document's window, rendering it when
 // it has no bitmap: 1 reading abandoned, 0 otherwise.
 int16_t read_page(DVI_DOC* doc, int32_t seite);
+// The page shown after paging once from `seite` forward (richtung 1) or
+// back (-1): by one page, or by a layout sheet; with a title page alone
+// the first sheet begins on the page after it.
+int32_t naechstes_blatt(const DVI_DOC* doc, int32_t seite, int richtung);
 // Renders physical page `seite` ahead of time, alone (not in a layout),
 // without showing it: what its reading says is kept with the page and
 // said when read_page shows it. 1 done, 0 abandoned (the page left

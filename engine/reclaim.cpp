@@ -92,6 +92,7 @@ int16_t free_font(DVI_DOC* doc, int16_t biggest) {
         if (biggest ? groesser(f, best) : weniger_benutzt(f, best)) best = f;
     }
     if (best) {
+        protokoll_still();
         font_message(doc, "Lagere Zeichensatz aus:", best);
         font_free(doc, best);
     }
@@ -112,6 +113,7 @@ int16_t free_page(DVI_DOC* doc) {
         if (s->unused < INT16_MAX) ++s->unused;
     }
     if (!best) return 0;
+    protokoll_still();
     WriteLN(doc, "Lagere älteste Seite aus!");
     free_bitmap(best);
     return 1;

@@ -79,6 +79,7 @@ DVI_DOC* lies_neu(DVI_DOC* alt) {
         return nullptr;
     }
     init_treiber(neu);
+    layout_kopieren(neu, alt);
     neu->status.hfaktor = alt->status.hfaktor;
     neu->status.vfaktor = alt->status.vfaktor;
     std::memcpy(neu->datei, alt->datei, sizeof neu->datei);

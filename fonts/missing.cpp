@@ -185,8 +185,13 @@ void add_to_miss(DVI_DOC* doc, const char* dvi, const char* font, int32_t mag) {
     if (!ohne_datei) Fseek(0, miss, 2);
     // The protocol line without the entry's CR.
     eintrag[strcspn(eintrag, "\r")] = 0;
+    protokoll_still();  // the tools name missing fonts themselves
     Message(doc, "missing: ");
     WriteLN(doc, eintrag);
+    // The info line says it in the program's words.
+    char zeile[160];
+    snprintf(zeile, sizeof zeile, "Zeichensatz fehlt: %.64s in Vergrößerung %ld", font, (long)mag);
+    plat_set_info_text(zeile);
 }
 
 int close_miss() {

@@ -252,6 +252,7 @@ int pk_tabelle_bauen(DVI_DOC* doc, fnts* fnt) {
 // Without memory nothing of the font is kept, so that its next selection
 // tries again instead of keeping a font without characters for good.
 int16_t lese_font(DVI_DOC* doc, fnts* fnt) {
+    protokoll_still();
     font_message(doc, "Lade Font:", fnt);
     // Data of an earlier reading is given back first; the status bits stay.
     if (fnt->zeichen || fnt->img) {

@@ -148,6 +148,7 @@ int init_graph(DVI_DOC* doc, SEITE* seite) {
     g.dc = 1;
     g.bmp = seite;
     g.stift_x = g.stift_y = 0;
+    protokoll_still();
     WriteLN(doc, "Special-Grafik initialisiert!");
     return 1;
 }

@@ -157,6 +157,7 @@ int16_t datei_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, boo
         return 0;
     }
     if (!pixel) {
+        protokoll_still();
         Message(doc, "Lese Bitmapdatei: ");
         WriteLN(doc, name);
         ++bild_arbeit.gelesen;

@@ -28,6 +28,7 @@ void ps_seitenende(DVI_DOC* doc) {
     if (doc->ps_specials <= 0) return;
     char zeile[64];
     std::snprintf(zeile, sizeof zeile, "%ld PostScript-Specials übergangen", (long)doc->ps_specials);
+    protokoll_still();
     WriteLN(doc, zeile);
     doc->ps_specials = 0;
 }

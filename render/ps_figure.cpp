@@ -108,8 +108,10 @@ bool pbm_lesen(const uint8_t* b, int32_t laenge, int32_t w, int32_t h, MFDB* img
 }
 
 // Runs Ghostscript over the figure: PROG_OK with the image in img, or
-// why not.
-int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, MFDB* img) {
+// why not. `seite`: the code that places a file without a box instead of
+// the box's.
+int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, MFDB* img,
+            const char* seite = nullptr) {
     char datei[PFAD + 2], ppfad[PFAD];
     if (!plat_native_name(pfad, ppfad, sizeof ppfad)) return PROG_FEHLER;
     // A name that Ghostscript could take for an option or an argument file.
@@ -124,6 +126,7 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
                   "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
                   (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
                   (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
+    if (seite) std::snprintf(vorspann, sizeof vorspann, "%s", seite);
     size_t namen = 0;
     const char* const* programme = plat_ghostscript_namen(&namen);
     int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
@@ -201,6 +204,7 @@ void rendern(DVI_DOC* doc, const char* pfad, bool da, const FIGUR_SCHLUESSEL* s,
     } else {
         char zeile[PFAD + 48];
         std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", f->name, (long)w, (long)h);
+        protokoll_still();
         Message(doc, "Lese PostScript-Datei: ");
         WriteLN(doc, zeile);
         figuren_platz(bild_bytes(w, h));
@@ -219,13 +223,76 @@ void rendern(DVI_DOC* doc, const char* pfad, bool da, const FIGUR_SCHLUESSEL* s,
     warum_melden(doc, d, warum, f->name);
 }
 
+// True when Ghostscript drew nothing into the image.
+bool leer(const MFDB* img) {
+    size_t n = ((size_t)img->fd_w + 7) / 8;
+    for (int32_t r = 0; r < img->fd_h; ++r) {
+        const uint8_t* z = img->fd_addr + (size_t)r * bild_zeile(img);
+        for (size_t i = 0; i < n; ++i)
+            if (z[i]) return false;
+    }
+    return true;
+}
+
+// A file without a bounding box, included as dvips includes it: drawn in
+// the page's coordinates, big points from the reference point (y up),
+// over the strip of the page held. One that draws nothing (outlines and
+// other pdfmarks, header code) passes without a word and is not run
+// again while it is unchanged (kept as an entry of no size and no
+// pixels); one that cannot be run is reported once.
+void ohne_box(DVI_DOC* doc, SEITE* s, const char* pfad, PS_FIGUR* f) {
+    const char* warum = "Keine BoundingBox in PostScript-Datei: ";
+    if (!s || !s->bitmap) return;  // no page drawn: nothing to place
+    PLAT_STEMPEL st;
+    if (plat_file_stamp(pfad, &st) != 1) {
+        unbrauchbar(doc, pfad, "Fehler beim Öffnen von PostScript-Datei: ", f->name);
+        return;
+    }
+    FIGUR_SCHLUESSEL nichts;
+    figur_schluessel(pfad, 0, 0, doc->h_dpi, doc->v_dpi, 0, 0, 0, 0, &nichts);
+    if (figur_suchen(&nichts, &st, doc)) return;
+    FIGUR_DATEI* d = figur_datei(nichts.kennung, true);
+    int32_t w = 16 * s->wweite, h = s->hoehe;
+    if ((d && d->zeit) || bild_bytes(w, h) > MAX_BILD_BYTES) {
+        ++fehlend;
+        warum_melden(doc, d, warum, f->name);
+        return;
+    }
+    int64_t mag = doc->mag > 0 ? doc->mag : 1000;
+    char vorspann[256];
+    std::snprintf(vorspann, sizeof vorspann,
+                  "%lld 72 mul %ld div %lld 72 mul %ld div translate "
+                  "%lld %lld mul 100000000 div %lld %lld mul 100000000 div scale /showpage {} def",
+                  (long long)doc->i_cur_h - s->x, (long)doc->h_dpi, (long long)h - (doc->i_cur_v - s->y),
+                  (long)doc->v_dpi, (long long)mag, (long long)f->hscale, (long long)mag, (long long)f->vscale);
+    MFDB img = {};
+    int r = gs_lauf(doc, pfad, f, w, h, &img, vorspann);
+    if (r != PROG_OK) {
+        bild_frei(&img);
+        if (r == PROG_ZEIT && d) d->zeit = true;
+        ++fehlend;
+        warum_melden(doc, d, warum, f->name);
+        return;
+    }
+    if (leer(&img)) {
+        MFDB keins = {};
+        figur_behalten(&nichts, &st, doc, &keins);
+    } else if (SHOW_IMG) {
+        int32_t h0 = doc->i_cur_h, v0 = doc->i_cur_v;
+        doc->i_cur_h = s->x, doc->i_cur_v = s->y;
+        bild_setzen(doc, s, &img, doc->h_dpi, doc->v_dpi, 0, false);
+        doc->i_cur_h = h0, doc->i_cur_v = v0;
+    }
+    bild_frei(&img);
+}
+
 void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
     char pfad[PFAD], quelle[sizeof f->name];
     std::memcpy(quelle, f->name, sizeof quelle);
     pfad_convert(pfad, quelle, GRAFIKEN, doc->datei, ".eps");
     if (!pfad[0]) std::snprintf(pfad, sizeof pfad, "%s", f->name);
     if (!f->bbox && !bbox_der_datei(pfad, f)) {
-        unbrauchbar(doc, pfad, "Keine BoundingBox in PostScript-Datei: ", f->name);
+        ohne_box(doc, seite, pfad, f);
         return;
     }
     int32_t w = 0, h = 0;

@@ -32,7 +32,7 @@ int dialog_befehl(HWND owner, int befehl, DVI_DOC* doc) {
     case CM_INFO: DialogBoxParamA(inst, "AboutDialog", owner, StdDialog, 0); return 1;
     case CM_RAENDER: DialogBoxParamA(inst, "RandDialog", owner, RandDialog, 0); return 1;
     case CM_TEX_VERSION: DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_TEX_VERSION), owner, SpecialDialog, 0); return 1;
-    case CM_LAYOUT: DialogBoxParamA(inst, "LayoutSetup", owner, LayoutSetup, 0); return 1;
+    case CM_LAYOUT: layout_dialog(inst, owner); return 1;
     case CM_GEHE_ZU:
         if (doc) gehe_zu_dialog(inst, owner, doc);
         return 1;

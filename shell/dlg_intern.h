@@ -4,6 +4,9 @@
 
 struct DVI_DOC;
 
+// The layout dialog; afterwards every open document shows the layout in
+// force, and the active document window has the keys.
+void layout_dialog(HINSTANCE inst, HWND owner);
 // The page dialog for `doc` shown in the document window `fenster`.
 void gehe_zu_dialog(HINSTANCE inst, HWND fenster, DVI_DOC* doc);
 // The dialog `vorlage` of a text command (search, dump) in the document

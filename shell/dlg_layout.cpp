@@ -1,10 +1,19 @@
 // The layout dialog: four slots edited one at a time under the tab strip,
 // and the global options. Only "Anwenden" stores, and switches the layout
-// on; "Abschalten" only switches it off.
+// on; "Abschalten" only switches it off. The open documents then show the
+// layout in force at once.
+#include <cstdio>
+#include <cstring>
+
+#include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "engine/document.h"
 #include "resources/dialog_ids.h"
+#include "shell/change_marks.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
+#include "shell/dlg_intern.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -75,7 +84,38 @@ void anwenden(HWND hdlg) {
     }
 }
 
+// The layout settings as one text: what the dialog changed.
+void stand(char* ziel, size_t n) {
+    int k = std::snprintf(ziel, n, "%d %d %d %d", (int)LAYOUT_ON, (int)TITEL_ON, (int)MODULO_FAKTOR, (int)BLAETTER_FAKTOR);
+    for (int i = 0; i < 4 && k > 0 && (size_t)k < n; ++i)
+        k += std::snprintf(ziel + k, n - (size_t)k, "|%d %d %.7s %.7s", (int)LAY_ON[i], (int)LAY_BACK[i], LAY_X[i], LAY_Y[i]);
+}
+
+// A document window's page drawn again in the layout in force; its change
+// frames belonged to the page as it was.
+void layout_zeigen(HWND fenster) {
+    DVI_DOC* doc = doc_of(fenster);
+    if (!doc || !doc->seiten || doc->status.reading || ist_belegt(fenster)) return;
+    vergiss_aenderungen(fenster);
+    vergiss_bild(fenster);
+    layout_uebernehmen(doc);
+    zeige_seite_im_fenster(fenster, doc, doc->dseite >= 0 ? doc->dseite : 0);
+    InvalidateRect(fenster, nullptr, FALSE);
+}
+
 }  // namespace
+
+void layout_dialog(HINSTANCE inst, HWND owner) {
+    char vorher[160], nachher[160];
+    stand(vorher, sizeof vorher);
+    DialogBoxParamA(inst, "LayoutSetup", owner, LayoutSetup, 0);
+    stand(nachher, sizeof nachher);
+    if (std::strcmp(vorher, nachher) != 0)
+        for (HWND w : dokument_fenster()) layout_zeigen(w);
+    // The keys go back to the document shown.
+    HWND aktiv = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+    if (aktiv && IsWindow(aktiv)) SetFocus(aktiv);
+}
 
 INT_PTR CALLBACK LayoutSetup(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {

@@ -105,6 +105,7 @@ int16_t mit_dialog(DVI_DOC* doc) {
     int32_t n = doc->seiten ? seitenzahl(doc) : 0;
     if (n == 0) return 0;
     NUMMERN z = nummern(doc, n);
+    papier_einstellen(doc);
     if (!dialog(z)) {
         // Cancelled says nothing; a printer that could not be opened does.
         if (CommDlgExtendedError() != 0) {
@@ -120,6 +121,12 @@ int16_t mit_dialog(DVI_DOC* doc) {
 }
 
 }  // namespace
+
+WORD druck_nummer(DVI_DOC* doc) {
+    goto_page(doc, KEINE_SEITE);
+    int32_t n = doc->seiten ? seitenzahl(doc) : 0;
+    return n > 0 ? static_cast<WORD>(nummern(doc, n).aktuelle) : 1;
+}
 
 int16_t drucke_mit_dialog(HWND hwnd, DVI_DOC* doc) {
     if (!doc || doc->status.reading || ist_belegt(hwnd) || !doc->seiten) return 0;

@@ -11,8 +11,6 @@ namespace {
 
 const int RAD_ZEILEN = 3;  // lines scrolled per notch of the wheel
 
-int32_t schritt(const DVI_DOC* doc) { return doc->status.layout ? doc->blaetter_fkt : 1; }
-
 // The window still shows this document (a close may have waited for the
 // reading and happened meanwhile).
 bool noch_da(HWND hwnd, const DVI_DOC* doc) { return IsWindow(hwnd) && doc_of(hwnd) == doc; }
@@ -31,12 +29,13 @@ void umblaettern(HWND hwnd, DVI_DOC* doc, int32_t ziel, bool oben) {
 
 void seite_ab(HWND hwnd, DVI_DOC* doc) {
     if (GetScrollPos(hwnd, SB_VERT) < rollgrenze(hwnd, SB_VERT)) rolle(hwnd, doc, SB_VERT, SB_PAGEDOWN, 0);
-    else if (doc->dseite + schritt(doc) < doc->limit_seiten) umblaettern(hwnd, doc, doc->dseite + schritt(doc), true);
+    else if (naechstes_blatt(doc, doc->dseite, 1) < doc->limit_seiten)
+        umblaettern(hwnd, doc, naechstes_blatt(doc, doc->dseite, 1), true);
 }
 
 void seite_auf(HWND hwnd, DVI_DOC* doc) {
     if (GetScrollPos(hwnd, SB_VERT) > 0) rolle(hwnd, doc, SB_VERT, SB_PAGEUP, 0);
-    else if (doc->dseite > 0) umblaettern(hwnd, doc, doc->dseite - schritt(doc), false);
+    else if (doc->dseite > 0) umblaettern(hwnd, doc, naechstes_blatt(doc, doc->dseite, -1), false);
 }
 
 // The last page needs the complete page table.

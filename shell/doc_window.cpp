@@ -110,8 +110,7 @@ void schliesse_fenster(HWND hwnd) {
 
 // Paging forward or back by one page, or by a layout sheet.
 void blaettern(HWND hwnd, DVI_DOC* doc, int richtung) {
-    int32_t schritt = doc->status.layout ? doc->blaetter_fkt : 1;
-    zeige_seite_im_fenster(hwnd, doc, doc->dseite + richtung * schritt);
+    zeige_seite_im_fenster(hwnd, doc, naechstes_blatt(doc, doc->dseite, richtung));
 }
 
 

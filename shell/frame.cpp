@@ -2,6 +2,7 @@
 // commands and dropped files. Every other command goes to the active
 // document window.
 #include <cstring>
+#include <string>
 
 #include "config/param_file.h"
 #include "core/runtime.h"
@@ -59,17 +60,18 @@ void bei_size(HWND hwnd, int breite, int hoehe) {
     }
 }
 
-void warnung_3223(HWND hwnd) {
+void warnung_3223(HWND hwnd, const char* pfad) {
     char text[256];
     load_text(3223, text);
-    MessageBoxA(hwnd, text, "WARNUNG", MB_ICONSTOP | MB_OK);
+    std::string kasten = std::string(text) + "\n" + pfad;
+    MessageBoxA(hwnd, kasten.c_str(), "WARNUNG", MB_ICONSTOP | MB_OK);
 }
 
 // A parameter file chosen in a dialog; a path longer than PARA_DAT holds
 // is refused rather than cut to a different file's name.
 bool nimm_cnf_pfad(HWND hwnd, const char* pfad) {
     if (std::strlen(pfad) >= sizeof PARA_DAT) {
-        warnung_3223(hwnd);
+        warnung_3223(hwnd, pfad);
         return false;
     }
     setze_text(PARA_DAT, sizeof PARA_DAT, pfad);

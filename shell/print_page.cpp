@@ -105,13 +105,17 @@ MASS zwei_auf_blatt(HDC hdc, const DVI_DOC* doc) {
     return bw * h <= bh * w ? MASS{bw, w} : MASS{bh, h};
 }
 
-// The print dialog as the command runs it; the device context of the
-// printer chosen, or null when cancelled.
-HDC drucker_waehlen() {
+// The print dialog as the command runs it, with the displayed page as
+// its one page and the page's paper; the device context of the printer
+// chosen, or null when cancelled.
+HDC drucker_waehlen(DVI_DOC* doc) {
+    WORD nr = druck_nummer(doc);
+    papier_einstellen(doc);
     PDlg.lStructSize = sizeof PDlg;
     PDlg.hwndOwner = frame_hwnd();
     PDlg.hInstance = hInst;
-    PDlg.Flags = PD_RETURNDC | PD_SHOWHELP;
+    PDlg.Flags = PD_RETURNDC | PD_SHOWHELP | PD_PAGENUMS | PD_NOSELECTION;
+    PDlg.nMinPage = PDlg.nMaxPage = PDlg.nFromPage = PDlg.nToPage = nr;
     PDlg.lpPrintTemplateName = nullptr;
     PDlg.hDC = nullptr;
     if (!PrintDlgA(&PDlg)) return nullptr;
@@ -316,7 +320,7 @@ int16_t drucke_aktuelle_seite(HWND hwnd, DVI_DOC* doc) {
     }
     // The dialog runs a message loop: a close meanwhile waits for it.
     belegt_anfang(hwnd);
-    HDC hdc = drucker_waehlen();
+    HDC hdc = drucker_waehlen(doc);
     int16_t r = 0;
     if (hdc) {
         r = drucke_job(hdc, doc, kopien());

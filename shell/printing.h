@@ -65,8 +65,18 @@ void druck_doc_schliessen(DVI_DOC* d);
 // busy), -1 the printer could not be opened or failed.
 int16_t drucke_mit_dialog(HWND hwnd, DVI_DOC* doc);
 
+// The orientation of the document's page, and its paper where the
+// printer has it (A3, A4, A5, B5, letter, legal), into PDlg's device mode
+// for the next print dialog and job.
+void papier_einstellen(DVI_DOC* doc);
+// The displayed page's number as the print dialogs number the pages:
+// TeX's page number, or its position from 1 (the whole page table is
+// built for it).
+WORD druck_nummer(DVI_DOC* doc);
+
 // Command 2130 of the window `hwnd` showing `doc`: the print dialog on
-// PDlg, then one job named by the document's title with the page.
+// PDlg with the displayed page as its range (and nothing else to choose),
+// then one job named by the document's title with the page.
 // 1 printed, 0 nothing printed (cancelled, nothing to print, the
 // document busy), -1 the printer failed. The document may be gone
 // afterwards (a close that waited for the dialog).

@@ -143,7 +143,14 @@ void pruefe_datei(HWND hwnd, bool sofort) {
     // A file that is gone for the moment (TeX removes it before writing)
     // counts as unchanged.
     if (!plat_file_stamp(doc->datei, &jetzt)) {
-        if (sofort) Tos_Fatal(doc, 0, 3223);
+        // Said once in the info line while it is gone; the page stays.
+        // The zeroed stamp makes its return a change.
+        if (!gleich(*alt, jetzt)) {
+            *alt = jetzt;
+            Message(doc, "Datei nicht mehr vorhanden: ");
+            WriteLN(doc, doc->datei);
+        }
+        if (sofort) Tos_Fatal_datei(doc, 3223, doc->datei);
         return;
     }
     // The fingerprints of the pages as read, for the next reading: from

@@ -152,7 +152,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     HACCEL hAccel = LoadAcceleratorsA(hInstance, "AccMenuDVI");
     hAccelFrame = reinterpret_cast<uintptr_t>(hAccel);
 
-    HWND frame = CreateWindowExA(WS_EX_ACCEPTFILES, "FrameDVI", "Blattwerk 0.2",
+    HWND frame = CreateWindowExA(WS_EX_ACCEPTFILES, "FrameDVI", "Blattwerk " BW_VERSION,
                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, hMenuDVI, hInstance, nullptr);
     hwndFrame = reinterpret_cast<uintptr_t>(frame);

@@ -193,6 +193,7 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     }
     std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
     JOBS j;
+    j.einmal = !l.o.verbose;
     long offen = unbekannte_zeichen() - l.unbekannt;
     jobs_teilen(j, jobs_zahl(l.o.jobs), nummern, doc, offen);
     l.unbekannt = unbekannte_zeichen() - jobs_offen(j);  // reported with the first task only
@@ -346,7 +347,7 @@ int main(int argc, char** argv) {
     }
     if (!l.o.pages.empty()) parse_page_list(l.o.pages.c_str(), l.seiten);
     plat_capture_boxes(1, 0);  // no user: every box text goes to standard error
-    protokoll_auf_stderr(1);
+    protokoll_auf_stderr(l.o.verbose ? PROTOKOLL_ALLES : PROTOKOLL_MELDUNGEN);
     unbekannte_einzeln(0);  // counted per page instead
     if (!einstellungen_lesen(l.o)) {
         melde("cannot read the parameter file " + l.o.config);

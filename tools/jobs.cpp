@@ -145,10 +145,14 @@ bool font_lese_meldung(const std::string& zeile) {
 }
 
 // Lines that one process writes once per font, or per PostScript figure
-// and size: a font's loading line, a figure's reading and what went wrong
-// with its file.
+// and size: a font's loading line and its making, a figure's reading and
+// what went wrong with its file; and bwrender's own lines, which name a
+// box text, a missing font or image once per process, or a page (whose
+// tasks all go to one worker).
 bool einmal_zeile(const std::string& zeile) {
     static const char* const KOEPFE[] = {FONT_ZEILE,
+                                         "bwrender: ",
+                                         "Erzeuge Zeichensatz ",
                                          "Lese PostScript-Datei:",
                                          "Ghostscript ",
                                          "Fehler beim Öffnen von PostScript-Datei:",
@@ -159,10 +163,11 @@ bool einmal_zeile(const std::string& zeile) {
     return false;
 }
 
-// Writes a task's messages; a line of einmal_zeile, and what a font's
-// reading reported, only the first time a worker announces it, since one
-// process would write it once.
-void ausgeben(const std::string& text, int worker, std::map<std::string, int>& fonts) {
+// Writes a task's messages; a line of einmal_zeile (with `alle`, as the
+// reports are written, every line), and what a font's reading reported,
+// only the first time a worker announces it, since one process would
+// write it once.
+void ausgeben(const std::string& text, int worker, std::map<std::string, int>& fonts, bool alle) {
     size_t a = 0;
     bool wiederholt = false;  // the lines of a font that another worker read
     while (a < text.size()) {
@@ -170,7 +175,7 @@ void ausgeben(const std::string& text, int worker, std::map<std::string, int>& f
         e = e == std::string::npos ? text.size() : e + 1;
         std::string zeile = text.substr(a, e - a);
         a = e;
-        if (einmal_zeile(zeile)) {
+        if (alle || einmal_zeile(zeile)) {
             auto it = fonts.find(zeile);
             wiederholt = it != fonts.end() && it->second != worker;
             if (wiederholt) continue;
@@ -222,7 +227,7 @@ void sammlung_an(SAMMLUNG& s, const JOBS& j) {
 
 void bereite_ausgeben(SAMMLUNG& s, const JOBS& j) {
     while (s.naechste < s.text.size() && s.fertig[s.naechste]) {
-        ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts);
+        ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts, j.einmal);
         std::string().swap(s.text[s.naechste]);
         s.naechste++;
     }
@@ -232,7 +237,7 @@ void bereite_ausgeben(SAMMLUNG& s, const JOBS& j) {
 // in order. `verloren`: a worker did not end well.
 void sammlung_schluss(SAMMLUNG& s, const JOBS& j, JOB_ZAHLEN& z, bool verloren) {
     for (; s.naechste < s.text.size(); s.naechste++) {
-        if (s.fertig[s.naechste]) ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts);
+        if (s.fertig[s.naechste]) ausgeben(s.text[s.naechste], j.teil[s.naechste], s.fonts, j.einmal);
         else verloren = true;
     }
     for (const EINGANG& e : s.ein) {

@@ -33,6 +33,7 @@ struct JOBS {
     int schreiben = -1;        // worker: the write end of its pipe
     int meldungen = -1;        // worker: standard error goes to this file
     int selbst_ab = 1;         // parent: workers from here on failed to start
+    bool einmal = false;       // every line is written once by a process (the reports)
     long offen = 0;            // characters missing, counted but not yet reported
     // parent: messages of the tasks done in the parent itself
     std::vector<std::string> eigene;

@@ -24,12 +24,13 @@
 
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
-    "                [--save-config FILE] [--stats] [--work] [--jobs N]\n"
+    "                [--save-config FILE] [--stats] [--work] [--jobs N] [--verbose]\n"
     "                [--text FILE] [--find TEXT [--case]] [--] COMMAND...\n"
     "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
-    "            a print range (-b, -e) needs the viewer: bwrender has no printer\n"
+    "            a print range (-b, -e) needs the viewer: bwrender has no printer;\n"
+    "            -q: no message boxes, so their texts are not printed either\n"
     "  --out     file name per page: %d the page number (printf style, " BW_OUT_FORMATS
     "  --pages   physical pages counted from 1, e.g. 1,3-5 (default: all)\n"
     BW_ZOOM_LINE
@@ -39,6 +40,8 @@ const char* const BWRENDER_USAGE =
     "  --work    prints a line of the engine's work at the end: image files read,\n"
     "            their bytes decoded and combined, the most bytes in use at once\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
+    "  --verbose prints every line of the protocol on standard error as well\n"
+    "            (files and pages read, fonts loaded)\n"
     "  --text    writes the text of the pages into FILE (UTF-8, a form feed between pages)\n"
     "  --find    prints a line PAGE X0 Y0 X1 Y1 per match of TEXT (letters without case):\n"
     "            the physical page and the match's box in pixels of the page bitmap,\n"
@@ -51,6 +54,9 @@ const char* const BWRENDER_USAGE =
     "  --help    prints this text\n"
     "Without dvi.cnf, --config and font options (-f, -zl, -zi, -zd) the fonts of the\n"
     "installed TeX distribution are used, and missing ones are made with mktexpk.\n"
+    "Standard error stays empty when every page was rendered completely; it names\n"
+    "missing fonts, characters, images and figures, fonts being made and errors,\n"
+    "each once.\n"
     "Exit status: 0 every page rendered; 1 a file or page could not be rendered\n"
     "or written; 2 wrong usage; 3 pages rendered with missing fonts, characters\n"
     "or images; 4 --compare found pages that differ.\n";
@@ -165,6 +171,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
             o.find_case = true;
         } else if (std::strcmp(a, "--work") == 0) {
             o.work = true;
+        } else if (std::strcmp(a, "--verbose") == 0) {
+            o.verbose = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.version = true;
         } else if (std::strcmp(a, "--help") == 0) {

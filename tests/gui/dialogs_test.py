@@ -388,6 +388,102 @@ def fall_cnf_laden(s, a):
         "%-40s %s" % (z, w) for z, w in zip(zeilen + [""], zurueck)))
 
 
+# Five pages numbered 1 to 5, a rule and a word each; the layout of the
+# parameter file: title page alone, sheets of two (modulo 2, paging by
+# 2), the second page 3 cm right of the first; switched off until
+# "Anwenden".
+SEITEN_FUENF = ("\\hsize=5cm \\vsize=6cm \\parindent=0pt \\nopagenumbers\n" +
+                "".join("\\hrule height 2pt width 1cm \\vskip 1cm Seite %d \\vfill\\eject\n" % n for n in range(1, 6)) +
+                "\\bye\n")
+N_PAARE = "#N 1012,2,100,0,113cm,0,000,0,000,0\r\n"
+
+
+def tinte(s, name):
+    """The ink of letters (darker than a quarter grey) in the frame's
+    client area below the info line: ink pixels outside rules and page
+    edges, that is, outside runs of 20 and more across or down."""
+    x, y, w, h = s.geometrie()
+    _, b = s.bild(name)
+    x0, x1, y0, y1 = x + 6, x + w - 6, y + 70, y + h - 40
+    ink = [[v < 64 for v in b.rows[j][x0:x1]] for j in range(y0, y1)]
+
+    def laeufe(zeile):
+        lang, i = [False] * len(zeile), 0
+        while i < len(zeile):
+            k = i
+            while k < len(zeile) and zeile[k]:
+                k += 1
+            if k - i >= 20:
+                lang[i:k] = [True] * (k - i)
+            i = k + 1
+        return lang
+
+    quer = [laeufe(z) for z in ink]
+    spalten = [laeufe([z[i] for z in ink]) for i in range(x1 - x0)]
+    return sum(1 for j, z in enumerate(ink) for i, v in enumerate(z) if v and not quer[j][i] and not spalten[i][j])
+
+
+def ohne_fokus(s, taste):
+    """A key sent to whatever has the keyboard, no window focused first."""
+    lauf(["xdotool", "key", taste], env=s.env)
+    time.sleep(bwgui.TAKT)
+
+
+def fall_layout(s, a):
+    """"Anwenden" shows the sheets at once and gives the keys back to the
+    document window; with "Erste ist Titelseite" page 1 stands alone and
+    the pairs start at page 2; reading the file again after the layout
+    changed frames nothing."""
+    import changes_test
+    with open(os.path.join(s.dir, "fuenf.tex"), "w") as f:
+        f.write(SEITEN_FUENF)
+    r = lauf(["tex", "-interaction=batchmode", "fuenf.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex failed on fuenf.tex")
+    starte(s, a, F_PHYS + "\r\n" + N_PAARE, os.path.join("faelle", os.path.basename(s.dir), "fuenf.dvi"))
+    s.warte_titel(seite(1))
+    s.taste("Return")
+    s.warte_titel(seite(2))
+    s.taste("Return")
+    s.warte_titel(seite(3))
+    allein = tinte(s, "allein")
+    menue_optionen(s, "m")
+    dlg = dialog(s, LAYOUT)
+    taste_in(s, dlg, "Return")
+    if not weg(s, LAYOUT, 3):  # the first Return to a dialog opened from the menu may be lost
+        taste_in(s, dlg, "Return")
+    pruefe(weg(s, LAYOUT), "the layout dialog stays open")
+    # At once: pages 3 and 4 on one sheet, twice the letters.
+    blatt = bwgui.warte_bis(lambda: (lambda n: n if n > 1.8 * allein else None)(tinte(s, "blatt")), 60)
+    pruefe(blatt, "the sheet of pages 3 and 4 is not shown: %d ink pixels, %d alone" % (tinte(s, "blatt"), allein))
+    print("ink: page 3 alone %d, sheet of 3 and 4 %d" % (allein, blatt))
+    # The keys reach the document without a click: on by a sheet.
+    ohne_fokus(s, "Return")
+    s.warte_titel(seite(5))
+    # The title page alone, then the sheets from page 2.
+    ohne_fokus(s, "Home")
+    s.warte_titel(seite(1))
+    titel = tinte(s, "titel")
+    pruefe(titel < 1.3 * allein, "page 1 is not alone: %d ink pixels, one page %d" % (titel, allein))
+    ohne_fokus(s, "Return")
+    s.warte_titel(seite(2))
+    paar = tinte(s, "paar")
+    pruefe(paar > 1.8 * allein, "the sheet of page 2 holds one page: %d ink pixels, one page %d" % (paar, allein))
+    ohne_fokus(s, "BackSpace")
+    s.warte_titel(seite(1))
+    ohne_fokus(s, "Return")
+    s.warte_titel(seite(2))
+    # Read again, the file unchanged: no page changed, no frames.
+    ohne_fokus(s, "ctrl+n")
+    bwgui.warte_bis(lambda: s.datei("fuenf.prt").count(b"Lese Datei: ") == 2, 60)
+    prt = s.datei("fuenf.prt").decode("cp1252")
+    pruefe(prt.count("Lese Datei: ") == 2, "Ctrl+N did not read the file again")
+    bwgui.warte_bis(lambda: "Keine Seite geändert!".encode("cp1252") in s.datei("fuenf.prt"), 60)
+    pruefe("Keine Seite geändert!" in s.datei("fuenf.prt").decode("cp1252"),
+           "reading again after the layout changed: %r" % s.datei("fuenf.prt").decode("cp1252")[-300:])
+    s.warte_titel(seite(2))
+    pruefe(changes_test.rote_box(s, True) is None, "frames after reading again with the layout")
+
+
 def fall_fensterlos(s, a):
     """The dialogs and the strip driven by messages (dialogs_window_test.exe)."""
     if not a.unittest:
@@ -402,6 +498,7 @@ FAELLE = {
     "einstellungen": fall_einstellungen,
     "abbruch": fall_abbruch,
     "cnf_laden": fall_cnf_laden,
+    "layout": fall_layout,
     "fensterlos": fall_fensterlos,
 }
 

@@ -79,7 +79,11 @@ TEST_F(Dialoge, OtherCommandsAreNotDialogs) {
 
 TEST_F(Dialoge, AboutBoxEndsWithOk) {
     fuehre(2118, [](HWND dlg) {
-        EXPECT_EQ(text(dlg, 22001), "Version 0.20/3.11");
+        // The version of the frame's title.
+        EXPECT_EQ(text(dlg, 22001), "Version " BW_VERSION);
+        char titel[64];
+        GetWindowTextA(dlg, titel, sizeof titel);
+        EXPECT_STREQ(titel, "Info über Blattwerk " BW_VERSION);
         klicke(dlg, IDOK);
         EXPECT_FALSE(IsWindowVisible(dlg));
     });

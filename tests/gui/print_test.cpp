@@ -556,6 +556,21 @@ void CALLBACK breche_ab(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND box = abbruch_fenster()) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
 }
 
+// A landscape A5 page (BW_QUER) through "Aktuelle Seite drucken",
+// confirmed: print_test.py measures the sheet that arrives.
+class QuerDruck : public Printer {
+protected:
+    std::string datei() override {
+        const char* dvi = std::getenv("BW_QUER");
+        return dvi ? dvi : "";
+    }
+};
+
+TEST_F(QuerDruck, TheJobTakesThePagesOrientationAndPaper) {
+    EXPECT_EQ(mit_dialog(hwnd, doc, IDOK), 1);
+    EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+}
+
 // The five pages of fuenf.dvi (BW_FUENF).
 class PrintDialog : public Printer {
 protected:
@@ -596,6 +611,22 @@ TEST_F(PrintDialog, OffersTheDisplayedPageToTheLastAndCancelledPrintsNothing) {
     EXPECT_EQ(angeboten_von, "4");
     EXPECT_EQ(angeboten_bis, "5");
     EXPECT_STREQ(plat_info_text(), "");
+    EXPECT_EQ(PDlg.hDC, nullptr);
+}
+
+// "Aktuelle Seite drucken" on the fourth page: the dialog offers that
+// page alone as its range (the system's dialog then offers no other);
+// cancelled, it prints nothing.
+TEST_F(PrintDialog, CurrentPageIsTheRangeOffered) {
+    read_page(doc, 3);
+    ASSERT_EQ(doc->dseite, 3);
+    eingabe = {nullptr, nullptr, nullptr, IDCANCEL};
+    angeboten_von = angeboten_bis = "";
+    seiten_gewaehlt = false;
+    SetTimer(nullptr, 0, 200, fuelle);
+    EXPECT_EQ(drucke_aktuelle_seite(hwnd, doc), 0);
+    EXPECT_EQ(angeboten_von, "4");
+    EXPECT_EQ(angeboten_bis, "4");
     EXPECT_EQ(PDlg.hDC, nullptr);
 }
 

@@ -55,7 +55,7 @@ LAEUFE = [
     ("PrintDialog.PagesTwoToFourTwice", "dialog_2_4_twice", 300, "fuenf", [[2], [3], [4], [2], [3], [4]]),
 ]
 # Runs that send no job: the dialog cancelled, the job cancelled in its box.
-OHNE_JOB = "PrintDialog.OffersTheDisplayedPage*:PrintDialog.CancelledInItsBox*"
+OHNE_JOB = "PrintDialog.OffersTheDisplayedPage*:PrintDialog.CurrentPageIsTheRangeOffered:PrintDialog.CancelledInItsBox*"
 # The true size: the screen resolution of dvi.cnf, the font tree (all:
 # 101, 300 and 600 dpi; screen: 101 only; 300: 300 only), the printer's
 # resolution, and how the sheet is made: rendered at the printer's
@@ -414,6 +414,35 @@ def in_datei(q, s, a, refs):
     pruefe(q.fertige_jobs() == vorher, "into_file: a job went through the queue")
 
 
+# A5 in landscape, a rule across it: no characters, so no fonts.
+QUER_TEX = "\\special{papersize=210mm,148mm}\\nopagenumbers\\hrule width 15cm height 1cm\\bye\n"
+
+
+def quer(q, s, a):
+    """A landscape A5 page printed with "Aktuelle Seite drucken": the sheet
+    that Ghostscript lays out is A5 (PostScript prints landscape on the
+    paper upright, the page turned), and the rule runs along its long
+    side, as on the page."""
+    with open(os.path.join(s.dir, "quer.tex"), "w") as f:
+        f.write(QUER_TEX)
+    r = lauf(["tex", "-interaction=batchmode", "quer.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex failed on quer.tex")
+    ps = ein_job(q, s, a, "quer", "QuerDruck.*", BW_QUER=s.winpfad(os.path.join(s.dir, "quer.dvi")))
+    pbm = ps + ".72.pbm"
+    r = lauf(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r72", "-dLastPage=1",
+              "-sOutputFile=" + pbm, ps])
+    pruefe(r.returncode == 0 and os.path.exists(pbm), "Ghostscript failed on " + ps)
+    w, h, zeilen = lies_pbm(pbm)
+    print("quer: the sheet is %d x %d points" % (w, h))
+    kurz, lang = min(w, h), max(w, h)
+    pruefe(abs(kurz - 420) <= 2 and abs(lang - 595) <= 2, "quer: the sheet is %d x %d points, not A5" % (w, h))
+    punkte = tinte(w, h, zeilen)
+    pruefe(punkte, "quer: the sheet is blank")
+    x0, y0, x1, y1 = kasten(punkte)
+    laengs, quer_ = (y1 - y0, x1 - x0) if h > w else (x1 - x0, y1 - y0)
+    pruefe(laengs > 3 * quer_, "quer: the rule does not run along the sheet's long side: ink %r" % ((x0, y0, x1, y1),))
+
+
 def programm(q, s, a, refs, dok, oeffne, blaetter):
     """The viewer itself: the print dialog opened by `oeffne` (the toolbar's
     button or Ctrl+P) and confirmed with Return, one job."""
@@ -492,6 +521,7 @@ def drucken(a):
             ps = ein_job(q, s, a, name, tests, BW_FUENF=s.winpfad(d))
             pruefe_job(s, ps, refs(d, dpi, baeume["alle"]), name, dpi, blaetter, dok)
         zwei_auf_blatt(q, s, a, refs(dvi, 300, baeume["alle"]))
+        quer(q, s, a)
         ohne_job(q, s, a, fuenf)
         in_datei(q, s, a, refs(dvi, 300, baeume["alle"]))
         if a.exe:

@@ -683,6 +683,41 @@ TEST_F(ShellWindow, OpeningAndReadingAgainSetTheInfoLineWithTheirLastLines) {
     EXPECT_LE(beim_neu_lesen, 3);
 }
 
+// The file deleted under the window: the info line says so once, the
+// page stays; back again, the file is read again.
+TEST_F(ShellWindow, AFileThatDisappearedIsSaidOnceAndThePageStays) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    char ordner[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, ordner), 0u);
+    std::string kopie = std::string(ordner) + "bw_verschwunden.dvi";
+    ASSERT_TRUE(CopyFileA((std::string(work) + "\\beispiel.dvi").c_str(), kopie.c_str(), FALSE));
+    USER = EX;
+    oeffne_befehl(kopie.c_str());
+    HWND w = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+    DVI_DOC* doc = w ? doc_of(w) : nullptr;
+    ASSERT_NE(doc, nullptr);
+    docs.push_back(doc);
+    ASSERT_TRUE(DeleteFileA(kopie.c_str()));
+    int erst = info_setzungen_bei([&] { pruefe_datei(w, false); });
+    EXPECT_EQ(info_zeile(info_hwnd()), std::string("Datei nicht mehr vorhanden: ") + doc->datei);
+    EXPECT_GE(erst, 1);
+    plat_set_info_text("Seite 1 von 3");
+    int dann = info_setzungen_bei([&] { pruefe_datei(w, false); });
+    EXPECT_EQ(dann, 0);  // said once
+    EXPECT_EQ(info_zeile(info_hwnd()), "Seite 1 von 3");
+    EXPECT_EQ(doc_of(w), doc);  // the page stays
+    ASSERT_NE(gezeigte_seite(doc), nullptr);
+    EXPECT_NE(gezeigte_seite(doc)->bitmap, nullptr);
+    // Back again: read again.
+    ASSERT_TRUE(CopyFileA((std::string(work) + "\\beispiel.dvi").c_str(), kopie.c_str(), FALSE));
+    pruefe_datei(w, false);
+    DVI_DOC* neu = doc_of(w);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_NE(neu, doc);
+    docs.back() = neu;  // the old record is gone
+}
+
 // The user closes the window while the document is being opened: the
 // close arrives through the reader's yield to the message loop (here sent
 // by the test's hook at the first yield that finds the new window), the
@@ -855,8 +890,9 @@ TEST_F(ShellWindow, TheWindowMenuTilesCascadesAndArrangesTheDocumentWindows) {
         }
     }
 
-    // Übereinander: equal sizes, each window one equal step from the last.
-    SendMessageA(frame_hwnd(), WM_COMMAND, fenster_befehl(1, "&\xDC" "bereinander"), 0);
+    // Überlappend (the word of German Windows for cascading): equal sizes,
+    // each window one equal step from the last.
+    SendMessageA(frame_hwnd(), WM_COMMAND, fenster_befehl(1, "&\xDC" "berlappend"), 0);
     r = lagen(docs);
     std::sort(r.begin(), r.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
     const LONG dx = r[1].left - r[0].left, dy = r[1].top - r[0].top;

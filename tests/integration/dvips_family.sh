@@ -30,7 +30,7 @@ gegen_dvipng a4quer 297mm,210mm
 
 # Figures: the page as dvips writes it, rendered by Ghostscript, is the
 # reference (the reference renderer places scaled figures otherwise).
-"$BWRENDER" --out 'figuren-%d.png' -- $T "$D/figuren.dvi" 2>figuren.log || fail "figuren: exit status $?"
+"$BWRENDER" --verbose --out 'figuren-%d.png' -- $T "$D/figuren.dvi" 2>figuren.log || fail "figuren: exit status $?"
 (cd "$D" && TEXMFVAR=$FIXTURES/texmf-var PKFONTS=$FIXTURES/pk: MKTEXPK=0 dvips -q -D 300 -o "$WORK/figuren.ps" figuren.dvi) ||
     fail "dvips failed"
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -g2550x3300 -sOutputFile=figuren-ref1.png figuren.ps
@@ -38,13 +38,13 @@ zeile=$("$INK_COMPARE" figuren-1.png figuren-ref1.png 20) || fail "figures: $zei
 echo "figures: $zeile"
 [ "$(grep -c 'Lese PostScript-Datei: kreis.eps, ' figuren.log)" = 4 ] || fail "not one Ghostscript run per size: $(cat figuren.log)"
 # The same messages with two workers as with one.
-"$BWRENDER" --jobs 2 -- $T "$D/figuren.dvi" 2>figuren-jobs.log || fail "figuren --jobs 2: exit status $?"
-"$BWRENDER" -- $T "$D/figuren.dvi" 2>figuren-ein.log
+"$BWRENDER" --verbose --jobs 2 -- $T "$D/figuren.dvi" 2>figuren-jobs.log || fail "figuren --jobs 2: exit status $?"
+"$BWRENDER" --verbose -- $T "$D/figuren.dvi" 2>figuren-ein.log
 cmp -s figuren-ein.log figuren-jobs.log || fail "--jobs 2 reports otherwise: $(diff figuren-ein.log figuren-jobs.log)"
 
 # No line per special for the families passed over.
 for name in farben hyperlinks a4quer a4hoch figuren latex_article; do
-    "$BWRENDER" -- $T "$D/$name.dvi" 2>"$name-nur.log" || fail "$name: exit status $?"
+    "$BWRENDER" --verbose -- $T "$D/$name.dvi" 2>"$name-nur.log" || fail "$name: exit status $?"
     grep -E 'unbekanntes Special|Zu langes Special' "$name-nur.log" && fail "$name: a special logged one by one"
     grep -c 'PostScript-Specials übergangen' "$name-nur.log" >/dev/null || fail "$name: no count of the specials passed over"
 done
@@ -187,7 +187,7 @@ grep -q 'Fehler beim Öffnen von PostScript-Datei: fehlt.eps' ohne.log || fail "
 erwartet=$((3 * (2 * (600 + 300) - 4) + 2 * (300 + 150) - 4 + 2 * (2 * (300 + 300) - 4)))
 tinte=$(rahmen_zaehlen ohne1.pbm)
 [ "$tinte" = "$erwartet" ] || fail "frames without Ghostscript: $tinte ink pixels, $erwartet expected"
-"$BWRENDER" --out mit%d.pbm -- $T schlecht.dvi 2>mit.log
+"$BWRENDER" --verbose --out mit%d.pbm -- $T schlecht.dvi 2>mit.log
 rc=$?
 [ $rc -eq 3 ] || fail "with failing figures: exit status $rc, not 3"
 [ "$(grep -c 'Ghostscript antwortet nicht, abgebrochen: schleife.eps' mit.log)" = 1 ] || fail "the endless figure: $(cat mit.log)"
@@ -195,7 +195,9 @@ rc=$?
 [ "$(grep -c 'Lese PostScript-Datei: schleife.eps' mit.log)" = 1 ] || fail "the endless figure started again: $(cat mit.log)"
 grep -q 'Ghostscript kann PostScript-Datei nicht lesen: fehler.eps' mit.log || fail "the PostScript error: $(cat mit.log)"
 # A box far larger than any page, and a file without a box (epsf takes
-# it from the file): a message each, the frame where there is a box.
+# it from the file): the frame and a message for the one; the other is
+# drawn as dvips includes it, or said once where it cannot be drawn
+# (without Ghostscript).
 cat > grenzen.tex <<'TEX'
 \special{PSfile="kreis.eps" llx=0 lly=0 urx=20000 ury=20000 rwi=200000}
 \special{psfile=ohnebox.eps}
@@ -203,11 +205,14 @@ cat > grenzen.tex <<'TEX'
 \nopagenumbers\bye
 TEX
 tex -interaction=batchmode grenzen.tex >/dev/null || fail "tex failed on grenzen.tex"
-"$BWRENDER" -- $T grenzen.dvi 2>grenzen.log
+"$BWRENDER" --verbose -- $T grenzen.dvi 2>grenzen.log
 rc=$?
 [ $rc -eq 3 ] || fail "huge and boxless figures: exit status $rc, not 3"
 grep -q 'PostScript-Figur zu groß, nur Rahmen: kreis.eps' grenzen.log || fail "the huge box: $(cat grenzen.log)"
-grep -q 'Keine BoundingBox in PostScript-Datei: ohnebox.eps' grenzen.log || fail "the boxless figure: $(cat grenzen.log)"
+grep -q 'ohnebox.eps' grenzen.log && fail "the boxless figure: $(cat grenzen.log)"
+PATH=$WORK/ohne "$BWRENDER" -- $T grenzen.dvi 2>grenzen-ohne.log
+[ "$(grep -c 'Keine BoundingBox in PostScript-Datei: ohnebox.eps' grenzen-ohne.log)" = 1 ] ||
+    fail "the boxless figure without Ghostscript: $(cat grenzen-ohne.log)"
 grep -q 'Lese PostScript-Datei: kreis.eps, 600 x 300 Punkte' grenzen.log || fail "epsf without keys takes the file's box: $(cat grenzen.log)"
 echo "frames: $tinte ink pixels; $(grep -c Ghostscript mit.log) lines about Ghostscript"
 finish

@@ -23,19 +23,22 @@ run() {
     sed -i 's/_ms=[0-9]*/_ms=N/g' "$dir/out.txt"
 }
 
-# name | jobs | arguments (after --jobs N --stats)
+# name | jobs | arguments (after --jobs N --stats), each with the
+# protocol's lines (--verbose) and with the reports alone
 while IFS='|' read -r name jobs args; do
     [ -z "$name" ] && continue
-    eval "set -- $args"
-    run one 1 "$@"
-    run many "$jobs" "$@"
-    if ! diff -r one many >diff.txt; then
-        fail "$name: --jobs $jobs differs from one job: $(head -c 600 diff.txt)"
-    elif [ "$(ls one | wc -l)" -lt 2 ]; then
-        fail "$name: nothing was run"
-    else
-        echo "ok: $name ($(ls one | wc -l) files)"
-    fi
+    for art in --verbose --quiet; do
+        eval "set -- ${art/--quiet/} $args"
+        run one 1 "$@"
+        run many "$jobs" "$@"
+        if ! diff -r one many >diff.txt; then
+            fail "$name ($art): --jobs $jobs differs from one job: $(head -c 600 diff.txt)"
+        elif [ "$(ls one | wc -l)" -lt 2 ]; then
+            fail "$name ($art): nothing was run"
+        else
+            echo "ok: $name ($art, $(ls one | wc -l) files)"
+        fi
+    done
 done <<CASES
 pages of a long document|3|--pages 1-12,40 --out p%d.png -- $T $DVI/long.dvi
 fonts first used on later pages|3|--out p%d.pbm -- $T $DVI/late_fonts.dvi
@@ -53,11 +56,12 @@ fonts replaced on later pages|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl3 -f$
 no font to replace them|3|--out p%d.pbm -- -zr300 -zs300 -zicx -zl3 -f$WORK/leer $DVI/late_fonts.dvi
 fonts not found, characters missing|3|--out p%d.pbm -- -q -zr300 -zs300 -zicx -zl1 -f$FIXTURES/trees/emtex $DVI/plain_fonts.dvi
 wide page among others|3|--out p%d.pbm -- $T $DVI/wide_page.dvi
+width exceeded on pages of two workers|2|--out p%d.pbm -- $T $DVI/breite_seiten.dvi
 CASES
 
 # Each page alone gives the file that the whole run gives: a page does not
 # keep the grid that an earlier page grew to.
-run all 1 --out p%d.pbm -- $T "$DVI/wide_page.dvi"
+run all 1 --verbose --out p%d.pbm -- $T "$DVI/wide_page.dvi"
 grep -q 'Ränder überschritten' all/err.txt || fail "wide page: no page outgrew the grid"
 for nr in 1 2 3; do
     run alone 1 --pages $nr --out p%d.pbm -- $T "$DVI/wide_page.dvi"

@@ -18,19 +18,22 @@ run() {
     sed -i 's/_ms=[0-9]*/_ms=N/g' "$dir/out.txt"
 }
 
-# name | jobs | arguments (after --jobs N --stats)
+# name | jobs | arguments (after --jobs N --stats), each with the
+# protocol's lines (--verbose) and with the reports alone
 while IFS='|' read -r name jobs args; do
     [ -z "$name" ] && continue
-    eval "set -- $args"
-    run one 1 "$@"
-    run many "$jobs" "$@"
-    if ! diff -r one many >diff.txt; then
-        fail "$name: --jobs $jobs differs from one job: $(head -c 600 diff.txt)"
-    elif [ "$(ls "one/a b" | wc -l)" -lt 2 ]; then
-        fail "$name: no pages written"
-    else
-        echo "ok: $name ($(ls "one/a b" | wc -l) files, $(tail -1 one/out.txt))"
-    fi
+    for art in --verbose --quiet; do
+        eval "set -- ${art/--quiet/} $args"
+        run one 1 "$@"
+        run many "$jobs" "$@"
+        if ! diff -r one many >diff.txt; then
+            fail "$name ($art): --jobs $jobs differs from one job: $(head -c 600 diff.txt)"
+        elif [ "$(ls "one/a b" | wc -l)" -lt 2 ]; then
+            fail "$name ($art): no pages written"
+        else
+            echo "ok: $name ($art, $(ls "one/a b" | wc -l) files, $(tail -1 one/out.txt))"
+        fi
+    done
 done <<CASES
 pages of a long document|3|--pages 1-12,40 --out "a b/p%d.pbm" -- $T $DVI/long.dvi
 pages out of order and repeated, fonts first used later|2|--pages 3,2,2-3,1 --out "a b/p%02d.pbm" -- $T $DVI/late_fonts.dvi

@@ -11,7 +11,7 @@ fresh_work
 mkdir dvi run
 cp "$FIXTURES/dvi/specials.dvi" dvi/
 "$WRITE_IMAGES" "$WORK/dvi" || fail "write_images: exit status $?"
-(cd run && "$BWRENDER" --out ../seite%d.pbm -- $(tree_options emtex) ../dvi/specials.dvi 2>../bwrender.log) ||
+(cd run && "$BWRENDER" --verbose --out ../seite%d.pbm -- $(tree_options emtex) ../dvi/specials.dvi 2>../bwrender.log) ||
     fail "bwrender: exit status $?"
 
 # Protocol lines: what | how often. The line out to 9in makes the page

@@ -42,7 +42,7 @@ one_bad_file_of_two|1|Die ist keine DVI-Datei!|-- $T $WORK/notdvi.dvi $DVI/plain
 print_range|2|Kein Drucker: es wird nichts gedruckt!|--out $WORK/pr%d.pbm -- $T -b1 -e2 $DVI/plain_fonts.dvi
 print_range_reversed_side_by_side|2|Kein Drucker|-- $T -e2 -r -d $DVI/plain_fonts.dvi
 print_range_switched_off|0||--pages 1 -- $T -b1 -n $DVI/plain_fonts.dvi
-protocol_on_standard_error|0|Lese Seite 1|--pages 1 -- $T $DVI/plain_fonts.dvi
+protocol_on_standard_error|0|Lese Seite 1|--verbose --pages 1 -- $T $DVI/plain_fonts.dvi
 all_pages|0||-- $T $DVI/plain_fonts.dvi
 some_pages|0||--pages 3,1-2 $T $DVI/plain_fonts.dvi
 thirty_words|0||-- $(printf -- '-q %.0s' {1..29}) $DVI/plain_fonts.dvi

@@ -12,7 +12,7 @@ fresh_work
 export ASAN_OPTIONS=exitcode=99 UBSAN_OPTIONS=exitcode=99
 dvi=$FIXTURES/dvi/vf_faults.dvi
 cp "$dvi" .
-timeout 60 "$BWRENDER" --out 'ours%d.png' -- $(tree_options emtex) "$WORK/vf_faults.dvi" 2>bwrender.log
+timeout 60 "$BWRENDER" --verbose --out 'ours%d.png' -- $(tree_options emtex) "$WORK/vf_faults.dvi" 2>bwrender.log
 rc=$?
 # 3: rendered, but with a font missing (the local one) and a character lacking.
 [ $rc -eq 3 ] || fail "bwrender: exit status $rc, not 3: $(grep -m 3 -e ERROR -e 'runtime error' bwrender.log)"

@@ -347,7 +347,8 @@ TEST_F(DispatcherTest, PathWithABlankGivesTwoFileNames) {
     EXPECT_EQ(last_open_result(), 0);  // neither file exists
     EXPECT_EQ(headless_calls.open_dialog_requests, 0);  // the windows were made
     ASSERT_GE(plat_captured_count(), 2);
-    EXPECT_STREQ(plat_captured_box(0)->text, "Kann Datei nicht öffnen! (Falscher Pfad?)");
+    EXPECT_EQ(std::string(plat_captured_box(0)->text),
+              std::string("Kann Datei nicht öffnen! (Falscher Pfad?)\n") + headless_doc(0)->datei);
 }
 
 // Double quotes group a name with blanks into one token, wherever they

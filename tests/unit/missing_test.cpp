@@ -44,6 +44,21 @@ TEST(MissingFonts, SameFontTwiceGivesOneLine) {
               "cmbx12 in magnification 1200\r\ncmbx12 in magnification 1000\r\n");
 }
 
+// The info line says it in German whatever the file's entry looks like
+// (the protocol file keeps the entry); the TDS entry is a command line.
+TEST(MissingFonts, InfoLineInGerman) {
+    int32_t version = VERSION;
+    for (int32_t v : {EM_TEX, TDS_TEX}) {
+        FontDoc fd(font_ordner("miss_info"));
+        VERSION = v;
+        plat_set_info_text("");
+        add_to_miss(fd.doc, "brief.dvi", "zptmcm7v", 1000);
+        close_miss();
+        EXPECT_STREQ(plat_info_text(), "Zeichensatz fehlt: zptmcm7v in Vergrößerung 1000") << v;
+    }
+    VERSION = version;
+}
+
 struct VorhandenFall {
     const char* name;
     const char* vorher;  // contents of the existing file

@@ -181,7 +181,13 @@ TEST(OpenDoc, FilesThatCannotBeOpened) {
             t.record(temp_dir() + "/" + f.name);
         }
         EXPECT_EQ(open_doc(t.doc, 1), 0);
-        EXPECT_TRUE(has_box(f.box));
+        if (f.write) {
+            EXPECT_TRUE(has_box(f.box));
+        } else {
+            // The box names the file that is not there.
+            EXPECT_TRUE(has_box((std::string(f.box) + "\n" + t.doc->datei).c_str()));
+            EXPECT_STREQ(plat_info_text(), f.box);
+        }
         EXPECT_EQ(t.doc->fh, 0);
         EXPECT_EQ(t.doc->status.reading, 0u);
         EXPECT_EQ(t.doc->seiten, nullptr);

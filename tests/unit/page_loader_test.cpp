@@ -213,6 +213,7 @@ struct LayoutFall {
     Slot slots[4];
     int32_t seite;
     std::vector<std::string> gelesen;  // counters 0 of the pages drawn
+    bool physikal = false;             // slots by position, as the viewer's default
 };
 
 const Slot VOR = {true, false}, ENDE = {true, true}, AUS = {false, false};
@@ -227,6 +228,10 @@ const LayoutFall LAYOUTS[] = {
     {"title_page_alone", 12, 4, true, true, {VOR, VOR, VOR, VOR}, 0, {"1"}},
     {"after_the_title", 12, 4, true, true, {VOR, VOR, ENDE, ENDE}, 1, {"2", "3", "4", "5"}},
     {"by_page_number", 12, 4, false, false, {VOR, VOR, VOR, VOR}, 6, {"6", "7", "8", "9"}},
+    // In TeX's order the first page is the title page, though numbered 1;
+    // the pairs start at the second.
+    {"first_page_is_the_title", 12, 2, true, false, {VOR, VOR, AUS, AUS}, 0, {"1"}, true},
+    {"pairs_from_the_second_page", 12, 2, true, false, {VOR, VOR, AUS, AUS}, 1, {"2", "3"}, true},
 };
 
 class PageLoaderLayout : public ::testing::TestWithParam<LayoutFall> {};
@@ -239,6 +244,7 @@ TEST_P(PageLoaderLayout, DrawsTheSheet) {
     doc->status.layout = 1;
     doc->status.titel = f.titel;
     doc->status.unsort = f.unsort;
+    if (f.physikal) doc->status.physikal = 1;
     doc->modulo_fkt = f.modulo;
     for (int w = 0; w < 4; ++w) doc->layout[w] = DLAYOUT{0, 0, f.slots[w].aktiv, f.slots[w].vom_ende};
     ASSERT_EQ(goto_page(doc, KEINE_SEITE), KEINE_SEITE);
@@ -380,3 +386,31 @@ TEST(PageLoader, AbandonInTheMiddleOfASheet) {
 }
 
 }  // namespace
+
+// Paging by a sheet: with a title page alone the first sheet begins on
+// the page after it, and paging back from it returns to the title.
+TEST(PageLoaderPaging, BySheetAfterTheTitle) {
+    const struct {
+        const char* name;
+        bool layout, titel;
+        int16_t blaettern;
+        int32_t seite;
+        int richtung;
+        int32_t ziel;
+    } faelle[] = {
+        {"no_layout", false, true, 2, 0, 1, 1},
+        {"from_the_title", true, true, 2, 0, 1, 1},
+        {"from_a_sheet", true, true, 2, 1, 1, 3},
+        {"back_to_the_title", true, true, 2, 1, -1, 0},
+        {"back_by_a_sheet", true, true, 2, 3, -1, 1},
+        {"without_title", true, false, 2, 0, 1, 2},
+        {"back_without_title", true, false, 2, 2, -1, 0},
+    };
+    for (const auto& f : faelle) {
+        DVI_DOC doc = {};
+        doc.status.layout = f.layout;
+        doc.status.titel = f.titel;
+        doc.blaetter_fkt = f.blaettern;
+        EXPECT_EQ(naechstes_blatt(&doc, f.seite, f.richtung), f.ziel) << f.name;
+    }
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dvi_doc.h"
+#include "core/settings.h"
 #include "engine/document.h"
 #include "engine/open_doc.h"
 #include "engine/pages.h"
@@ -89,6 +90,25 @@ TEST(Reload, SamePageOrTheLastOfAShorterFile) {
 
 // The last-page pointer of the postamble: only a bop before the postamble
 // makes the file complete.
+// The document read again keeps the layout it was shown with, not the
+// settings changed meanwhile: its pages are compared like with like.
+TEST(Reload, KeepsTheDocumentsLayout) {
+    TestDoc t;
+    t.file(seiten(3, 1), "neu_lesen.dvi");
+    ASSERT_EQ(open_doc(t.doc, 0), 1);
+    ASSERT_EQ(t.doc->status.layout, 0u);
+    int32_t layout = LAYOUT_ON, modulo = MODULO_FAKTOR;
+    LAYOUT_ON = 1;
+    MODULO_FAKTOR = 2;
+    DVI_DOC* neu = lies_neu(t.doc);
+    LAYOUT_ON = layout;
+    MODULO_FAKTOR = (int16_t)modulo;
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->status.layout, 0u);
+    EXPECT_EQ(neu->modulo_fkt, t.doc->modulo_fkt);
+    FreeDoc(neu);
+}
+
 TEST(Reload, LastPagePointerMustPointAtABop) {
     std::vector<uint8_t> gut = seiten(3, 1);
     int32_t post = post_offset(gut);

@@ -222,6 +222,32 @@ TEST_F(RuntimeTest, ProtocolEchoOnStandardError) {
     }
 }
 
+// As reports: each line once, from its pieces, without the lines marked
+// as progress; a mark holds for one line.
+TEST_F(RuntimeTest, ProtocolReportsOnStandardError) {
+    USER = EX;
+    protokoll_auf_stderr(PROTOKOLL_MELDUNGEN);
+    testing::internal::CaptureStderr();
+    protokoll_still();
+    Message(doc.get(), "Lese Seite ");
+    WriteLN(doc.get(), "12");
+    Message(doc.get(), "Keine BoundingBox in PostScript-Datei: ");
+    WriteLN(doc.get(), "a.ps");
+    Tos_Fatal(doc.get(), 0, 3220);
+    Message(doc.get(), "Keine BoundingBox in PostScript-Datei: ");
+    WriteLN(doc.get(), "a.ps");
+    Tos_Fatal(doc.get(), 0, 3220);
+    WriteLN(doc.get(), "Keine BoundingBox in PostScript-Datei: b.ps");
+    protokoll_still();
+    WriteLN(doc.get(), "Lese Postamble");
+    std::string echo = testing::internal::GetCapturedStderr();
+    protokoll_auf_stderr(PROTOKOLL_AUS);
+    EXPECT_EQ(echo,
+              "Keine BoundingBox in PostScript-Datei: a.ps\nDie ist keine DVI-Datei!\n"
+              "Keine BoundingBox in PostScript-Datei: b.ps\n");
+    EXPECT_STREQ(plat_info_text(), "Lese Postamble");
+}
+
 TEST_F(RuntimeTest, FileRoundTrip) {
     FHANDLE h = Fcreate(tmp("data.bin").c_str(), 0);
     ASSERT_NE(h, INVALID_FHANDLE);
