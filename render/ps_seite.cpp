@@ -22,6 +22,21 @@ const int KOEPFE = 24;                         // header files of one document
 const int FARBTIEFE = 32;
 const int FARBLAENGE = 64;
 const int32_t KPSE_WARTEZEIT = 10000;
+const int GLYPHEN = 2048;                      // glyphs of one page handed over
+const size_t GROESSTER_GLYPH = 60000;          // bytes; a PostScript string holds 65535
+
+// What the page program defines before its page: the glyphs' dictionary,
+// the page's own matrix, and bwZ, which draws a glyph at its pixel place
+// (x y w h name) in the picture, and where the coordinates are not the
+// page's own, also in the lower half of the image, where the engine's
+// copies are taken from.
+const char* const GLYPH_CODE =
+    "/bwM matrix def /bwV 8 dict def\n"
+    "/bwGleich {true exch 0 1 5 {2 copy get bwM 3 -1 roll get sub abs 0.0001 gt {exch pop false exch} if} for pop} bind def\n"
+    "/bwB {bwV begin gsave bwx bwy translate bww bwh scale bww bwh true [bww 0 0 bwh 0 0] bwS imagemask grestore end} bind def\n"
+    "/bwZ {bwV begin bwD exch get /bwS exch def /bwh exch def /bww exch def VResolution sub /bwy exch def\n"
+    " Resolution sub /bwx exch def end bwB matrix currentmatrix bwGleich not\n"
+    " {gsave initclip bwM setmatrix 0 bwH translate bwB grestore} if} bind def\n";
 
 // A text that grows; `voll` once something did not fit.
 struct PUFFER {
@@ -76,6 +91,9 @@ const char* const GRUND_ENGLISCH[GRUENDE] = {
 // The page being read.
 PUFFER seite;
 bool zeichnet;
+PUFFER glyphen;  // their definitions: /gN <hex> def
+const void* glyph_id[GLYPHEN];
+int glyph_anzahl;
 char farben[FARBTIEFE][FARBLAENGE];
 int farbtiefe;
 
@@ -269,10 +287,19 @@ GRUND programm_bauen(const DVI_DOC* doc, int32_t w, int32_t h, char pfade[][PFAD
                   (long)w, (long)doc->h_dpi, (long)h, (long)doc->v_dpi, (long)(doc->mag > 0 ? doc->mag : 1000),
                   (long)doc->h_dpi, (long)doc->v_dpi);
     anhaengen(rest, zeile);
-    anhaengen(rest, "TeXDict begin 1 0 bop\n");
+    std::snprintf(zeile, sizeof zeile, "/bwH %ld def /bwD %d dict def bwD begin\n", (long)h / 2, glyph_anzahl + 1);
+    anhaengen(rest, zeile);
+    anhaengen(rest, glyphen.text ? glyphen.text : "", glyphen.laenge);
+    anhaengen(rest, "end\n");
+    anhaengen(rest, GLYPH_CODE);
+    anhaengen(rest, "TeXDict begin 1 0 bop bwM currentmatrix pop\n");
+    // The picture in the upper half alone.
+    std::snprintf(zeile, sizeof zeile, "newpath %ld %ld moveto %ld 0 rlineto 0 %ld rlineto %ld 0 rlineto closepath clip newpath\n",
+                  -(long)doc->h_dpi, -(long)doc->v_dpi, (long)w, (long)h / 2, -(long)w);
+    anhaengen(rest, zeile);
     anhaengen(rest, seite.text ? seite.text : "", seite.laenge);
     anhaengen(rest, "\neop end\n");
-    if (rest->voll || seite.voll || vorspann.literale.voll) return ZU_GROSS;
+    if (rest->voll || seite.voll || glyphen.voll || vorspann.literale.voll) return ZU_GROSS;
     k = fnv(k, rest->text, rest->laenge);
     k = fnv(k, &w, sizeof w);
     k = fnv(k, &h, sizeof h);
@@ -385,10 +412,29 @@ void fehlt(DVI_DOC* doc, GRUND grund) {
     fehl_seiten[fehl_anzahl++] = doc->seite;
 }
 
+// The engine's glyphs that Ghostscript drew elsewhere: the mask's ink
+// cleared from the strip (strips begin at multiples of 16 pixels).
+void wegnehmen(SEITE* s, const MFDB* maske) {
+    if (!s || !s->bitmap || s->x % 8 != 0) return;
+    size_t zeile = 2 * (size_t)s->wweite, m_zeile = bild_zeile(maske);
+    size_t ab = (size_t)(s->x / 8);
+    if (ab >= m_zeile) return;
+    size_t n = m_zeile - ab < zeile ? m_zeile - ab : zeile;
+    for (int32_t r = 0; r < s->hoehe; ++r) {
+        int64_t y = (int64_t)s->y + r;
+        if (y < 0 || y >= maske->fd_h) continue;
+        const uint8_t* m = maske->fd_addr + (size_t)y * m_zeile + ab;
+        uint8_t* z = s->bitmap + (size_t)r * zeile;
+        for (size_t j = 0; j < n; ++j) z[j] &= (uint8_t)~m[j];
+    }
+}
+
 }  // namespace
 
 void ps_seite_anfang() {
     leeren(&seite);
+    leeren(&glyphen);
+    glyph_anzahl = 0;
     zeichnet = false;
     farbtiefe = 0;
 }
@@ -448,6 +494,32 @@ void ps_seite_farbe(const char* text) {
 
 bool ps_seite_zeichnet() { return zeichnet; }
 
+void ps_seite_zeichen(const void* id, int64_t x, int64_t y, int32_t w, int32_t h, const uint8_t* bits) {
+    size_t bytes = w > 0 && h > 0 ? (size_t)((w + 7) / 8) * (size_t)h : 0;
+    if (bytes == 0 || bytes > GROESSTER_GLYPH || !bits) return;
+    int n = 0;
+    while (n < glyph_anzahl && glyph_id[n] != id) ++n;
+    if (n == glyph_anzahl) {
+        if (n == GLYPHEN) return;
+        glyph_id[glyph_anzahl++] = id;
+        char kopf[32];
+        std::snprintf(kopf, sizeof kopf, "/g%d <", n);
+        anhaengen(&glyphen, kopf);
+        static const char HEX[] = "0123456789abcdef";
+        char paar[2];
+        for (size_t i = 0; i < bytes; ++i) {
+            paar[0] = HEX[bits[i] >> 4];
+            paar[1] = HEX[bits[i] & 15];
+            anhaengen(&glyphen, paar, 2);
+            if (i % 40 == 39) anhaengen(&glyphen, "\n");
+        }
+        anhaengen(&glyphen, "> def\n");
+    }
+    char zeile[80];
+    std::snprintf(zeile, sizeof zeile, "\n%lld %lld %ld %ld /g%d bwZ\n", (long long)x, (long long)y, (long)w, (long)h, n);
+    anhaengen(&seite, zeile);
+}
+
 void ps_vorspann_neu(const DVI_DOC* doc) {
     std::snprintf(vorspann.datei, sizeof vorspann.datei, "%s", doc->datei);
     plat_file_stamp(doc->datei, &vorspann.stempel);
@@ -482,7 +554,8 @@ bool ps_vorspann_aktuell(const DVI_DOC* doc) {
 }
 
 void ps_seite_ende(DVI_DOC* doc, SEITE* s, int32_t w, int32_t h) {
-    if (!zeichnet || w <= 0 || h <= 0) return;
+    if (!zeichnet || w <= 0 || h <= 0 || h > INT32_MAX / 2) return;
+    h *= 2;  // the picture above, the engine's glyphs to take away below
     static char pfade[KOEPFE][PFAD];
     PUFFER rest = {};
     uint64_t schluessel = 0;
@@ -498,9 +571,13 @@ void ps_seite_ende(DVI_DOC* doc, SEITE* s, int32_t w, int32_t h) {
         fehlt(doc, grund);
         return;
     }
+    MFDB oben = g->img, unten = g->img;
+    oben.fd_h = unten.fd_h = h / 2;
+    unten.fd_addr += (size_t)(h / 2) * bild_zeile(&g->img);
+    wegnehmen(s, &unten);
     int32_t h_alt = doc->i_cur_h, v_alt = doc->i_cur_v;
     doc->i_cur_h = doc->i_cur_v = 0;
-    bild_setzen(doc, s, &g->img, doc->h_dpi, doc->v_dpi, 0, false);
+    bild_setzen(doc, s, &oben, doc->h_dpi, doc->v_dpi, 0, false);
     doc->i_cur_h = h_alt;
     doc->i_cur_v = v_alt;
 }

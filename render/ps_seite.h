@@ -26,6 +26,13 @@ bool ps_seite_special(DVI_DOC* doc, const char* text, uint32_t len);
 void ps_seite_farbe(const char* text);
 // True when the page read so far has something to draw.
 bool ps_seite_zeichnet();
+// A character set after the first drawing special: its glyph `id` of
+// w x h pixels (rows of (w + 7) / 8 bytes) with its top-left corner at
+// page pixel x, y. Ghostscript draws it in the picture in the current
+// colour; where the PostScript has moved, turned or scaled the
+// coordinates (a node of TikZ, a rotated box), there alone, and the
+// engine's own copy at x, y is taken away again.
+void ps_seite_zeichen(const void* id, int64_t x, int64_t y, int32_t w, int32_t h, const uint8_t* bits);
 
 // The document's prologue: forgotten (ps_vorspann_aktuell then says
 // false), and each special of the whole file handed over in order.
