@@ -376,6 +376,10 @@ GEMALT* malen(DVI_DOC* doc, uint64_t schluessel, char pfade[][PFAD], const PUFFE
         g->grund = ZU_GROSS;
     } else {
         platz_machen((uint64_t)((w + 15) / 16) * 2 * (uint64_t)h);
+        char zeile[32];
+        std::snprintf(zeile, sizeof zeile, "%ld", (long)doc->seite + 1);
+        Message(doc, "Zeichne PostScript-Bilder der Seite ");
+        WriteLN(doc, zeile);
         g->grund = ghostscript(doc, pfade, rest, w, h, &g->img);
         if (g->grund != GUT) bild_frei(&g->img);
     }
