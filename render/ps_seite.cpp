@@ -389,7 +389,7 @@ GEMALT* malen(DVI_DOC* doc, uint64_t schluessel, char pfade[][PFAD], const PUFFE
 }
 
 void fehlt(DVI_DOC* doc, GRUND grund) {
-    if (std::strcmp(fehl_datei, doc->datei) != 0) {
+    if (std::strcmp(fehl_datei, doc->datei) != 0 || fehl_anzahl == 0) {
         std::snprintf(fehl_datei, sizeof fehl_datei, "%s", doc->datei);
         fehl_anzahl = 0;
         std::memset(fehl_gemeldet, 0, sizeof fehl_gemeldet);
@@ -525,6 +525,8 @@ void ps_seite_zeichen(const void* id, int64_t x, int64_t y, int32_t w, int32_t h
 }
 
 void ps_vorspann_neu(const DVI_DOC* doc) {
+    // A document read afresh draws its pages afresh.
+    if (std::strcmp(fehl_datei, doc->datei) == 0) fehl_datei[0] = 0;
     std::snprintf(vorspann.datei, sizeof vorspann.datei, "%s", doc->datei);
     plat_file_stamp(doc->datei, &vorspann.stempel);
     vorspann.gueltig = true;
@@ -606,6 +608,7 @@ void ps_seiten_vergessen() {
         plat_free(g);
     }
     gefunden_anzahl = 0;
+    fehl_datei[0] = 0;
 }
 
 long ps_seiten_ohne_bild(const char* datei, int* grund) {
@@ -615,3 +618,5 @@ long ps_seiten_ohne_bild(const char* datei, int* grund) {
 }
 
 const char* ps_grund_text(int grund) { return grund > GUT && grund < GRUENDE ? GRUND_ENGLISCH[grund] : ""; }
+
+const char* ps_grund_meldung(int grund) { return grund > GUT && grund < GRUENDE ? GRUND_TEXT[grund] : ""; }

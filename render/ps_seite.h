@@ -53,5 +53,6 @@ void ps_seiten_vergessen();
 // Pages of document `datei` whose pictures could not be drawn, and why
 // (the last reason: 0 none).
 long ps_seiten_ohne_bild(const char* datei, int* grund);
-// A reason in English, for the command line.
+// A reason in English, for the command line, or in the system's words.
 const char* ps_grund_text(int grund);
+const char* ps_grund_meldung(int grund);
