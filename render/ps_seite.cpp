@@ -212,34 +212,76 @@ uint64_t fnv(uint64_t h, const void* daten, size_t n) {
     return h;
 }
 
-// The path of a header file: beside the document, else where kpsewhich
-// finds it (as dvips does); false when it is nowhere.
-bool kopf_finden(const char* dvi, const char* name, char* pfad) {
-    if (!name[0] || name[0] == '-' || std::strchr(name, '%')) return false;
+bool brauchbarer_name(const char* name) { return name[0] && name[0] != '-' && !std::strchr(name, '%'); }
+
+// The header file beside the document.
+bool daneben(const char* dvi, const char* name, char* pfad) {
     char neben[PFAD];
     const char* schnitt = std::strrchr(dvi, '/');
     const char* rueck = std::strrchr(dvi, '\\');
     if (rueck && (!schnitt || rueck > schnitt)) schnitt = rueck;
     int vorn = schnitt ? (int)(schnitt - dvi + 1) : 0;
     std::snprintf(neben, sizeof neben, "%.*s%s", vorn, dvi, name);
-    if (plat_exists(neben) && plat_full_path(neben, pfad, PFAD)) return true;
+    return plat_exists(neben) && plat_full_path(neben, pfad, PFAD);
+}
+
+const GEFUNDEN* schon_gesucht(const char* name) {
     for (int i = 0; i < gefunden_anzahl; ++i)
-        if (std::strcmp(gefunden[i].name, name) == 0) {
-            std::snprintf(pfad, PFAD, "%s", gefunden[i].pfad);
-            return pfad[0] != 0;
-        }
-    char aus[PFAD + 2] = "";
-    const char* argv[] = {"kpsewhich", name, nullptr};
-    if (plat_run_program(argv, KPSE_WARTEZEIT, aus, sizeof aus) != PROG_OK) aus[0] = 0;
-    aus[std::strcspn(aus, "\r\n")] = 0;
-    if (aus[0] && !plat_exists(aus)) aus[0] = 0;
-    if (gefunden_anzahl < (int)(sizeof gefunden / sizeof gefunden[0])) {
-        GEFUNDEN& g = gefunden[gefunden_anzahl++];
-        std::snprintf(g.name, sizeof g.name, "%s", name);
-        std::snprintf(g.pfad, sizeof g.pfad, "%s", aus);
+        if (std::strcmp(gefunden[i].name, name) == 0) return &gefunden[i];
+    return nullptr;
+}
+
+// The file name at the end of a path.
+const char* dateiname(const char* pfad) {
+    const char* n = pfad;
+    for (const char* p = pfad; *p; ++p)
+        if (*p == '/' || *p == '\\') n = p + 1;
+    return n;
+}
+
+// The header files of the document not beside it and not looked for yet:
+// one run of kpsewhich for all of them, as dvips would find them.
+void kpsewhich(const char* dvi) {
+    const char* argv[KOEPFE + 2] = {"kpsewhich"};
+    int n = 1;
+    char pfad[PFAD];
+    for (int i = 0; i < vorspann.anzahl; ++i) {
+        const char* name = vorspann.koepfe[i];
+        if (brauchbarer_name(name) && !daneben(dvi, name, pfad) && !schon_gesucht(name)) argv[n++] = name;
     }
-    std::snprintf(pfad, PFAD, "%s", aus);
-    return aus[0] != 0;
+    if (n == 1) return;
+    argv[n] = nullptr;
+    static char aus[KOEPFE * (PFAD + 2)];
+    aus[0] = 0;
+    // kpsewhich ends with status 1 when one is missing: its lines still count.
+    plat_run_program(argv, KPSE_WARTEZEIT, aus, sizeof aus);
+    for (int k = 1; k < n && gefunden_anzahl < (int)(sizeof gefunden / sizeof gefunden[0]); ++k) {
+        GEFUNDEN& g = gefunden[gefunden_anzahl++];
+        std::snprintf(g.name, sizeof g.name, "%s", argv[k]);
+        g.pfad[0] = 0;
+        // Found files come one a line, in the order asked, the others not at all.
+        for (char* z = aus; *z;) {
+            size_t laenge = std::strcspn(z, "\r\n");
+            char zeile[PFAD];
+            std::snprintf(zeile, sizeof zeile, "%.*s", (int)laenge, z);
+            if (std::strcmp(dateiname(zeile), argv[k]) == 0 && plat_exists(zeile)) {
+                std::snprintf(g.pfad, sizeof g.pfad, "%s", zeile);
+                break;
+            }
+            z += laenge;
+            while (*z == '\r' || *z == '\n') ++z;
+        }
+    }
+}
+
+// The path of a header file: beside the document, else where kpsewhich
+// found it; false when it is nowhere.
+bool kopf_finden(const char* dvi, const char* name, char* pfad) {
+    if (!brauchbarer_name(name)) return false;
+    if (daneben(dvi, name, pfad)) return true;
+    const GEFUNDEN* g = schon_gesucht(name);
+    std::snprintf(pfad, PFAD, "%s", g ? g->pfad : "");
+    return pfad[0] != 0;
 }
 
 void kopf_dazu(const char* name, size_t n) {
@@ -268,6 +310,7 @@ bool datei_anhaengen(PUFFER* p, const char* pfad) {
 // prologue files by path and stamp, the rest by its text.
 GRUND programm_bauen(const DVI_DOC* doc, int32_t w, int32_t h, char pfade[][PFAD], PUFFER* rest, uint64_t* schluessel) {
     uint64_t k = 14695981039346656037ull;
+    kpsewhich(doc->datei);
     for (int i = 0; i < vorspann.anzahl; ++i) {
         if (!kopf_finden(doc->datei, vorspann.koepfe[i], pfade[i])) return KEIN_VORSPANN;
         PLAT_STEMPEL st;
