@@ -12,6 +12,8 @@ command -v kpsewhich >/dev/null && kpsewhich tex.pro >/dev/null || { echo "no dv
 fresh_work
 D=$FIXTURES/dvi
 : > leer.map
+printf '#H %s\n' "$WORK/kein-gs" > ohne-gs.cnf
+printf '#B 0\n' > aus.cnf
 GRENZE=30  # per mille of the reference's ink unmatched within 2 pixels
 
 # Options for the emTeX tree at resolution $1.
@@ -43,6 +45,17 @@ for dpi in 300 101; do
     done
 done
 
+# A header file beside the document, found there by both.
+cp "$D/ps_kopf.dvi" .
+echo '/bwquadrat { currentpoint newpath moveto 100 0 rlineto 0 -100 rlineto -100 0 rlineto closepath fill } def' > bwkopf.pro
+"$BWRENDER" --out 'kopf-%d.pbm' -- $(baum 300) ps_kopf.dvi 2>kopf.log || fail "header beside: exit status $?: $(cat kopf.log)"
+TEXMFVAR=$FIXTURES/texmf-var PKFONTS=$FIXTURES/pk: MKTEXPK=0 dvips -q -D 300 -u leer.map -o kopf.ps ps_kopf.dvi || fail "dvips failed on ps_kopf"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -sOutputFile=kopf-ref1.png kopf.ps 2>/dev/null
+zeile=$("$INK_COMPARE" --within 2 kopf-1.pbm kopf-ref1.png $GRENZE kopf-diff1.png) || fail "header beside: $zeile"
+echo "header beside: $zeile"
+"$BWRENDER" --config aus.cnf --out 'kopf-aus-%d.pbm' -- $(baum 300) ps_kopf.dvi 2>/dev/null
+"$INK_COMPARE" --within 2 kopf-aus-1.pbm kopf-ref1.png $GRENZE >/dev/null && fail "header beside: the square is missing from the reference"
+
 # The same page twice: Ghostscript draws it once, the second showing is
 # the picture kept.
 "$BWRENDER" -- $(baum 300) "$D/tikz_cd.dvi" "$D/tikz_cd.dvi" 2>zweimal.log ||
@@ -51,8 +64,6 @@ done
 
 # Without Ghostscript, and with the pictures switched off: the page shows
 # its text alone; without Ghostscript it says so once and ends with 3.
-printf '#H %s\n' "$WORK/kein-gs" > ohne-gs.cnf
-printf '#B 0\n' > aus.cnf
 "$BWRENDER" --config aus.cnf --out 'aus-%d.pbm' -- $(baum 300) "$D/tikz_bilder.dvi" 2>aus.log || fail "off: exit status $?"
 grep -q 'Zeichne PostScript-Bilder' aus.log && fail "off: a picture drawn"
 "$BWRENDER" --config ohne-gs.cnf --out 'ohne-gs-%d.pbm' -- $(baum 300) "$D/tikz_bilder.dvi" 2>ohne-gs.log
