@@ -150,6 +150,15 @@ void plat_remove_scratch(const char* ordner);
 // Gives the environment variable `name` the value `wert` for the programs
 // started from now on, unless it has a value already.
 void plat_env_vorgabe(const char* name, const char* wert);
+// The Ghostscript programs to try, in order, when the setting names none:
+// on POSIX gs on the path; on Windows gswin32c.exe and gswin64c.exe on the
+// path, the programs beside the DLLs that the registry keys of GPL
+// Ghostscript name (the newest version first), MiKTeX's mgs.exe on the
+// path and TeX Live's own Ghostscript (tlpkg\tlgs\bin beside the bin
+// folder of its kpsewhich.exe on the path). Writes at most `max` names;
+// their number.
+const int PLAT_GS_PFAD = 260;
+int plat_ghostscript_programme(char (*namen)[PLAT_GS_PFAD], int max);
 
 // Cursor by system id (32514 wait, 32512 arrow); returns the previous one.
 int plat_set_cursor(int id);

@@ -157,3 +157,9 @@ void plat_remove_scratch(const char* ordner) {
 }
 
 void plat_env_vorgabe(const char* name, const char* wert) { setenv(name, wert, 0); }
+
+int plat_ghostscript_programme(char (*namen)[PLAT_GS_PFAD], int max) {
+    if (max < 1) return 0;
+    std::snprintf(namen[0], PLAT_GS_PFAD, "gs");
+    return 1;
+}

@@ -171,16 +171,13 @@ int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann,
     char aufloesung[32], groesse[32];
     std::snprintf(aufloesung, sizeof aufloesung, "-r%ldx%ld", (long)doc->h_dpi, (long)doc->v_dpi);
     std::snprintf(groesse, sizeof groesse, "-g%ldx%ld", (long)w, (long)h);
-#ifdef _WIN32
-    const char* const programme[] = {"gswin32c.exe", "gswin64c.exe"};
-#else
-    const char* const programme[] = {"gs"};
-#endif
+    const int PROGRAMME = 24;
+    static char programme[PROGRAMME][PLAT_GS_PFAD];
+    size_t anzahl = GHOSTSCRIPT[0] ? 1 : (size_t)plat_ghostscript_programme(programme, PROGRAMME);
     int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
     uint8_t* aus = (uint8_t*)plat_alloc((size_t)laenge + 1);
     if (!aus) return PROG_FEHLER;
     int r = PROG_FEHLT;
-    size_t anzahl = GHOSTSCRIPT[0] ? 1 : sizeof programme / sizeof programme[0];
     for (size_t i = 0; i < anzahl && r == PROG_FEHLT; ++i) {
         const char* argv[] = {GHOSTSCRIPT[0] ? GHOSTSCRIPT : programme[i],
                               "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sstdout=%stderr",
