@@ -107,13 +107,18 @@ SEITE* ziel_seite(DVI_DOC* doc, LAUF* lauf, SEITE* eigene) {
     return ziel;
 }
 
-// The page's PostScript pictures over the whole page, into the strip held.
+// The page's PostScript pictures over the whole page (a layout's whole
+// sheet), into the strip held.
 void bild_der_seite(DVI_DOC* doc, SEITE* seite) {
-    if (!ps_seite_zeichnet()) return;
+    if (!ps_seite_zeichnet() || !seite) return;
     ps_vorspann_lesen(doc);
-    int32_t w = 0, h = 0;
-    seiten_pixel(doc, &w, &h);
-    ps_seite_ende(doc, seite, 16 * ((w + 15) / 16), h + 1);
+    int32_t w = seite->weite, h = seite->hoehe;
+    if (seite->parts != 1) {
+        seiten_pixel(doc, &w, &h);
+        w = 16 * ((w + 15) / 16);
+        h += 1;
+    }
+    ps_seite_ende(doc, seite, w, h);
 }
 
 // The overrun test of one axis at the end of a page: WEITER, or the
