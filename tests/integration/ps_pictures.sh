@@ -1,9 +1,10 @@
 #!/bin/bash
 # Pictures drawn by PostScript specials (TikZ, pgfplots, pstricks, beamer,
-# tikz-cd) against dvips with PK fonts only (an empty map file) piped into
-# Ghostscript, at 300 and 101 dpi; pages whose pictures cannot be drawn
-# (no Ghostscript, a picture that never ends) show their text and say so;
-# specials that draw nothing start no Ghostscript.
+# tikz-cd, graphicx's rotation and scaling) against dvips with PK fonts
+# only (an empty map file) piped into Ghostscript, at 300 and 101 dpi;
+# pages whose pictures cannot be drawn (no Ghostscript, a picture that
+# never ends) show their text and say so; specials that draw nothing start
+# no Ghostscript.
 . "$(dirname "$0")/lib.sh"
 need_fixtures
 command -v gs >/dev/null || { echo "no gs"; exit $SKIP; }
@@ -40,7 +41,7 @@ gegen_dvips() {  # name dpi
 }
 
 for dpi in 300 101; do
-    for name in tikz_bilder pgfplots_achse pstricks_plot beamer_madrid tikz_cd; do
+    for name in tikz_bilder pgfplots_achse pstricks_plot beamer_madrid tikz_cd graphicx_drehen; do
         gegen_dvips "$name" "$dpi"
     done
 done
