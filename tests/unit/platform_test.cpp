@@ -553,13 +553,14 @@ TEST(PlatformStatus, CursorReturnsPrevious) {
 #ifdef _WIN32
 // Ghostscript where GPL Ghostscript's installer leaves its keys: the
 // program beside each GS_DLL, the newest version first, after those on
-// the path and before MiKTeX's.
+// the path and before MiKTeX's ("9.05" comes after "10.02.0" and before
+// "9.56.1" in the keys' own order).
 TEST(PlatformGhostscript, RegistryKeysNewestFirst) {
     const struct {
         const char* version;
         const char* dll;
     } keys[] = {{"9.56.1", "C:\\gs\\gs9.56.1\\bin\\gsdll32.dll"}, {"10.02.0", "C:\\gs\\gs10.02.0\\bin\\gsdll64.dll"},
-                {"9.7", "C:\\gs\\gs9.7\\bin\\gsdll32.dll"}};
+                {"9.05", "C:\\gs\\gs9.05\\bin\\gsdll32.dll"}};
     for (const auto& k : keys) {
         HKEY h;
         std::string name = std::string("SOFTWARE\\GPL Ghostscript\\") + k.version;
@@ -579,7 +580,7 @@ TEST(PlatformGhostscript, RegistryKeysNewestFirst) {
     EXPECT_EQ(stelle("gswin32c.exe"), 0);
     EXPECT_EQ(stelle("gswin64c.exe"), 1);
     int neu = stelle("C:\\gs\\gs10.02.0\\bin\\gswin64c.exe"), mitte = stelle("C:\\gs\\gs9.56.1\\bin\\gswin32c.exe"),
-        alt = stelle("C:\\gs\\gs9.7\\bin\\gswin32c.exe");
+        alt = stelle("C:\\gs\\gs9.05\\bin\\gswin32c.exe");
     EXPECT_GT(neu, 1);
     EXPECT_GT(mitte, neu);
     EXPECT_GT(alt, mitte);
