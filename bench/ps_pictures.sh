@@ -44,6 +44,10 @@ dvips_gs() {
 echo "pgfplots_achse.dvi, one page at 300 dpi (best of 5 runs, whole processes)"
 run "$bwrender" --out "$tmp/p%d.pbm" -- $opts "$fixtures/dvi/pgfplots_achse.dvi"
 echo "  bwrender          $best ms"
+run "$bwrender" --config "$tmp/aus.cnf" -- $opts "$fixtures/dvi/pgfplots_achse.dvi"
+echo "    of which without the pictures $best ms"
+run kpsewhich tex.pro special.pro color.pro l3backend-dvips.pro
+echo "    of which kpsewhich for the prologues $best ms"
 run dvips_gs
 echo "  dvips | gs        $best ms"
 echo "long.dvi, pages without PostScript pictures at 300 dpi (best of 5 runs)"
