@@ -87,6 +87,12 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     return plat_run_program_in(nullptr, argv, max_ms, out, size);
 }
 
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static const char* const NAMEN[] = {"gs"};
+    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
+    return NAMEN;
+}
+
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
@@ -158,8 +164,3 @@ void plat_remove_scratch(const char* ordner) {
 
 void plat_env_vorgabe(const char* name, const char* wert) { setenv(name, wert, 0); }
 
-int plat_ghostscript_programme(char (*namen)[PLAT_GS_PFAD], int max) {
-    if (max < 1) return 0;
-    std::snprintf(namen[0], PLAT_GS_PFAD, "gs");
-    return 1;
-}

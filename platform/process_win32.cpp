@@ -41,6 +41,7 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     return plat_run_program_in(nullptr, argv, max_ms, out, size);
 }
 
+
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
     if (!argv || !argv[0] || !argv[0][0]) return PROG_FEHLT;
@@ -153,16 +154,22 @@ void plat_env_vorgabe(const char* name, const char* wert) {
 
 namespace {
 
+const int GS_NAMEN = 24;
+const int GS_PFAD = MAX_PATH;
+
 struct GS_LISTE {
-    char (*namen)[PLAT_GS_PFAD];
-    int max, n;
+    char namen[GS_NAMEN][GS_PFAD];
+    const char* zeiger[GS_NAMEN];
+    int n;
 };
 
 void dazu(GS_LISTE& l, const std::string& name) {
-    if (l.n >= l.max || name.size() >= (size_t)PLAT_GS_PFAD) return;
+    if (l.n >= GS_NAMEN || name.size() >= (size_t)GS_PFAD) return;
     for (int i = 0; i < l.n; ++i)
         if (_stricmp(l.namen[i], name.c_str()) == 0) return;
-    std::memcpy(l.namen[l.n++], name.c_str(), name.size() + 1);
+    std::memcpy(l.namen[l.n], name.c_str(), name.size() + 1);
+    l.zeiger[l.n] = l.namen[l.n];
+    ++l.n;
 }
 
 // A version as GPL Ghostscript names its keys ("9.56.1", "10.02.0"):
@@ -218,8 +225,9 @@ std::string auf_dem_pfad(const char* name) {
 
 }  // namespace
 
-int plat_ghostscript_programme(char (*namen)[PLAT_GS_PFAD], int max) {
-    GS_LISTE l = {namen, max, 0};
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static GS_LISTE l;
+    l.n = 0;
     dazu(l, "gswin32c.exe");
     dazu(l, "gswin64c.exe");
     const int VERSIONEN = 16;
@@ -243,5 +251,6 @@ int plat_ghostscript_programme(char (*namen)[PLAT_GS_PFAD], int max) {
         std::string tlgs = kpse + "\\tlpkg\\tlgs\\bin\\gswin32c.exe";
         if (GetFileAttributesA(tlgs.c_str()) != INVALID_FILE_ATTRIBUTES) dazu(l, tlgs);
     }
-    return l.n;
+    *anzahl = (size_t)l.n;
+    return l.zeiger;
 }

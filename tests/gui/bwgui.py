@@ -178,7 +178,7 @@ def boote_vorlage(work):
 
 def lies_bmp_glyphe(nr):
     """The 16 x 16 glyph of a toolbar picture: rows of booleans, True = ink."""
-    with open(os.path.join(REPO, "resources", "knopf_%d.bmp" % nr), "rb") as f:
+    with open(os.path.join(REPO, "resources", "button_%d.bmp" % nr), "rb") as f:
         data = f.read()
     offset = struct.unpack_from("<I", data, 10)[0]
     w, h = struct.unpack_from("<ii", data, 18)

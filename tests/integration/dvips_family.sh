@@ -91,6 +91,30 @@ for art in "${arten[@]}"; do
 done
 echo "$n more kinds of document typeset and rendered"
 
+# xcolor's \nopagecolor (dvips.def writes background "newpath clip, a
+# PostScript text in place of a colour) leaves the paper white, after a
+# black page colour as without one; dvips and Ghostscript draw the pages
+# (a rule of ink on each, whose ink outweighs the text's one-pixel
+# differences).
+cat > seitenfarbe.tex <<'TEX'
+\documentclass{article}\usepackage{xcolor}\pagestyle{empty}
+\begin{document}
+\nopagecolor Weisses Papier ohne Seitenfarbe.\par\rule{3in}{1in}\newpage
+\pagecolor{black}\nopagecolor Weisses Papier nach schwarzem.\par\rule{3in}{1in}\newpage
+\pagecolor{black}\color{white}Weisse Schrift auf schwarzem Papier.
+\end{document}
+TEX
+latex -interaction=batchmode seitenfarbe.tex >/dev/null || fail "latex failed on seitenfarbe.tex"
+"$BWRENDER" --out 'seitenfarbe-%d.png' -- $T seitenfarbe.dvi 2>seitenfarbe.log || fail "seitenfarbe: exit status $?"
+TEXMFVAR=$FIXTURES/texmf-var PKFONTS=$FIXTURES/pk: MKTEXPK=0 dvips -q -D 300 -o seitenfarbe.ps seitenfarbe.dvi ||
+    fail "dvips failed on seitenfarbe.dvi"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -g2550x3300 -sOutputFile=seitenfarbe-ref%d.png seitenfarbe.ps
+for nr in 1 2 3; do
+    zeile=$("$INK_COMPARE" "seitenfarbe-$nr.png" "seitenfarbe-ref$nr.png" 20) || fail "\\nopagecolor, page $nr: $zeile"
+    echo "\\nopagecolor, page $nr: $zeile"
+done
+grep -q 'unbekannte Farbe' seitenfarbe.log && fail "\\nopagecolor taken for a colour: $(grep 'unbekannte Farbe' seitenfarbe.log)"
+
 # Page sizes: the paper in pixels, from its measure in mm or in, at 101
 # and 300 dpi; the bitmap's width is a whole number of 16-pixel words.
 groesse_pruefen() {  # name dpi width height

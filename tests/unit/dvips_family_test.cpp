@@ -140,11 +140,27 @@ TEST(ColourStack, PushPopReplaceAndUnderflow) {
     for (int i = 0; i < 5; ++i) anwenden(&z, "color pop");
     EXPECT_EQ(z.tiefe, 0);  // an underflow leaves the stack empty
     EXPECT_FALSE(oben_hell(z));
-    anwenden(&z, "color push rgb nonsense");  // a bad colour counts as black
+    // A colour not understood changes nothing: a push of it pushes the
+    // colour in force again (black on the empty stack, then white).
+    anwenden(&z, "color push rgb nonsense");
     EXPECT_EQ(z.tiefe, 1);
     EXPECT_FALSE(oben_hell(z));
+    anwenden(&z, "color push White");
+    anwenden(&z, "color push rgb 1 x 1");
+    EXPECT_EQ(z.tiefe, 3);
+    EXPECT_TRUE(oben_hell(z));
+    anwenden(&z, "color Bluish");  // no plain colour: the stack stays
+    EXPECT_EQ(z.tiefe, 3);
+    anwenden(&z, "color pop");
+    anwenden(&z, "color pop");
+    EXPECT_EQ(z.tiefe, 1);
     anwenden(&z, "background gray 0.1");
     EXPECT_EQ(z.hintergrund_dunkel, 1);
+    anwenden(&z, "background nonsense");  // the background stays
+    EXPECT_EQ(z.hintergrund_dunkel, 1);
+    anwenden(&z, "background \"newpath clip");  // PostScript, no colour: the paper
+    EXPECT_EQ(z.hintergrund_dunkel, 0);
+    anwenden(&z, "background gray 0.1");
     anwenden(&z, "background White");
     EXPECT_EQ(z.hintergrund_dunkel, 0);
     anwenden(&z, "colorful nonsense");  // not a colour special at all
@@ -330,7 +346,10 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
         {{"color rgb 1 1 0.2"}, true},          // a plain colour replaces the stack
         {{"color push gray 0.3"}, false},
         {{"color pop"}, true},
-        {{"color push cmyk 0 0 0 0.9", "color pop", "color push bad"}, false},
+        // not understood: the white in force is pushed again
+        {{"color push cmyk 0 0 0 0.9", "color pop", "color push bad"}, true},
+        // that push popped, and a plain colour not understood replaces nothing
+        {{"color pop", "color bad"}, true},
     };
     for (int reihenfolge = 0; reihenfolge < 2; ++reihenfolge) {
         TestDoc t;
@@ -349,7 +368,12 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
                 << "page " << i + 1 << (reihenfolge ? " read backwards" : " read forwards");
         }
         std::vector<std::string> zeilen = t.release();
-        EXPECT_TRUE(has_line(zeilen, "color push bad ist eine unbekannte Farbe, gilt als schwarz!"));
+        // once per document, for the first one read
+        const std::string erste = reihenfolge == 0 ? "color push bad" : "color bad";
+        EXPECT_EQ(std::count_if(zeilen.begin(), zeilen.end(),
+                                [](const std::string& z) { return z.find("ist eine unbekannte Farbe") != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(has_line(zeilen, erste + " ist eine unbekannte Farbe, wird übergangen!"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "platform/common/platform_common.h"
@@ -220,6 +221,46 @@ TEST_F(PlatformFiles, FullPathResolvesTheName) {
     ASSERT_EQ(plat_full_path(tmp("x.cnf").c_str(), a, sizeof a), 1);
     ASSERT_EQ(plat_full_path(tmp("sub\\x.cnf").c_str(), b, sizeof b), 1);
     EXPECT_EQ(std::string(b), std::string(a).insert(std::strlen(a) - 6, "\\sub"));
+}
+
+// One file has one identity under every name it goes by; another file,
+// a directory and a name of nothing have none of it.
+TEST_F(PlatformFiles, IdentityWhateverTheSpelling) {
+    write_file(tmp("ident.eps"), "eins");
+    write_file(tmp("ident2.eps"), "zwei");
+    std::vector<std::string> namen = {tmp("ident.eps"), std::string(TMP) + "/ident.eps", tmp("sub\\..\\ident.eps"),
+                                      tmp(".\\ident.eps"), std::string(TMP) + "\\\\ident.eps"};
+#ifdef _WIN32
+    namen.push_back(tmp("IDENT.EPS"));
+    char kurz[MAX_PATH];
+    DWORD n = GetShortPathNameA(tmp("ident.eps").c_str(), kurz, sizeof kurz);
+    if (n > 0 && n < sizeof kurz) namen.push_back(kurz);
+#else
+    std::string ziel = std::string(TMP) + "/ident.eps";
+    std::remove((std::string(TMP) + "/hart.eps").c_str());
+    std::remove((std::string(TMP) + "/weich.eps").c_str());
+    if (link(ziel.c_str(), (std::string(TMP) + "/hart.eps").c_str()) == 0) namen.push_back(tmp("hart.eps"));
+    if (symlink(ziel.c_str(), (std::string(TMP) + "/weich.eps").c_str()) == 0) namen.push_back(tmp("weich.eps"));
+#endif
+    char erwartet[300];
+    ASSERT_EQ(plat_file_identity(namen[0].c_str(), erwartet, sizeof erwartet), 1);
+    EXPECT_NE(erwartet[0], 0);
+    for (const std::string& name : namen) {
+        char k[300];
+        ASSERT_EQ(plat_file_identity(name.c_str(), k, sizeof k), 1) << name;
+        EXPECT_STREQ(k, erwartet) << name;
+    }
+    char anders[300];
+    ASSERT_EQ(plat_file_identity(tmp("ident2.eps").c_str(), anders, sizeof anders), 1);
+    EXPECT_STRNE(anders, erwartet);
+    for (const std::string& keine : {tmp("fehlt.eps"), std::string(TMP), std::string()}) {
+        char k[300] = "alt";
+        EXPECT_EQ(plat_file_identity(keine.c_str(), k, sizeof k), 0) << keine;
+        EXPECT_STREQ(k, "") << keine;
+    }
+    char klein[3] = "xy";
+    EXPECT_EQ(plat_file_identity(namen[0].c_str(), klein, sizeof klein), 0);
+    EXPECT_STREQ(klein, "");
 }
 
 TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {
@@ -568,13 +609,13 @@ TEST(PlatformGhostscript, RegistryKeysNewestFirst) {
         RegSetValueExA(h, "GS_DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(k.dll), (DWORD)std::strlen(k.dll) + 1);
         RegCloseKey(h);
     }
-    char namen[24][PLAT_GS_PFAD];
-    int n = plat_ghostscript_programme(namen, 24);
+    size_t n = 0;
+    const char* const* namen = plat_ghostscript_namen(&n);
     for (const auto& k : keys) RegDeleteKeyA(HKEY_CURRENT_USER, (std::string("SOFTWARE\\GPL Ghostscript\\") + k.version).c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\GPL Ghostscript");
     auto stelle = [&](const char* name) {
-        for (int i = 0; i < n; ++i)
-            if (std::strcmp(namen[i], name) == 0) return i;
+        for (size_t i = 0; i < n; ++i)
+            if (std::strcmp(namen[i], name) == 0) return (int)i;
         return -1;
     };
     EXPECT_EQ(stelle("gswin32c.exe"), 0);
@@ -585,13 +626,8 @@ TEST(PlatformGhostscript, RegistryKeysNewestFirst) {
     EXPECT_GT(mitte, neu);
     EXPECT_GT(alt, mitte);
     EXPECT_GT(stelle("mgs.exe"), alt);
-    EXPECT_EQ(plat_ghostscript_programme(namen, 1), 1);
-}
-#else
-TEST(PlatformGhostscript, GsOnThePath) {
-    char namen[4][PLAT_GS_PFAD];
-    ASSERT_EQ(plat_ghostscript_programme(namen, 4), 1);
-    EXPECT_STREQ(namen[0], "gs");
-    EXPECT_EQ(plat_ghostscript_programme(namen, 0), 0);
+    // Looked up afresh: the keys gone, their programs are too.
+    namen = plat_ghostscript_namen(&n);
+    EXPECT_EQ(stelle("C:\\gs\\gs10.02.0\\bin\\gswin64c.exe"), -1);
 }
 #endif
