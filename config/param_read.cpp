@@ -198,7 +198,7 @@ void zeile_z(const char* l) {
     setze_vergroesserung(wert == 0 ? 1000 : wert);
 }
 
-bool ist_kennung(int32_t c) { return c != 0 && std::strchr("ADEFGHIKLMNOPQRSVZ", static_cast<int>(c)) != nullptr; }
+bool ist_kennung(int32_t c) { return c != 0 && std::strchr("ABDEFGHIKLMNOPQRSVZ", static_cast<int>(c)) != nullptr; }
 
 // Reads the rest of the line and applies it by its kind letter.
 void zeile_anwenden(FHANDLE fh, char art) {
@@ -217,6 +217,7 @@ void zeile_anwenden(FHANDLE fh, char art) {
         case 'G': zeile_g(z); break;
         case 'Z': zeile_z(zeile); break;
         case 'V': AENDERUNGEN_ZEIGEN = zeile[0] == '0' ? 0 : 1; break;
+        case 'B': PS_BILDER = zeile[0] == '0' ? 0 : 1; break;
         case 'F': zeile_f(zeile); break;
         case 'A': zeile_a(z); break;
         case 'R': zeile_r(z); break;

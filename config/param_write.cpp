@@ -1,8 +1,9 @@
 // Writing the parameter file: all thirteen line kinds, in a fixed order,
 // then #K for the font maker, #E for the editor, #H for Ghostscript when
-// they are set, #D when a switch of the dvips family is off and #V when
-// the changes after a new reading are not shown (so that a file without
-// them is written as it always was).
+// they are set, #D when a switch of the dvips family is off, #V when
+// the changes after a new reading are not shown and #B when PostScript
+// pictures are not drawn (so that a file without them is written as it
+// always was).
 #include <cstdio>
 
 #include "config/param_file.h"
@@ -96,6 +97,7 @@ int16_t write_parameter_datei(const char* datei) {
     if (GHOSTSCRIPT[0]) text_zeile(fh, "#H ", GHOSTSCRIPT);
     if (!FARB_SPEC || !PSFIG_SPEC || !PS_SPEC) formatiert(fh, zeile_d);
     if (!AENDERUNGEN_ZEIGEN) text_zeile(fh, "#V ", "0");
+    if (!PS_BILDER) text_zeile(fh, "#B ", "0");
     Fclose(fh);
     return 1;
 }

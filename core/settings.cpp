@@ -26,6 +26,7 @@
     X(int32_t, FARB_SPEC, 1)             \
     X(int32_t, PSFIG_SPEC, 1)            \
     X(int32_t, PS_SPEC, 1)               \
+    X(int32_t, PS_BILDER, 1)             \
     X(int32_t, BREITE_ON, 0)             \
     X(int32_t, HOEHE_ON, 0)              \
     X(int32_t, UNSORT_ON, 0)             \

@@ -32,6 +32,9 @@ extern int32_t EMTEX_SPEC, KRANICH_SPEC, CSG_SPEC, EPIC_SPEC, PASTEX_SPEC;
 // The dvips family: colour specials, PostScript figures (PSfile=,
 // psfile=) and the PostScript and PDF specials passed over quietly.
 extern int32_t FARB_SPEC, PSFIG_SPEC, PS_SPEC;
+// Pictures drawn by PostScript specials (TikZ, pstricks, beamer) through
+// Ghostscript; line #B, written only when off.
+extern int32_t PS_BILDER;
 extern char RAND_L[8], RAND_O[8], RAND_R[8], RAND_U[8];
 extern char D_RAND_L[8], D_RAND_O[8];
 extern int32_t BREITE_ON;

@@ -13,6 +13,7 @@
 #include "fonts/pk_font.h"
 #include "platform/platform.h"
 #include "render/colour.h"
+#include "render/ps_seite.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
     int64_t vw = rechts - (x > 0 ? x : 0);
     if (vw <= 0) return;
     if (!dekodiert(doc, z)) return;
+    // Under a picture the glyph goes to the picture too: there it is drawn
+    // in the colour and the transformation that the PostScript has.
+    if (ps_seite_zeichnet()) ps_seite_zeichen(z, x + seite->x, y, z->w, z->h, z->daten);
 
     y -= seite->y;
     int64_t rows = z->h;

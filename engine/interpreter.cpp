@@ -16,6 +16,7 @@
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/ps_family.h"
+#include "render/ps_seite.h"
 #include "render/special.h"
 
 namespace {
@@ -112,7 +113,8 @@ int font_wahl(DVI_DOC* doc, LAUF* lauf, int n, int32_t k) {
 
 // xxx1..4 239-242 k[n] x[k]; the text buffer holds 256 bytes, so the
 // longest special read is 254 bytes. A longer one of the PostScript
-// family (hyperref writes them by the kilobyte) is passed over quietly.
+// family (pgf, pstricks and hyperref write them by the kilobyte) goes to
+// the page's picture from the file's bytes, or is passed over quietly.
 int special(DVI_DOC* doc, LAUF* lauf, int n) {
     if (!verfuegbar(doc, (uint32_t)n)) return defekt(doc, lauf);
     uint32_t k = lies_unsigned(doc, n);
@@ -127,7 +129,8 @@ int special(DVI_DOC* doc, LAUF* lauf, int n) {
         return WEITER;
     }
     bool da = verfuegbar(doc, k);
-    if (da && PS_SPEC && ps_familie((const char*)doc->cp, k)) {
+    if (da && lauf->seite && PS_BILDER && ps_seite_special(doc, (const char*)doc->cp, k)) {
+    } else if (da && PS_SPEC && ps_familie((const char*)doc->cp, k)) {
         if (lauf->seite) ps_uebergangen(doc);
     } else {
         WriteLN(doc, "Zu langes Special! (>256)");

@@ -16,11 +16,13 @@
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
+#include "engine/ps_vorspann.h"
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
 #include "render/image.h"
 #include "render/ps_family.h"
+#include "render/ps_seite.h"
 #include "render/units.h"
 
 namespace {
@@ -105,6 +107,20 @@ SEITE* ziel_seite(DVI_DOC* doc, LAUF* lauf, SEITE* eigene) {
     SEITE* ziel = lauf->layout_nummer < 0 ? eigene : seite_bei(doc, lauf->seite_nr);
     if (ziel && !ziel->bitmap) neue_bitmap(doc, ziel);
     return ziel;
+}
+
+// The page's PostScript pictures over the whole page (a layout's whole
+// sheet), into the strip held.
+void bild_der_seite(DVI_DOC* doc, SEITE* seite) {
+    if (!ps_seite_zeichnet() || !seite) return;
+    ps_vorspann_lesen(doc);
+    int32_t w = seite->weite, h = seite->hoehe;
+    if (seite->parts != 1) {
+        seiten_pixel(doc, &w, &h);
+        w = 16 * ((w + 15) / 16);
+        h += 1;
+    }
+    ps_seite_ende(doc, seite, w, h);
 }
 
 // The overrun test of one axis at the end of a page: WEITER, or the
@@ -282,6 +298,7 @@ int begin_of_page(DVI_DOC* doc, LAUF* lauf) {
     lauf->in_seite = true;
     farbe_seitenanfang(doc, doc->seite, lauf->seite);
     doc->ps_specials = 0;
+    ps_seite_anfang();
     // A page read afresh (again in strips, or after it grew) records its
     // source positions afresh; a layout sheet collects those of its pages.
     if (lauf->layout_nummer < 0) src_leeren(lauf->seite);
@@ -319,6 +336,7 @@ int end_of_page(DVI_DOC* doc, LAUF* lauf) {
     if (r == WEITER) r = ueberlauf(doc, lauf, doc->max_x, doc->off_x, &doc->old_max_x, doc->status.weite, 3234);
     if (r != WEITER) return r;
     if (lauf->layout_nummer < 0) farbe_seitenende(doc, doc->seite);
+    bild_der_seite(doc, lauf->seite);
     grenze_melden(doc);
     seite_beenden(doc);
     ps_seitenende(doc);

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
+#include "render/ps_seite.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ void seiten_text(const DVI_DOC* doc, char* text, int32_t groesse) {
         t += " - es fehlen Zeichensätze!";
     else if (s->unbekannte > 0)
         t += " - " + std::to_string(static_cast<long>(s->unbekannte)) + " unbekannte Buchstaben!";
+    int grund = 0;
+    long ohne_bild = ps_seiten_ohne_bild(doc->datei, &grund);
+    if (ohne_bild > 0)
+        t += " - " + std::to_string(ohne_bild) + (ohne_bild == 1 ? " Seite" : " Seiten") + " ohne PostScript-Bilder: " +
+             ps_grund_meldung(grund) + "!";
     std::snprintf(text, static_cast<size_t>(groesse), "%s", t.c_str());
 }
 

@@ -106,6 +106,12 @@ void free_bitmap(SEITE* seite) {
     seite->bitmap = nullptr;
 }
 
+void seiten_pixel(DVI_DOC* doc, int32_t* w, int32_t* h) {
+    // Sums in 64 bits: a damaged postamble may give any 32-bit values.
+    *w = begrenzt(h_to_pixel(doc, auf_int32((int64_t)doc->max_x - doc->min_x + doc->off_x)));
+    *h = begrenzt(v_to_pixel(doc, auf_int32((int64_t)doc->max_y - doc->min_y + doc->off_y)));
+}
+
 void neue_seite(DVI_DOC* doc) {
     if (doc->seite < 0) return;
     if ((doc->seite >= doc->limit_seiten || !doc->seiten) && !seiten_wachsen(doc)) return;
@@ -125,9 +131,8 @@ void neue_bitmap(DVI_DOC* doc, SEITE* seite) {
     if (NO_BUFFER || spar_modus(doc)) andere_bitmaps_frei(doc);
     if (spar_modus(doc) || LESS_MEM) fonts_altern(doc);
 
-    // Sums in 64 bits: a damaged postamble may give any 32-bit values.
-    int32_t W = begrenzt(h_to_pixel(doc, auf_int32((int64_t)doc->max_x - doc->min_x + doc->off_x)));
-    int32_t H = begrenzt(v_to_pixel(doc, auf_int32((int64_t)doc->max_y - doc->min_y + doc->off_y)));
+    int32_t W = 0, H = 0;
+    seiten_pixel(doc, &W, &H);
 
     seite->parts = 1;
     seite->x = 0;

@@ -12,5 +12,8 @@ struct SEITE;
 
 void neue_seite(DVI_DOC* doc);
 void neue_bitmap(DVI_DOC* doc, SEITE* seite);
+// The whole page's size in pixels, as its bitmap is made for it (before
+// the rounding of its rows and a division into strips).
+void seiten_pixel(DVI_DOC* doc, int32_t* w, int32_t* h);
 // Releases a page bitmap (a locked movable block).
 void free_bitmap(SEITE* seite);

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "render/image.h"
 #include "render/ps_figure.h"
+#include "render/ps_seite.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ void find_free_mem(DVI_DOC* doc, int32_t left) {
     while (plat_largest_free(gewuenscht) < gewuenscht) {
         if (free_page(doc)) continue;
         if (ps_figur_frei()) continue;
+        if (ps_seite_frei()) continue;
         if (free_font(doc, 1)) continue;
         if (doc->cache_all) {
             nur_noch_seite(doc);

@@ -160,7 +160,12 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
 // current one) as the program's current folder.
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size);
 // The names Ghostscript's command-line program is looked for by, to be
-// tried in turn: `anzahl` of them.
+// tried in turn when the setting names none: `anzahl` of them. On POSIX
+// gs on the path; on Windows gswin32c.exe and gswin64c.exe on the path,
+// the programs beside the DLLs that the registry keys of GPL Ghostscript
+// name (the newest version first), MiKTeX's mgs.exe on the path and TeX
+// Live's own Ghostscript (tlpkg\tlgs\bin beside the bin folder of its
+// kpsewhich.exe on the path), looked up afresh at each call.
 const char* const* plat_ghostscript_namen(size_t* anzahl);
 // A new empty folder of this process's own under the system's folder for
 // temporary files, in the system's own form: 1 with its path in out.

@@ -59,15 +59,13 @@ void lies_ausgabe(int fd, char* out, int size, int* fuell, int64_t ende) {
         int r = poll(&p, 1, (int)(rest > 100 ? 100 : rest));
         if (r < 0 && errno != EINTR) return;
         if (r <= 0) continue;
-        char puffer[512];
-        ssize_t n = read(fd, puffer, sizeof puffer);
-        if (n <= 0) return;
+        // Straight into out while it has room (a page image is megabytes);
+        // what does not fit is read and dropped.
+        char puffer[4096];
         int platz = size - 1 - *fuell;
-        int k = (int)n < platz ? (int)n : platz;
-        if (k > 0) {
-            std::memcpy(out + *fuell, puffer, (size_t)k);
-            *fuell += k;
-        }
+        ssize_t n = platz > 0 ? read(fd, out + *fuell, (size_t)platz) : read(fd, puffer, sizeof puffer);
+        if (n <= 0) return;
+        if (platz > 0) *fuell += (int)n;
     }
 }
 
@@ -165,3 +163,4 @@ void plat_remove_scratch(const char* ordner) {
 }
 
 void plat_env_vorgabe(const char* name, const char* wert) { setenv(name, wert, 0); }
+

@@ -4,8 +4,10 @@
 // not end in time is ended with all of them.
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/win32_command.h"
@@ -21,15 +23,15 @@ HANDLE null_device() {
 void read_available(HANDLE pipe, char* out, int size, int* fill) {
     DWORD avail = 0;
     while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
-        char buf[512];
+        // Straight into out while it has room (a page image is megabytes);
+        // what does not fit is read and dropped.
+        char buf[4096];
         DWORD n = 0;
-        if (!ReadFile(pipe, buf, avail < sizeof buf ? avail : sizeof buf, &n, nullptr) || n == 0) return;
         int room = size - 1 - *fill;
-        int k = (int)n < room ? (int)n : room;
-        if (k > 0) {
-            std::memcpy(out + *fill, buf, (size_t)k);
-            *fill += k;
-        }
+        bool direkt = room > 0;
+        DWORD wieviel = direkt ? (avail < (DWORD)room ? avail : (DWORD)room) : (avail < sizeof buf ? avail : sizeof buf);
+        if (!ReadFile(pipe, direkt ? out + *fill : buf, wieviel, &n, nullptr) || n == 0) return;
+        if (direkt) *fill += (int)n;
     }
 }
 
@@ -39,11 +41,6 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
     return plat_run_program_in(nullptr, argv, max_ms, out, size);
 }
 
-const char* const* plat_ghostscript_namen(size_t* anzahl) {
-    static const char* const NAMEN[] = {"gswin32c.exe", "gswin64c.exe"};
-    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
-    return NAMEN;
-}
 
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size) {
     if (out && size > 0) out[0] = 0;
@@ -153,4 +150,107 @@ void plat_remove_scratch(const char* ordner) {
 
 void plat_env_vorgabe(const char* name, const char* wert) {
     if (GetEnvironmentVariableA(name, nullptr, 0) == 0) SetEnvironmentVariableA(name, wert);
+}
+
+namespace {
+
+const int GS_NAMEN = 24;
+const int GS_PFAD = MAX_PATH;
+
+struct GS_LISTE {
+    char namen[GS_NAMEN][GS_PFAD];
+    const char* zeiger[GS_NAMEN];
+    int n;
+};
+
+void dazu(GS_LISTE& l, const std::string& name) {
+    if (l.n >= GS_NAMEN || name.size() >= (size_t)GS_PFAD) return;
+    for (int i = 0; i < l.n; ++i)
+        if (_stricmp(l.namen[i], name.c_str()) == 0) return;
+    std::memcpy(l.namen[l.n], name.c_str(), name.size() + 1);
+    l.zeiger[l.n] = l.namen[l.n];
+    ++l.n;
+}
+
+// A version as GPL Ghostscript names its keys ("9.56.1", "10.02.0"):
+// true when a is newer than b, number by number.
+bool neuer(const std::string& a, const std::string& b) {
+    const char* p = a.c_str();
+    const char* q = b.c_str();
+    while (*p || *q) {
+        long x = std::strtol(p, const_cast<char**>(&p), 10), y = std::strtol(q, const_cast<char**>(&q), 10);
+        if (x != y) return x > y;
+        if (*p == '.') ++p;
+        if (*q == '.') ++q;
+        if ((*p && (*p < '0' || *p > '9')) || (*q && (*q < '0' || *q > '9'))) return a > b;
+    }
+    return false;
+}
+
+struct GS_VERSION {
+    std::string version, programm;
+};
+
+// The versions under one key: the program beside each GS_DLL.
+void gpl_ghostscript(HKEY wurzel, REGSAM sicht, GS_VERSION* v, int* n, int max) {
+    HKEY h;
+    if (RegOpenKeyExA(wurzel, "SOFTWARE\\GPL Ghostscript", 0, KEY_READ | sicht, &h) != ERROR_SUCCESS) return;
+    for (DWORD i = 0; *n < max; ++i) {
+        char name[256];
+        DWORD laenge = sizeof name;
+        if (RegEnumKeyExA(h, i, name, &laenge, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        char dll[MAX_PATH];
+        DWORD groesse = sizeof dll - 1, typ = 0;
+        HKEY k;
+        if (RegOpenKeyExA(h, name, 0, KEY_READ | sicht, &k) != ERROR_SUCCESS) continue;
+        LONG r = RegQueryValueExA(k, "GS_DLL", nullptr, &typ, reinterpret_cast<BYTE*>(dll), &groesse);
+        RegCloseKey(k);
+        if (r != ERROR_SUCCESS || typ != REG_SZ) continue;
+        dll[groesse < sizeof dll ? groesse : sizeof dll - 1] = 0;
+        std::string pfad(dll);
+        size_t schnitt = pfad.find_last_of("\\/");
+        if (schnitt == std::string::npos) continue;
+        bool w64 = pfad.find("64", schnitt) != std::string::npos;
+        v[(*n)++] = GS_VERSION{name, pfad.substr(0, schnitt + 1) + (w64 ? "gswin64c.exe" : "gswin32c.exe")};
+    }
+    RegCloseKey(h);
+}
+
+// A program on the path, with its full name; empty when it is not there.
+std::string auf_dem_pfad(const char* name) {
+    char voll[MAX_PATH];
+    DWORD n = SearchPathA(nullptr, name, nullptr, sizeof voll, voll, nullptr);
+    return n > 0 && n < sizeof voll ? std::string(voll) : std::string();
+}
+
+}  // namespace
+
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static GS_LISTE l;
+    l.n = 0;
+    dazu(l, "gswin32c.exe");
+    dazu(l, "gswin64c.exe");
+    const int VERSIONEN = 16;
+    GS_VERSION v[VERSIONEN];
+    int n = 0;
+    gpl_ghostscript(HKEY_CURRENT_USER, 0, v, &n, VERSIONEN);
+    gpl_ghostscript(HKEY_LOCAL_MACHINE, 0, v, &n, VERSIONEN);
+    gpl_ghostscript(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, v, &n, VERSIONEN);
+    for (int i = 0; i < n; ++i)
+        for (int k = i + 1; k < n; ++k)
+            if (neuer(v[k].version, v[i].version)) std::swap(v[i], v[k]);
+    for (int i = 0; i < n; ++i) dazu(l, v[i].programm);
+    dazu(l, "mgs.exe");
+    // TeX Live: ROOT\bin\windows\kpsewhich.exe (bin\win32 before 2023).
+    std::string kpse = auf_dem_pfad("kpsewhich.exe");
+    for (int stufe = 0; stufe < 3 && !kpse.empty(); ++stufe) {
+        size_t s = kpse.find_last_of("\\/");
+        kpse = s == std::string::npos ? std::string() : kpse.substr(0, s);
+    }
+    if (!kpse.empty()) {
+        std::string tlgs = kpse + "\\tlpkg\\tlgs\\bin\\gswin32c.exe";
+        if (GetFileAttributesA(tlgs.c_str()) != INVALID_FILE_ATTRIBUTES) dazu(l, tlgs);
+    }
+    *anzahl = (size_t)l.n;
+    return l.zeiger;
 }

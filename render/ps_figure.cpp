@@ -107,26 +107,16 @@ bool pbm_lesen(const uint8_t* b, int32_t laenge, int32_t w, int32_t h, MFDB* img
     return true;
 }
 
-// Runs Ghostscript over the figure: PROG_OK with the image in img, or
-// why not. `seite`: the code that places a file without a box instead of
-// the box's.
-int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, MFDB* img,
-            const char* seite = nullptr) {
+}  // namespace
+
+int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann, int32_t w, int32_t h, MFDB* img) {
     char datei[PFAD + 2], ppfad[PFAD];
     if (!plat_native_name(pfad, ppfad, sizeof ppfad)) return PROG_FEHLER;
     // A name that Ghostscript could take for an option or an argument file.
     std::snprintf(datei, sizeof datei, "%s%s", (ppfad[0] == '-' || ppfad[0] == '@') ? "./" : "", ppfad);
-    char aufloesung[32], groesse[32], vorspann[256];
+    char aufloesung[32], groesse[32];
     std::snprintf(aufloesung, sizeof aufloesung, "-r%ldx%ld", (long)doc->h_dpi, (long)doc->v_dpi);
     std::snprintf(groesse, sizeof groesse, "-g%ldx%ld", (long)w, (long)h);
-    // The box scaled to w x h pixels, its lower-left corner at the origin;
-    // the figure's own showpage does nothing, the one after it prints.
-    std::snprintf(vorspann, sizeof vorspann,
-                  "%ld 72000 mul %ld %lld mul div %ld 72000 mul %ld %lld mul div scale "
-                  "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
-                  (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
-                  (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
-    if (seite) std::snprintf(vorspann, sizeof vorspann, "%s", seite);
     size_t namen = 0;
     const char* const* programme = plat_ghostscript_namen(&namen);
     int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
@@ -144,6 +134,25 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
     if (r == PROG_OK && !pbm_lesen(aus, laenge, w, h, img)) r = PROG_FEHLER;
     plat_free(aus);
     return r;
+}
+
+namespace {
+
+// Runs Ghostscript over the figure: PROG_OK with the image in img, or
+// why not. `seite`: the code that places a file without a box instead of
+// the box's.
+int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, MFDB* img,
+            const char* seite = nullptr) {
+    if (seite) return ghostscript_lauf(doc, pfad, seite, w, h, img);
+    char vorspann[256];
+    // The box scaled to w x h pixels, its lower-left corner at the origin;
+    // the figure's own showpage does nothing, the one after it prints.
+    std::snprintf(vorspann, sizeof vorspann,
+                  "%ld 72000 mul %ld %lld mul div %ld 72000 mul %ld %lld mul div scale "
+                  "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
+                  (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
+                  (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
+    return ghostscript_lauf(doc, pfad, vorspann, w, h, img);
 }
 
 // A filled rectangle from (ax, ay) to (bx, by), cut to the strip.

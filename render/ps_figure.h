@@ -12,6 +12,7 @@
 
 struct DVI_DOC;
 struct SEITE;
+struct MFDB;
 
 // The figure's placement, from the special's keys: the bounding box and
 // the size wanted, in thousandths of a big point (1/72 in).
@@ -44,5 +45,11 @@ void ps_figuren_vergessen();
 void ps_figuren_nur_text(bool an);
 // Figures that could not be drawn since the start of the process.
 long ps_figuren_fehlend();
+// Runs Ghostscript once over the PostScript file `pfad`, after the code
+// `vorspann`, into a 1-bit image of w x h pixels at the document's
+// resolution: PROG_OK with the image in img, or why not (PROG_FEHLT
+// without Ghostscript, PROG_ZEIT after the longest wait). The way every
+// picture and figure is drawn.
+int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann, int32_t w, int32_t h, MFDB* img);
 // The longest wait for Ghostscript in milliseconds (0: the usual one).
 void ps_wartezeit(int32_t ms);

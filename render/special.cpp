@@ -1,7 +1,7 @@
 // Special commands: source-line markers, the drift and graphic specials of
 // Kranich-TeX, PasTeX and CS! images, emTeX graphics, and of the dvips
-// family colour, PostScript figures, the paper size and the PostScript
-// specials passed over. The first rule that matches decides; what none
+// family colour, PostScript figures, the paper size, the PostScript
+// pictures and the PostScript specials that draw nothing. The first rule that matches decides; what none
 // takes, or what belongs to a family switched off, is logged in its
 // lower-case form.
 #include "render/special.h"
@@ -18,6 +18,7 @@
 #include "render/image.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
+#include "render/ps_seite.h"
 #include "render/special_text.h"
 #include "render/units.h"
 
@@ -145,9 +146,11 @@ void do_special(DVI_DOC* doc, SEITE* seite, int32_t len, char* str) {
     } else if (CSG_SPEC && beginnt(str, "CS!")) {
         CS_special(doc, seite, str + 3);
     } else if (FARB_SPEC && farb_special(doc, seite, str)) {
+        if (PS_BILDER) ps_seite_farbe(str);
     } else if (PSFIG_SPEC && ps_figur_special(doc, seite, str)) {
     } else if (beginnt(str, "papersize=")) {
         // read when the document is opened (page geometry)
+    } else if (PS_BILDER && ps_seite_special(doc, str, (uint32_t)len)) {
     } else if (PS_SPEC && ps_familie(str, (uint32_t)len)) {
         ps_uebergangen(doc);
     } else {

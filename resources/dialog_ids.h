@@ -33,6 +33,7 @@
 #define IDC_PS_SPEC 7320
 #define IDC_GHOSTSCRIPT 7321
 #define IDC_AENDERUNGEN 7322
+#define IDC_PS_BILDER 7323
 
 // Layout dialog (LayoutSetup).
 #define IDC_STRIP 65530

@@ -10,6 +10,7 @@ PACKAGES=(
   wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   texlive-base texlive-binaries texlive-latex-base texlive-latex-recommended
   texlive-fonts-recommended dvipng
+  texlive-pictures texlive-pstricks texlive-latex-extra
   cups printer-driver-cups-pdf libcups2:i386 ghostscript time
   python3-pil netpbm poppler-utils
 )

@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "render/ps_figure.h"
+#include "render/ps_seite.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"
@@ -33,7 +34,7 @@ struct SCHALTER {
 };
 const SCHALTER SCHALTER_FELDER[] = {
     {IDC_SKAL_EMTEX, &SKAL_EMTEX}, {IDC_FARB_SPEC, &FARB_SPEC}, {IDC_PSFIG_SPEC, &PSFIG_SPEC}, {IDC_PS_SPEC, &PS_SPEC},
-    {IDC_AENDERUNGEN, &AENDERUNGEN_ZEIGEN}};
+    {IDC_PS_BILDER, &PS_BILDER}, {IDC_AENDERUNGEN, &AENDERUNGEN_ZEIGEN}};
 
 // Numbers kept modulo 65536, and those kept as signed 16-bit numbers.
 struct U16_FELD {
@@ -74,7 +75,10 @@ void uebernimm(HWND hdlg) {
     std::memcpy(gs_vorher, GHOSTSCRIPT, sizeof gs_vorher);
     for (const TEXT_FELD& f : TEXTE) lies_feld(hdlg, f.id, f.setting, f.groesse);
     // Another Ghostscript may draw what the last one could not.
-    if (std::strcmp(gs_vorher, GHOSTSCRIPT) != 0) ps_figuren_vergessen();
+    if (std::strcmp(gs_vorher, GHOSTSCRIPT) != 0) {
+        ps_figuren_vergessen();
+        ps_seiten_vergessen();
+    }
     char text[64];
     for (const U16_FELD& f : U16_FELDER) {
         lies_feld(hdlg, f.id, text, sizeof text);

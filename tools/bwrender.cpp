@@ -27,6 +27,7 @@
 #include "render/change_areas.h"
 #include "render/image.h"
 #include "render/ps_figure.h"
+#include "render/ps_seite.h"
 #include "tools/compare.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"
@@ -211,12 +212,20 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     z.schreiben_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(l.schreiben - vorher.schreiben).count();
     z.status = l.status;
     z.fehlt = l.fehlt;
+    z.ohne_bild = ps_seiten_ohne_bild(doc->datei, &z.bild_grund);
     jobs_schluss(j, z);
     l.gerendert = vorher.gerendert + z.seiten;
     l.render = vorher.render + std::chrono::nanoseconds(z.render_ns);
     l.schreiben = vorher.schreiben + std::chrono::nanoseconds(z.schreiben_ns);
     l.status = z.status;
     l.fehlt = z.fehlt != 0;
+    // Once per document: pages that show their text without their pictures
+    // count as a missing font does.
+    if (z.ohne_bild > 0) {
+        melde(datei_name(l, doc) + ": " + std::to_string(z.ohne_bild) + (z.ohne_bild == 1 ? " page" : " pages") +
+              " without PostScript pictures: " + ps_grund_text(z.bild_grund));
+        l.fehlt = true;
+    }
 }
 
 // --text and --find; the pages are rendered too only when --out asks.

@@ -73,7 +73,7 @@ bool alles_schreiben(int fd, const void* daten, size_t n) {
 // Records of a worker: 'S', task, length, text; at the end 'E' and the
 // figures.
 struct ENDE_SATZ {
-    int64_t seiten, render_ns, schreiben_ns, status, fehlt;
+    int64_t seiten, render_ns, schreiben_ns, status, fehlt, ohne_bild, bild_grund;
 };
 
 void satz_schreiben(int fd, size_t i, const std::string& text) {
@@ -124,6 +124,8 @@ void saetze_lesen(EINGANG& e, std::vector<std::string>& text, std::vector<char>&
             z.schreiben_ns += s.schreiben_ns;
             if (s.status) z.status = 1;
             if (s.fehlt) z.fehlt = 1;
+            z.ohne_bild += (long)s.ohne_bild;
+            if (s.bild_grund) z.bild_grund = (int)s.bild_grund;
             e.ende = true;
             pos += 1 + sizeof s;
         }
@@ -192,7 +194,7 @@ void ausgeben(const std::string& text, int worker, std::map<std::string, int>& f
 [[noreturn]] void worker_ende(JOBS& j, const JOB_ZAHLEN& z) {
     std::string rest = mitschrift_nehmen(j.meldungen);
     char satz[1 + sizeof(ENDE_SATZ)];
-    ENDE_SATZ s = {z.seiten, z.render_ns, z.schreiben_ns, z.status, z.fehlt};
+    ENDE_SATZ s = {z.seiten, z.render_ns, z.schreiben_ns, z.status, z.fehlt, z.ohne_bild, z.bild_grund};
     satz[0] = 'E';
     std::memcpy(satz + 1, &s, sizeof s);
     // Messages after the last task (none are expected) follow all tasks.

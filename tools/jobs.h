@@ -23,6 +23,8 @@ struct JOB_ZAHLEN {
     int64_t schreiben_ns = 0;
     int status = 0;           // 1 when a page failed
     int fehlt = 0;            // 1 when a page lacked fonts or characters
+    long ohne_bild = 0;       // pages without their PostScript pictures
+    int bild_grund = 0;       // and why (ps_grund_text)
 };
 
 struct JOBS {

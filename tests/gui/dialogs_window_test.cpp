@@ -236,11 +236,12 @@ TEST_F(Dialoge, PathsDialogDvipsSwitchesAndGhostscript) {
         {"colour clicked off", 1, 7318, IDOK},
         {"figures clicked off", 1, 7319, IDOK},
         {"PostScript clicked off", 1, 7320, IDOK},
+        {"pictures clicked off", 1, 7323, IDOK},
         {"all off, colour clicked on", 0, 7318, IDOK},
         {"clicked, then Abbruch", 1, 7319, IDCANCEL},
     };
-    const int ids[] = {7318, 7319, 7320};
-    int32_t* settings[] = {&FARB_SPEC, &PSFIG_SPEC, &PS_SPEC};
+    const int ids[] = {7318, 7319, 7320, 7323};
+    int32_t* settings[] = {&FARB_SPEC, &PSFIG_SPEC, &PS_SPEC, &PS_BILDER};
     for (const Fall& f : faelle) {
         for (int32_t* s : settings) *s = f.vorher;
         setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "gs-vorher");
@@ -252,7 +253,7 @@ TEST_F(Dialoge, PathsDialogDvipsSwitchesAndGhostscript) {
             setze(dlg, 7321, lang.c_str());
             klicke(dlg, f.knopf);
         });
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             bool umgeschaltet = f.knopf == IDOK && ids[i] == f.klick;
             EXPECT_EQ(*settings[i], umgeschaltet ? 1 - f.vorher : f.vorher) << f.name << " switch " << ids[i];
         }

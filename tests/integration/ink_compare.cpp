@@ -5,6 +5,8 @@
 //   the limit; DIFF.png then shows ink of OURS alone in red, of REF alone
 //   in blue, common ink in black
 //   ink_compare --size IMAGE               -> prints "W H"
+//   ink_compare --within N OURS REF ...   -> ink of the other within N pixels
+
 // Images are PBM (P4) or PNG of any colour type.
 #include <png.h>
 
@@ -109,9 +111,17 @@ struct Rahmen {  // bounding box of the unmatched ink
     }
 };
 
-// Ink of a with no ink of b within one pixel; marks them in `allein`.
+// Pixels from ink of b: 1 (and 2 with --within 2).
+int weite = 1;
+
+// Ink of a with no ink of b within `weite` pixels; marks them in `allein`.
 long unmatched(const Tinte& a, const Tinte& b, long& ink, std::vector<unsigned char>& allein, Rahmen& r) {
     std::vector<unsigned char> nah = widened(b, a.w, a.h);
+    for (int k = 1; k < weite; k++) {
+        Tinte breiter;
+        breiter.w = a.w, breiter.h = a.h, breiter.ink = nah;
+        nah = widened(breiter, a.w, a.h);
+    }
     allein.assign(a.ink.size(), 0);
     long n = 0;
     ink = 0;
@@ -158,6 +168,11 @@ void write_diff(const char* name, const Tinte& ours, const std::vector<unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--within") == 0) {
+        weite = std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 1;
+        argv += 2;
+        argc -= 2;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--size") == 0) {
         Tinte t;
         if (!read_image(argv[2], t)) return 2;
@@ -165,7 +180,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: ink_compare OURS REF [LIMIT_PERMILLE] | --size IMAGE\n");
+        std::fprintf(stderr, "usage: ink_compare [--within N] OURS REF [LIMIT_PERMILLE] | --size IMAGE\n");
         return 2;
     }
     double grenze = argc > 3 ? std::atof(argv[3]) : 5.0;  // per mille of the reference's ink

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/dvi_doc.h"
+#include "core/pixel.h"
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
@@ -27,6 +28,7 @@
 #include "render/image.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
+#include "render/ps_seite.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"
@@ -529,6 +531,59 @@ TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
     EXPECT_NEAR(dreieck, 300 * 300 / 2, 600);
     EXPECT_NEAR(quadrat, 300 * 300, 600);
     ps_figuren_vergessen();
+}
+
+// Pages whose PostScript specials draw: one picture per program, kept for
+// the next page with the same program and released by memory
+// reclamation; the picture lies where dvips puts it.
+TEST(PostScriptPicture, KeptUntilReclaimed) {
+    const char* gs[] = {"gs", "--version", nullptr};
+    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
+    const char* kpse[] = {"kpsewhich", "tex.pro", nullptr};
+    if (plat_run_program(kpse, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no dvips prologue";
+    ps_seiten_vergessen();
+    DviWriter w;
+    w.pre();
+    for (int32_t i = 1; i <= 2; ++i) {
+        w.bop(i);
+        w.push();
+        w.down(DVI_INCH);
+        // 300 by 150 pixels above and right of the point, in dvips' pixels.
+        w.special("ps: currentpoint newpath moveto 300 0 rlineto 0 -150 rlineto -300 0 rlineto closepath fill");
+        w.pop();
+        w.eop();
+    }
+    TestDoc t;
+    ASSERT_EQ(oeffne_seiten(t, w.finish(), "bild.dvi"), 1);
+    auto gezeichnet = [&] {
+        int n = 0;
+        for (const std::string& z : protokoll_bisher(t)) n += z.rfind("Zeichne PostScript-Bilder der Seite ", 0) == 0;
+        return n;
+    };
+    auto punkt = [](const SEITE* s, int32_t x, int32_t y) {
+        return (s->bitmap[(size_t)y * 2 * s->wweite + (size_t)x / 8] & (0x80 >> (x % 8))) != 0;
+    };
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    SEITE* s = t.doc->seiten[0];
+    EXPECT_NEAR(tinte(s), 300 * 150, 700);
+    // The point where the engine has it (its margins), the box above it.
+    int32_t x = h_to_pixel(t.doc, -t.doc->min_x), y = v_to_pixel(t.doc, DVI_INCH - t.doc->min_y);
+    EXPECT_TRUE(punkt(s, x + 2, y - 2) && punkt(s, x + 297, y - 148));
+    EXPECT_FALSE(punkt(s, x - 4, y - 2) || punkt(s, x + 2, y + 3) || punkt(s, x + 303, y - 2) || punkt(s, x + 2, y - 154));
+    ASSERT_EQ(read_page(t.doc, 1), 0);
+    EXPECT_EQ(gezeichnet(), 1);  // the second page takes the kept picture
+    EXPECT_EQ(tinte(t.doc->seiten[1]), tinte(s));
+    free_bitmap(t.doc->seiten[0]);
+    free_bitmap(t.doc->seiten[1]);
+    plat_set_memory_budget(plat_memory_in_use() + 1024);
+    find_free_mem(t.doc, 4 << 20);
+    plat_set_memory_budget(0);
+    ASSERT_EQ(read_page(t.doc, 0), 0);
+    EXPECT_EQ(gezeichnet(), 2);
+    EXPECT_NEAR(tinte(t.doc->seiten[0]), 300 * 150, 700);
+    EXPECT_EQ(ps_seite_frei(), 1);
+    EXPECT_EQ(ps_seite_frei(), 0);
+    ps_seiten_vergessen();
 }
 
 }  // namespace

@@ -74,6 +74,33 @@ TEST_F(ParamFileTest, FontMakerLineOnlyWhenSet) {
     EXPECT_EQ(VERSION, TDS_TEX);
 }
 
+// The line of the PostScript pictures: only when they are off, last; a
+// file without it (every older one) draws them; read back either way.
+TEST_F(ParamFileTest, PicturesLineOnlyWhenOff) {
+    std::string name = temp_dir() + "/bilder.cnf";
+    EXPECT_EQ(PS_BILDER, 1);
+    ASSERT_NE(write_parameter_datei(name.c_str()), 0);
+    EXPECT_EQ(file_text(name), std::string(INITIAL_LINES));
+    PS_BILDER = 0;
+    AENDERUNGEN_ZEIGEN = 0;
+    ASSERT_NE(write_parameter_datei(name.c_str()), 0);
+    EXPECT_EQ(file_text(name), INITIAL_LINES + std::string("#V 0\n#B 0\n"));
+    settings_reset();
+    read_parameter_datei(name.c_str());
+    EXPECT_EQ(PS_BILDER, 0);
+    const struct {
+        const char* text;
+        int32_t bilder;
+    } cases[] = {{"#B 1\n", 1}, {"#B x\n", 1}, {"#B 0\n", 0}, {"#P x\n#D 111\n", 1}, {"#B 0\n#B 1\n", 1}};
+    for (const auto& c : cases) {
+        settings_reset();
+        PS_BILDER = 1 - c.bilder;
+        if (std::string(c.text).find("#B") == std::string::npos) PS_BILDER = 1;
+        read_text(c.text);
+        EXPECT_EQ(PS_BILDER, c.bilder) << c.text;
+    }
+}
+
 // The line of the changes shown after a new reading: only when they are
 // off, after the others; read back either way.
 TEST_F(ParamFileTest, ChangesLineOnlyWhenOff) {

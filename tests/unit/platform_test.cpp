@@ -633,3 +633,44 @@ TEST(PlatformStatus, CursorReturnsPrevious) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+// Ghostscript where GPL Ghostscript's installer leaves its keys: the
+// program beside each GS_DLL, the newest version first, after those on
+// the path and before MiKTeX's ("9.05" comes after "10.02.0" and before
+// "9.56.1" in the keys' own order).
+TEST(PlatformGhostscript, RegistryKeysNewestFirst) {
+    const struct {
+        const char* version;
+        const char* dll;
+    } keys[] = {{"9.56.1", "C:\\gs\\gs9.56.1\\bin\\gsdll32.dll"}, {"10.02.0", "C:\\gs\\gs10.02.0\\bin\\gsdll64.dll"},
+                {"9.05", "C:\\gs\\gs9.05\\bin\\gsdll32.dll"}};
+    for (const auto& k : keys) {
+        HKEY h;
+        std::string name = std::string("SOFTWARE\\GPL Ghostscript\\") + k.version;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+        RegSetValueExA(h, "GS_DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(k.dll), (DWORD)std::strlen(k.dll) + 1);
+        RegCloseKey(h);
+    }
+    size_t n = 0;
+    const char* const* namen = plat_ghostscript_namen(&n);
+    for (const auto& k : keys) RegDeleteKeyA(HKEY_CURRENT_USER, (std::string("SOFTWARE\\GPL Ghostscript\\") + k.version).c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\GPL Ghostscript");
+    auto stelle = [&](const char* name) {
+        for (size_t i = 0; i < n; ++i)
+            if (std::strcmp(namen[i], name) == 0) return (int)i;
+        return -1;
+    };
+    EXPECT_EQ(stelle("gswin32c.exe"), 0);
+    EXPECT_EQ(stelle("gswin64c.exe"), 1);
+    int neu = stelle("C:\\gs\\gs10.02.0\\bin\\gswin64c.exe"), mitte = stelle("C:\\gs\\gs9.56.1\\bin\\gswin32c.exe"),
+        alt = stelle("C:\\gs\\gs9.05\\bin\\gswin32c.exe");
+    EXPECT_GT(neu, 1);
+    EXPECT_GT(mitte, neu);
+    EXPECT_GT(alt, mitte);
+    EXPECT_GT(stelle("mgs.exe"), alt);
+    // Looked up afresh: the keys gone, their programs are too.
+    namen = plat_ghostscript_namen(&n);
+    EXPECT_EQ(stelle("C:\\gs\\gs10.02.0\\bin\\gswin64c.exe"), -1);
+}
+#endif
