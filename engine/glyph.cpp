@@ -13,7 +13,7 @@
 #include "fonts/pk_font.h"
 #include "platform/platform.h"
 #include "render/colour.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 
 namespace {
 

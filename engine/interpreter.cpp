@@ -16,7 +16,7 @@
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/ps_family.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "render/special.h"
 
 namespace {

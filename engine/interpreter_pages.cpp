@@ -16,13 +16,13 @@
 #include "engine/interpreter_intern.h"
 #include "engine/page_bitmap.h"
 #include "engine/pages.h"
-#include "engine/ps_vorspann.h"
+#include "engine/ps_prologue.h"
 #include "engine/src_table.h"
 #include "fonts/font_table.h"
 #include "render/emtex.h"
 #include "render/image.h"
 #include "render/ps_family.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "render/units.h"
 
 namespace {

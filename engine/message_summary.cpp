@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "fonts/missing.h"
 #include "platform/platform.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 
 namespace {
 

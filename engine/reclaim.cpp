@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "render/image.h"
 #include "render/ps_figure.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "render/image.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "render/special_text.h"
 #include "render/units.h"
 

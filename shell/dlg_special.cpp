@@ -7,7 +7,7 @@
 
 #include "core/settings.h"
 #include "render/ps_figure.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "resources/dialog_ids.h"
 #include "shell/dialog_fields.h"
 #include "shell/dialogs.h"

@@ -27,7 +27,7 @@
 #include "render/change_areas.h"
 #include "render/image.h"
 #include "render/ps_figure.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "tools/compare.h"
 #include "tools/display_headless.h"
 #include "tools/jobs.h"

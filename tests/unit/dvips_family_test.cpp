@@ -28,7 +28,7 @@
 #include "render/image.h"
 #include "render/ps_family.h"
 #include "render/ps_figure.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/page_docs.h"
 #include "tests/support/render_doc.h"

@@ -1,11 +1,11 @@
-#include "engine/ps_vorspann.h"
+#include "engine/ps_prologue.h"
 
 #include "core/alloc_retry.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/special_walk.h"
 #include "platform/platform.h"
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 
 namespace {
 

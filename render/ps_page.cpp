@@ -3,7 +3,7 @@
 // prologue files, the literals of the whole document between
 // @defspecial and @fedspecial, @start at the page's resolution, and the
 // page between bop and eop with each special where dvips puts it.
-#include "render/ps_seite.h"
+#include "render/ps_page.h"
 
 #include <cstdio>
 #include <cstring>
