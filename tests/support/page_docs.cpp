@@ -2,6 +2,7 @@
 
 #include "core/dvi_doc.h"
 #include "core/settings.h"
+#include "platform/platform.h"
 #include "tests/support/dvi_writer.h"
 
 int32_t PageDvi::letzte_ende() const {
@@ -53,4 +54,14 @@ std::vector<uint8_t> figur_dvi(const std::string& eps, const std::string& schlue
         w.eop();
     }
     return w.finish();
+}
+
+const char* ghostscript_name() {
+    size_t n = 0;
+    const char* const* namen = plat_ghostscript_namen(&n);
+    for (size_t i = 0; i < n; ++i) {
+        const char* aufruf[] = {namen[i], "--version", nullptr};
+        if (plat_run_program(aufruf, 10000, nullptr, 0) == PROG_OK) return namen[i];
+    }
+    return nullptr;
 }

@@ -47,3 +47,8 @@ int16_t oeffne_seiten(TestDoc& t, const std::vector<uint8_t>& bytes, const char*
 // `seiten` pages, each with one PSfile= special of the EPS file `eps` with
 // these keys ("llx=... rwi=..."), two inches down the page.
 std::vector<uint8_t> figur_dvi(const std::string& eps, const std::string& schluessel, int seiten);
+// The first of the Ghostscript programs the engine would start that
+// answers (under Wine the test build's stand-in on the path); null when
+// none does.
+const char* ghostscript_name();
+inline bool ghostscript_da() { return ghostscript_name() != nullptr; }

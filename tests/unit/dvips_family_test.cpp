@@ -537,8 +537,7 @@ TEST(PostScriptFigure, RewrittenFileRenderedAgain) {
 // the next page with the same program and released by memory
 // reclamation; the picture lies where dvips puts it.
 TEST(PostScriptPicture, KeptUntilReclaimed) {
-    const char* gs[] = {"gs", "--version", nullptr};
-    if (plat_run_program(gs, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no Ghostscript on the path";
+    if (!ghostscript_da()) GTEST_SKIP() << "no Ghostscript on the path";
     const char* kpse[] = {"kpsewhich", "tex.pro", nullptr};
     if (plat_run_program(kpse, 10000, nullptr, 0) != PROG_OK) GTEST_SKIP() << "no dvips prologue";
     ps_seiten_vergessen();

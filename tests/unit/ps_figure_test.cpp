@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,11 +26,6 @@
 #include "tests/support/test_doc.h"
 
 namespace {
-
-bool ghostscript_da() {
-    const char* gs[] = {"gs", "--version", nullptr};
-    return plat_run_program(gs, 10000, nullptr, 0) == PROG_OK;
-}
 
 std::string eps_text(const char* box, const char* malen) {
     return std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box + "\n" + malen + "\n";
@@ -118,14 +114,22 @@ TEST(FigureCache, SixteenThousandFiguresOfAMissingFile) {
 }
 
 // A figure that never ends, named six ways (with "." and "..", through a
-// symbolic and a hard link) at six sizes: Ghostscript runs into the time
-// bound once, and is not started for the file again under another name.
+// symbolic and a hard link; on Windows, where a file is known by its full
+// path, by other spellings of that path) at six sizes: Ghostscript runs
+// into the time bound once, and is not started for the file again under
+// another name.
 TEST(FigureCache, OneEndlessFileUnderSixNamesTimesOutOnce) {
     if (!ghostscript_da()) GTEST_SKIP() << "no Ghostscript on the path";
     namespace fs = std::filesystem;
     std::string eps = schreibe(eps_text("0 0 72 72", "{} loop"), "endlos.eps");
     std::string dir = temp_dir();
     fs::create_directories(dir + "/unter");
+#ifdef _WIN32
+    std::string anders = eps;
+    for (char& c : anders) c = c == '/' ? '\\' : (char)std::toupper((unsigned char)c);
+    const std::string namen[] = {eps, dir + "/./endlos.eps", dir + "/unter/../endlos.eps", anders,
+                                 dir + "/unter\\..\\ENDLOS.EPS", dir + "//endlos.eps"};
+#else
     std::error_code fehler;
     fs::remove(dir + "/verweis.eps", fehler);
     fs::remove(dir + "/hart.eps", fehler);
@@ -133,6 +137,7 @@ TEST(FigureCache, OneEndlessFileUnderSixNamesTimesOutOnce) {
     fs::create_hard_link(eps, dir + "/hart.eps");
     const std::string namen[] = {eps, dir + "/./endlos.eps", dir + "/unter/../endlos.eps", dir + "/verweis.eps",
                                  dir + "/hart.eps", dir + "//endlos.eps"};
+#endif
     std::vector<std::string> specials;
     int k = 0;
     for (const std::string& n : namen)
@@ -199,12 +204,13 @@ TEST(DosEps, BoxFromThePostScriptSection) {
 
 // Ghostscript's own rendering of a plain EPS, 1 bit, cut to its box.
 std::vector<uint8_t> gs_bild(const std::string& eps, int32_t* w, int32_t* h) {
-    std::string pbm = temp_dir() + "/gs_eigen.pbm";
-    std::string aus = "-sOutputFile=" + pbm;
-    const char* argv[] = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r300", "-dEPSCrop",
-                          aus.c_str(), eps.c_str(), nullptr};
-    if (plat_run_program(argv, 20000, nullptr, 0) != PROG_OK) return {};
-    std::string text = file_text(pbm);
+    const char* gs = ghostscript_name();
+    if (!gs) return {};
+    const char* argv[] = {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pbmraw", "-r300", "-dEPSCrop",
+                          "-sOutputFile=-", eps.c_str(), nullptr};
+    std::vector<char> aus(1 << 20);
+    if (plat_run_program(argv, 20000, aus.data(), (int32_t)aus.size()) != PROG_OK) return {};
+    std::string text(aus.data(), aus.size());
     // "P4", a comment line, width and height, one blank, the rows
     size_t i = text.rfind("P4", 0) == 0 ? 2 : std::string::npos;
     while (i < text.size() && (text[i] == '\n' || text[i] == ' ')) ++i;
@@ -212,8 +218,9 @@ std::vector<uint8_t> gs_bild(const std::string& eps, int32_t* w, int32_t* h) {
     int n = 0;
     if (i == std::string::npos || std::sscanf(text.c_str() + i, "%d %d%n", w, h, &n) != 2) return {};
     i += (size_t)n + 1;
-    if (i + (size_t)(*w + 7) / 8 * (size_t)*h != text.size()) return {};
-    return std::vector<uint8_t>(text.begin() + (long)i, text.end());
+    size_t bytes = (size_t)(*w + 7) / 8 * (size_t)*h;
+    if (i + bytes >= text.size()) return {};  // the output ends zero-terminated within the buffer
+    return std::vector<uint8_t>(text.begin() + (long)i, text.begin() + (long)(i + bytes));
 }
 
 // The DOS EPS made of the fixture kreis.eps, without a box in the
