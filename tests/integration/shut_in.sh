@@ -19,29 +19,35 @@ eps() {  # file postscript
     printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 72 72\n%s\n' "$2" > "$1"
 }
 
-# 1. A file named as Ghostscript names a pipe, in the document's folder,
-# where the document is rendered (the usual way): Ghostscript gets its full
-# path, which it refuses to read (it takes no path with "%pipe%" in it),
-# and the script is never run; the box is drawn as a frame.
+# 1. Files named as Ghostscript names a pipe, in the document's folder,
+# where the document is rendered (the usual way). The second would reach
+# the script from any folder (HOME is the document's). Ghostscript gets
+# their full paths, which it refuses to read (it takes no path with
+# "%pipe%" in it): the script is never run, the boxes are drawn as frames.
 mkdir -p doc
 cat > doc/run.sh <<EOF
 touch "$WORK/doc/gelaufen"
 EOF
 eps "doc/%pipe%sh run.sh" "0 0 72 72 rectfill"
+eps "doc/%pipe%cd;sh run.sh" "0 0 72 72 rectfill"
 cat > doc/pipe.tex <<'TEX'
-{\catcode`\%=12 \special{PSfile="%pipe%sh run.sh" llx=0 lly=0 urx=10 ury=10}}
+\def\figur#1{\line{\vbox to 1in{\vfil\hbox{\special{#1}}}\hfil}}
+{\catcode`\%=12 \figur{PSfile="%pipe%sh run.sh" llx=0 lly=0 urx=10 ury=10}
+\figur{PSfile="%pipe%cd;sh run.sh" llx=0 lly=0 urx=10 ury=10}}
 \nopagenumbers\bye
 TEX
 (cd doc && tex -interaction=batchmode pipe.tex >/dev/null) || fail "tex failed on pipe.tex"
-(cd doc && "$BWRENDER" --out pipe%d.pbm -- $T pipe.dvi 2>pipe.log)
+(cd doc && HOME=$WORK/doc "$BWRENDER" --out pipe%d.pbm -- $T pipe.dvi 2>pipe.log)
 rc=$?
 [ -e doc/gelaufen ] && fail "%pipe%: the script ran"
 [ $rc -eq 3 ] || fail "%pipe%: exit status $rc: $(cat doc/pipe.log)"
-grep -q 'Lese PostScript-Datei: %pipe%sh run.sh, 42 x 42 Punkte' doc/pipe.log || fail "%pipe%: $(cat doc/pipe.log)"
-grep -q 'Ghostscript kann PostScript-Datei nicht lesen: %pipe%sh run.sh' doc/pipe.log || fail "%pipe%: $(cat doc/pipe.log)"
+for name in "%pipe%sh run.sh" "%pipe%cd;sh run.sh"; do
+    grep -qF "Lese PostScript-Datei: $name, 42 x 42 Punkte" doc/pipe.log || fail "$name: $(cat doc/pipe.log)"
+    grep -qF "Ghostscript kann PostScript-Datei nicht lesen: $name" doc/pipe.log || fail "$name: $(cat doc/pipe.log)"
+done
 n=$(ink doc/pipe1.pbm)
-[ "$n" = $((4 * 42 - 4)) ] || fail "%pipe%: $n ink pixels, not the frame of 42 x 42"
-echo "%pipe%: nothing ran, the frame drawn"
+[ "$n" = $((2 * (4 * 42 - 4))) ] || fail "%pipe%: $n ink pixels, not two frames of 42 x 42"
+echo "%pipe%: nothing ran, the frames drawn"
 
 # 2. The temporary folder: a folder the test watches is TMPDIR; figures
 # try to read and delete a file there, to drop a script and to write 1 GB
@@ -112,7 +118,7 @@ cat > fifo/fifo.tex <<'TEX'
 \nopagenumbers\bye
 TEX
 (cd fifo && tex -interaction=batchmode fifo.tex >/dev/null) || fail "tex failed on fifo.tex"
-(cd fifo && timeout 120 "$BWRENDER" -- $T fifo.dvi 2>fifo.log)
+(cd fifo && timeout 60 "$BWRENDER" -- $T fifo.dvi 2>fifo.log)
 rc=$?
 [ $rc -eq 124 ] && fail "FIFO: bwrender waits"
 for z in 'Fehler beim Öffnen von PostScript-Datei: fifo.eps' 'Fehler beim Öffnen von PostScript-Datei: ohne.eps' \
