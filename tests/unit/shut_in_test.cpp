@@ -40,17 +40,26 @@ void schreibe(const std::string& p, const std::string& text, bool ausfuehrbar) {
     if (ausfuehrbar) fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
 }
 
+// PATH as putenv keeps it: in storage that outlives the setting.
+void setze_pfad(const std::string& wert) {
+    static std::string eintraege[2];
+    static int n;
+    std::string& e = eintraege[n++ % 2];
+    e = "PATH=" + wert;
+    putenv(&e[0]);
+}
+
 // The current folder and PATH changed for one test, put back afterwards.
 struct Umgebung {
     fs::path vorher = fs::current_path();
     std::string pfad = std::getenv("PATH") ? std::getenv("PATH") : "";
     Umgebung(const std::string& ordner, const std::string& neuer_pfad) {
         fs::current_path(ordner);
-        setenv("PATH", neuer_pfad.c_str(), 1);
+        setze_pfad(neuer_pfad);
     }
     ~Umgebung() {
         fs::current_path(vorher);
-        setenv("PATH", pfad.c_str(), 1);
+        setze_pfad(pfad);
     }
 };
 
@@ -98,7 +107,9 @@ TEST(ProgramName, NeverFromTheCurrentFolder) {
         const char* argv[] = {f.name.c_str(), nullptr};
         EXPECT_EQ(plat_run_program(argv, 60000, nullptr, 0), f.ergebnis);
         EXPECT_EQ(fs::exists(marke), f.ergebnis == PROG_OK);
-        if (f.gefunden != 1) EXPECT_EQ(plat_start_program(argv), 0);
+        if (f.gefunden != 1) {
+            EXPECT_EQ(plat_start_program(argv), 0);
+        }
     }
     fs::remove(marke);
     // A bare name is still found in the search path's full directories.
