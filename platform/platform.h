@@ -192,8 +192,10 @@ struct PLAT_SCHRANKEN {
     uint64_t max_datei;     // bytes of the largest file it may write (POSIX); 0 none
 };
 // What a shut-in run used, for tests and figures: the most memory the
-// program held (resident set on POSIX, job memory on Windows), and
-// whether it was ended for writing more than its output buffer holds.
+// program held (its resident set since its exec as Linux's /proc tells,
+// sampled while it runs, 0 where there is none; the job's memory on
+// Windows), and whether it was ended for writing more than its output
+// buffer holds.
 struct PLAT_VERBRAUCH {
     int64_t speicher;
     bool ueberlauf;

@@ -80,14 +80,36 @@ void melde_errno(int meldung) {
     _exit(127);
 }
 
+// The most memory the running program has held since its exec (VmHWM of
+// Linux's /proc), kept in *spitze when higher. The system's own count
+// (ru_maxrss) would include what the forked child held before its exec,
+// a copy of this process's pages.
+void miss_speicher(pid_t pid, int64_t* spitze) {
+    if (!spitze) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%ld/status", (long)pid);
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char text[4096];
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return;
+    text[n] = 0;
+    const char* p = std::strstr(text, "VmHWM:");
+    if (!p) return;
+    int64_t kb = std::strtoll(p + 6, nullptr, 10);
+    if (kb * 1024 > *spitze) *spitze = kb * 1024;
+}
+
 // Reads what the child writes, until it closes its end or time runs out.
 // false when it wrote more than out holds and `streng` asks to stop then.
-bool lies_ausgabe(int fd, char* out, int size, int* fuell, int64_t ende, bool streng) {
+bool lies_ausgabe(int fd, char* out, int size, int* fuell, int64_t ende, bool streng, pid_t pid, int64_t* spitze) {
     for (;;) {
+        miss_speicher(pid, spitze);
         int64_t rest = ende - jetzt_ms();
         if (rest <= 0) return true;
         struct pollfd p = {fd, POLLIN, 0};
-        int r = poll(&p, 1, (int)(rest > 100 ? 100 : rest));
+        int r = poll(&p, 1, (int)(rest > 10 ? 10 : rest));
         if (r < 0 && errno != EINTR) return true;
         if (r <= 0) continue;
         char puffer[512];
@@ -105,8 +127,9 @@ bool lies_ausgabe(int fd, char* out, int size, int* fuell, int64_t ende, bool st
 
 // Waits for the child until `ende`; true when it ended. It is left
 // unreaped, so that its process group cannot pass to another meanwhile.
-bool warte(pid_t pid, int64_t ende) {
+bool warte(pid_t pid, int64_t ende, int64_t* spitze) {
     for (;;) {
+        miss_speicher(pid, spitze);
         siginfo_t info;
         std::memset(&info, 0, sizeof info);
         int r = waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT);
@@ -164,24 +187,25 @@ int starte(const LAUF& lauf, const char* const* argv, int32_t max_ms, char* out,
     ssize_t n = read(meldung[0], &fehler, sizeof fehler);
     close(meldung[0]);
     int64_t ende = jetzt_ms() + (max_ms > 0 ? max_ms : 0);
+    int64_t gemessen = 0;
+    int64_t* spitze = verbrauch ? &gemessen : nullptr;
     int fuell = 0;
     bool ueberlauf = false;
     if (ausgabe[0] >= 0) {
-        if (n <= 0) ueberlauf = !lies_ausgabe(ausgabe[0], out, size, &fuell, ende, lauf.schranken != nullptr);
+        if (n <= 0)
+            ueberlauf = !lies_ausgabe(ausgabe[0], out, size, &fuell, ende, lauf.schranken != nullptr, pid, spitze);
         close(ausgabe[0]);
         out[fuell] = 0;
     }
-    bool beendet = !ueberlauf && warte(pid, ende);
+    bool beendet = !ueberlauf && warte(pid, ende, spitze);
     // The group goes while its leader is still unreaped: at a bound, and
     // after a shut-in run whatever that left running.
     if (!beendet || lauf.schranken) kill(-pid, SIGKILL);
     if (!beendet) kill(pid, SIGKILL);
     int status = 0;
-    struct rusage ru;
-    std::memset(&ru, 0, sizeof ru);
-    while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (verbrauch) *verbrauch = PLAT_VERBRAUCH{(int64_t)ru.ru_maxrss * 1024, ueberlauf};
+    if (verbrauch) *verbrauch = PLAT_VERBRAUCH{gemessen, ueberlauf};
     if (!beendet) return ueberlauf ? PROG_FEHLER : PROG_ZEIT;
     if (n > 0) return PROG_FEHLT;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PROG_OK : PROG_FEHLER;

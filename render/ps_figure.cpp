@@ -197,6 +197,8 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
     for (int i = 0; r == PROG_FEHLT; ++i) {
         const char* programm = GHOSTSCRIPT[0] ? (i == 0 ? GHOSTSCRIPT : nullptr) : plat_ghostscript_name(i);
         if (!programm) break;
+        char gefunden[1024];
+        if (plat_programm_finden(programm, gefunden, sizeof gefunden) != 1) continue;  // no folder for none
         char ordner[512];
         if (!plat_scratch_dir(ordner, sizeof ordner)) {
             r = PROG_FEHLER;
