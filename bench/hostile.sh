@@ -51,3 +51,18 @@ run "10 x the image all ink, 2400 dpi" -zr2400 -zs2400 schwarz10.dvi
 run "a rule 120 in out" -zr300 -zs300 weit.dvi
 run "twenty such documents" -zr300 -zs300 $(for i in $(seq 20); do echo weit.dvi; done)
 run "-m2147483647 on a rule" -zr300 -zs300 -m2147483647 regel.dvi
+
+# Figures through Ghostscript: forty sizes of one EPS of 90 bytes on a
+# page (20 to 59 in square at 300 dpi, 760 MB of pixels together), and
+# 16,000 figures of a missing file, each of its own box.
+printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 10 10\n0 0 moveto 10 10 lineto 0 10 lineto fill\n' >e.eps
+s=""
+for ((k = 0; k < 40; k++)); do s="$s\\special{PSfile=e.eps llx=0 lly=0 urx=10 ury=10 rwi=$(( (20 + k) * 720 ))}"; done
+tex_datei vierzig "$s\\hbox{}"
+s=""
+for ((k = 1; k <= 16000; k++)); do s="$s\\special{PSfile=fehlt.eps llx=$k lly=0 urx=$((k + 10)) ury=10 rwi=100}"$'\n'; done
+tex_datei sechzehntausend "\\hbox{}$s"
+if command -v gs >/dev/null; then
+    run "40 sizes of one EPS, 300 dpi" -zr300 -zs300 vierzig.dvi
+fi
+run "16000 figures of a missing file" -zr300 -zs300 sechzehntausend.dvi

@@ -12,7 +12,7 @@
 
 #include "core/dvi_doc.h"
 #include "engine/pages.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "tests/support/test_doc.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "config/param_file.h"
-#include "config/vergroesserung.h"
+#include "config/magnification.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 

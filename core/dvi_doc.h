@@ -53,8 +53,8 @@ struct DSTATUS {
 struct SRC_TABELLE;  // the page's source positions (engine/src_table.h)
 struct FARB_DOC;     // the document's colour stacks (render/colour.h)
 struct BILD_GESPEICHERT;  // the images of the page being read (render/image.h)
-struct TEXT_SAMMLUNG;  // characters of a page run for its text (engine/text_seite.h)
-struct TEXT_DOK;       // the document's page texts for the search (engine/text_suche.h)
+struct TEXT_SAMMLUNG;  // characters of a page run for its text (text/page.h)
+struct TEXT_DOK;       // the document's page texts for the search (text/search.h)
 
 // One page.
 struct SEITE {

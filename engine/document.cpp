@@ -9,11 +9,12 @@
 #include "core/settings.h"
 #include "engine/page_bitmap.h"
 #include "engine/src_table.h"
-#include "engine/text_suche.h"
+#include "engine/text_hook.h"
 #include "fonts/font_table.h"
 #include "fonts/vfont.h"
 #include "render/display_buffer.h"
 #include "render/image.h"
+#include "render/ps_figure_cache.h"
 #include "render/units.h"
 
 DVI_DOC* neues_doc() {
@@ -123,7 +124,8 @@ int FreeDoc(DVI_DOC* doc) {
     doc->wh = 0;
     free_seiten(doc);
     bilder_frei(doc);
-    text_dok_frei(doc);
+    figuren_des_dokuments_frei(doc);
+    if (doc->text_dok) text_haken()->dok_frei(doc);
     free_cache(doc);
     if (doc->fh) Fclose(doc->fh);
     if (doc->ph) Fclose(doc->ph);

@@ -8,7 +8,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
-#include "engine/text_seite.h"
+#include "engine/text_hook.h"
 #include "engine/vf_char.h"
 #include "fonts/pk_font.h"
 #include "platform/platform.h"
@@ -114,7 +114,7 @@ void put_char(DVI_DOC* doc, int32_t nr, int16_t add, SEITE* seite) {
         return;
     }
     ZCHN* z = zeichen_von(f, nr);
-    if (doc->text) text_zeichen(doc, f, z, nr, z ? z->tfm : 0);
+    if (doc->text) text_haken()->zeichen(doc, f, z, nr, z ? z->tfm : 0);
     if (!z) {
         // Reported when the page was drawn; a run for its text is silent.
         if (!doc->text) unbekannt(doc, nr);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/vergroesserung.h"
+#include "config/magnification.h"
 #include "core/alloc_retry.h"
 #include "core/cache.h"
 #include "core/dvi_doc.h"

@@ -68,6 +68,13 @@ int32_t begrenzt(int64_t v) {
     return (int32_t)v;
 }
 
+// One of `teile` strips of a side of n pixels: a row more than the share,
+// for the remainder, but never more than a page side holds.
+int32_t streifen(int32_t n, int32_t teile) {
+    int32_t s = n / teile + 1;
+    return s < MAX_SEITE_PIXEL ? s : MAX_SEITE_PIXEL;
+}
+
 int32_t auf_int32(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -134,9 +141,9 @@ void neue_bitmap(DVI_DOC* doc, SEITE* seite) {
     int ohne_erfolg = 0;
     while (seite->parts < MAX_PARTS && (!NUR_GANZE_SEITEN || seite->parts == 1)) {
         if (SEITEN_VON_LINKS)
-            seite->weite = W / seite->parts + 1;
+            seite->weite = streifen(W, seite->parts);
         else
-            seite->hoehe = H / seite->parts + 1;
+            seite->hoehe = streifen(H, seite->parts);
         seite->wweite = (seite->weite + 15) >> 4;
         uint32_t bytes = 2u * (uint32_t)seite->wweite * (uint32_t)seite->hoehe;
         seite->bitmap = global_block(bytes);

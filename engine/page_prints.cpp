@@ -108,6 +108,13 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         return false;
     }
     if (c == (uint32_t)NOP) return true;
+    if (c >= (uint32_t)FNT_DEF1 && c < (uint32_t)FNT_DEF1 + 4) {
+        // fnt_def k[1-4] c[4] s[4] d[4] a[1] l[1] n[a+l]: not part of the
+        // page, whichever number and command size it has.
+        uint32_t a, ln;
+        if (!ueberspringen(l, c - FNT_DEF1 + 1 + 12) || !zahl(l, 1, &a) || !zahl(l, 1, &ln)) return false;
+        return ueberspringen(l, a + ln);
+    }
     // A font selection by the font, whichever number and command size.
     *h ^= c >= (uint32_t)FNT_NUM_0 && c < (uint32_t)XXX1 ? (uint32_t)FNT_NUM_0 : c;
     *h *= FNV_PRIM;
@@ -128,12 +135,6 @@ bool befehl(DVI_DOC* doc, LESER& l, uint64_t* h) {
         if (!zahl(l, (int)(c - XXX1 + 1), &n)) return false;
         mische(h, n);
         return mische_bytes(l, h, n);
-    }
-    if (c < (uint32_t)FNT_DEF1 + 4) {
-        // fnt_def k[1-4] c[4] s[4] d[4] a[1] l[1] n[a+l]
-        uint32_t a, ln;
-        if (!ueberspringen(l, c - FNT_DEF1 + 1 + 12) || !zahl(l, 1, &a) || !zahl(l, 1, &ln)) return false;
-        return ueberspringen(l, a + ln);
     }
     return false;  // pre, post, post_post or an undefined command
 }

@@ -10,7 +10,7 @@
 #include "core/runtime.h"
 #include "engine/interpreter.h"
 #include "engine/placement.h"
-#include "engine/text_seite.h"
+#include "engine/text_hook.h"
 #include "fonts/font_search.h"
 #include "fonts/pk_font.h"
 #include "fonts/vfont.h"
@@ -242,7 +242,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     }
     if (doc->vf_tiefe == 0) doc->vf_arbeit = 0;
     int32_t tfm = z->tfm;
-    bool text = doc->text && text_vf_anfang(doc, vf, nr, tfm);
+    bool text = doc->text && text_haken()->vf_anfang(doc, vf, nr, tfm);
     KOORD gerettet = doc->koord;
     int32_t L = doc->stack_ptr;
     if (stack_platz(doc))
@@ -260,7 +260,7 @@ int16_t setze_vf_char(DVI_DOC* doc, SEITE* seite, int32_t nr, int16_t add) {
     }
     vf->benutzt--;
     doc->vf_tiefe--;
-    text_vf_ende(doc, text);
+    if (text) text_haken()->vf_ende(doc, text);
 
     // The caller's registers come back from the copy made here, so that a
     // failed push at the start takes nothing of the caller's stack.

@@ -33,6 +33,12 @@ struct PLAT_STEMPEL {
 };
 // 1 with the stamp of an existing file, 0 (stamp zeroed) otherwise.
 int plat_file_stamp(const char* name, PLAT_STEMPEL* st);
+// What names one file whatever its spelling ("a.eps", ".\a.eps",
+// "x\..\a.eps", a link to it): on POSIX its device and inode, on Windows
+// its full path with long names, in capitals. 1 with that text in out; 0
+// ("" in out) when the name is no existing file or the text does not fit
+// into size bytes.
+int plat_file_identity(const char* name, char* out, int size);
 // Full path of a name (for the parameter file), in the data model's form,
 // "." and ".." resolved; result 1 on success, 0 (and "" in out) when the
 // name is empty or the path does not fit into size bytes.
@@ -87,6 +93,9 @@ void plat_reset_memory_peak();
 // Loads string-table text nr into buf (size bytes); returns its length,
 // 0 when the number has no text.
 int plat_load_string(int nr, char* buf, int size);
+// Whether the program's own texts (string table, messages) are in the
+// Windows code page 1252, as in the Win32 build, rather than in UTF-8.
+bool plat_texte_cp1252();
 enum { BOX_WARNING = 0, BOX_QUESTION_YES = 1, BOX_QUESTION_NO = 2 };
 enum { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // Shows a box captioned "Blattwerk", modal to the frame (hwndFrame) or,
@@ -143,6 +152,9 @@ int plat_run_program(const char* const* argv, int32_t max_ms, char* out, int siz
 // The same with the folder `ordner` (the system's own form; null: the
 // current one) as the program's current folder.
 int plat_run_program_in(const char* ordner, const char* const* argv, int32_t max_ms, char* out, int size);
+// The names Ghostscript's command-line program is looked for by, to be
+// tried in turn: `anzahl` of them.
+const char* const* plat_ghostscript_namen(size_t* anzahl);
 // A new empty folder of this process's own under the system's folder for
 // temporary files, in the system's own form: 1 with its path in out.
 int plat_scratch_dir(char* out, int size);
@@ -163,10 +175,6 @@ int plat_programm_art(const char* name);
 // (never the current folder, on Windows also with ".exe"). 1 with the
 // path in out, 0 when there is no such program, -1 for a relative name.
 int plat_programm_finden(const char* name, char* out, int size);
-
-// The default names of Ghostscript, tried in turn: the i-th, null after
-// the last.
-const char* plat_ghostscript_name(int i);
 
 // What a file name names: PLAT_DATEI an ordinary file, PLAT_KEINE
 // nothing, PLAT_ANDERES a directory, a FIFO, a device or the like.

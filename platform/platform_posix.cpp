@@ -108,6 +108,20 @@ int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
     return 1;
 }
 
+int plat_file_identity(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    std::string path = native_path(name);
+    struct stat s;
+    if (path.empty() || stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return 0;
+    int n = std::snprintf(out, (size_t)size, "%llu:%llu", (unsigned long long)s.st_dev, (unsigned long long)s.st_ino);
+    if (n < 0 || n >= size) {
+        out[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
 // As GetFullPathNameA: relative to the current directory, "." and ".."
 // resolved by the name alone, and the result in the data model's form
 // (backslashes; no drive, as there are none here).
@@ -352,6 +366,8 @@ int plat_load_string(int nr, char* buf, int size) {
     buf[len] = 0;
     return static_cast<int>(len);
 }
+
+bool plat_texte_cp1252() { return false; }
 
 int plat_message_box(const char* text, int kind) {
     int answer;

@@ -152,6 +152,22 @@ int plat_voller_dateiname(const char* name, char* out, int size) {
     return 1;
 }
 
+// Short names (8.3) become long ones; the file system tells letters
+// without case.
+int plat_file_identity(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    if (!plat_exists(name)) return 0;
+    char voll[MAX_PATH], lang[MAX_PATH];
+    DWORD n = GetFullPathNameA(name, MAX_PATH, voll, nullptr);
+    if (n == 0 || n >= MAX_PATH) return 0;
+    n = GetLongPathNameA(voll, lang, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || n >= static_cast<DWORD>(size)) return 0;
+    CharUpperBuffA(lang, n);
+    std::memcpy(out, lang, n + 1);
+    return 1;
+}
+
 int plat_native_name(const char* name, char* out, int size) {
     if (!out || size <= 0) return 0;
     size_t n = name ? std::strlen(name) : 0;
@@ -350,6 +366,8 @@ int plat_load_string(int nr, char* buf, int size) {
     buf[n] = 0;
     return n;
 }
+
+bool plat_texte_cp1252() { return true; }
 
 namespace {
 

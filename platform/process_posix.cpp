@@ -267,7 +267,11 @@ int plat_programm_finden(const char* name, char* out, int size) {
     return 0;
 }
 
-const char* plat_ghostscript_name(int i) { return i == 0 ? "gs" : nullptr; }
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static const char* const NAMEN[] = {"gs"};
+    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
+    return NAMEN;
+}
 
 int plat_scratch_dir(char* out, int size) {
     const char* tmp = getenv("TMPDIR");

@@ -247,9 +247,10 @@ int plat_programm_finden(const char* name, char* out, int size) {
     return 0;
 }
 
-const char* plat_ghostscript_name(int i) {
-    const char* const namen[] = {"gswin32c.exe", "gswin64c.exe"};
-    return i >= 0 && i < 2 ? namen[i] : nullptr;
+const char* const* plat_ghostscript_namen(size_t* anzahl) {
+    static const char* const NAMEN[] = {"gswin32c.exe", "gswin64c.exe"};
+    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
+    return NAMEN;
 }
 
 int plat_scratch_dir(char* out, int size) {

@@ -81,19 +81,30 @@ void setze_bit(FARB_ZUSTAND* z, int32_t i, bool an) {
         z->hell[i / 8] &= (uint8_t)~m;
 }
 
+// The colour in force is light; an empty stack (or one deeper than kept)
+// draws ink.
+bool oben_hell(const FARB_ZUSTAND& z) { return z.tiefe > 0 && z.tiefe <= FARB_TIEFE && bit(z, z.tiefe - 1); }
+
 void push(FARB_ZUSTAND* z, bool hell) {
     if (z->tiefe < FARB_TIEFE) setze_bit(z, z->tiefe, hell);
     if (z->tiefe < INT32_MAX) ++z->tiefe;
 }
 
 // The colour commands on a state; `hell` is the class of the colour text
-// (-1 for a bad one, which counts as black). Returns the kind: 1 colour,
-// 2 background, 0 none.
+// (-1 for one not understood, which changes nothing). Returns the kind:
+// 1 colour, 2 background, 0 none.
 int anwenden(FARB_ZUSTAND* z, const char* text, int* hell) {
     const char* p = ueber_blanks(text);
     if (wort(&p, "background")) {
+        // PostScript instead of a colour (xcolor's \nopagecolor writes
+        // "newpath clip ...): no colour of its own, the paper as it is.
+        if (*p == '"') {
+            *hell = 1;
+            z->hintergrund_dunkel = 0;
+            return 2;
+        }
         *hell = farbe_hell(p);
-        z->hintergrund_dunkel = *hell != 1;
+        if (*hell >= 0) z->hintergrund_dunkel = *hell != 1;
         return 2;
     }
     if (!wort(&p, "color")) return 0;
@@ -104,6 +115,12 @@ int anwenden(FARB_ZUSTAND* z, const char* text, int* hell) {
     }
     bool mit_push = wort(&p, "push");
     *hell = farbe_hell(p);
+    if (*hell < 0) {
+        // The colour in force stays; a push pushes it again, so that the
+        // pop that follows finds the stack as it was.
+        if (mit_push) push(z, oben_hell(*z));
+        return 1;
+    }
     if (!mit_push) z->tiefe = 0;  // a plain colour replaces the stack
     push(z, *hell == 1);
     return 1;
@@ -150,12 +167,7 @@ int farbe_hell(const char* text) {
     return f ? cmyk_hell(f->c, f->m, f->y, f->k) : -1;
 }
 
-bool papierfarbe(const DVI_DOC* doc) {
-    const FARB_DOC* f = doc->farben;
-    if (!f || f->jetzt.tiefe <= 0) return false;
-    int32_t oben = f->jetzt.tiefe - 1;
-    return oben < FARB_TIEFE && bit(f->jetzt, oben);
-}
+bool papierfarbe(const DVI_DOC* doc) { return doc->farben && oben_hell(doc->farben->jetzt); }
 
 int farb_special(DVI_DOC* doc, SEITE* seite, const char* text) {
     const char* p = ueber_blanks(text);
@@ -169,7 +181,7 @@ int farb_special(DVI_DOC* doc, SEITE* seite, const char* text) {
     if (hell < 0 && !f->fehler_gemeldet) {
         f->fehler_gemeldet = 1;
         Message(doc, text);
-        WriteLN(doc, " ist eine unbekannte Farbe, gilt als schwarz!");
+        WriteLN(doc, " ist eine unbekannte Farbe, wird übergangen!");
     }
     if (art == 2 && dunkel_vorher != (f->jetzt.hintergrund_dunkel != 0))
         hintergrund(seite, f->jetzt.hintergrund_dunkel != 0);

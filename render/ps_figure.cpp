@@ -15,7 +15,9 @@
 #include "platform/platform.h"
 #include "render/bitmap.h"
 #include "render/colour.h"
+#include "render/eps_box.h"
 #include "render/image.h"
+#include "render/ps_figure_cache.h"
 #include "render/special_text.h"
 
 namespace {
@@ -23,11 +25,11 @@ namespace {
 const int32_t NORMALE_WARTEZEIT = 10000;  // a figure takes Ghostscript a fraction of a second
 int32_t wartezeit = NORMALE_WARTEZEIT;
 long fehlend;
+bool nur_text;
 
 const int64_t GROESSTER_WERT = 1000000000;  // thousandths of a big point: 350 m
 const int32_t PFAD = 128;
 const int32_t PBM_KOPF = 512;               // room for the header and its comment
-const int32_t BBOX_SUCHE = 4096;            // bytes of the file searched for its box
 // Ghostscript's bounds. Memory: the largest image a figure may have is
 // 64 MB (MAX_BILD_BYTES), which Ghostscript renders in bands within some
 // 100 MB of address space; 512 MB leaves it ample room for large
@@ -38,19 +40,6 @@ const int32_t BBOX_SUCHE = 4096;            // bytes of the file searched for it
 const uint64_t GS_SPEICHER = 512ull << 20;
 const uint64_t GS_DATEI = 128ull << 20;
 int64_t gs_spitze;  // the most memory a run held
-
-// A figure rendered (or failed) once: the same file, unchanged, at the
-// same size and box is not rendered again.
-struct GEHALTEN {
-    char pfad[PFAD];
-    PLAT_STEMPEL stempel;  // the file as it was read
-    int32_t w, h, h_dpi, v_dpi;
-    int64_t llx, lly, urx, ury;
-    MFDB img;     // no pixels for a failure
-    bool zeit;    // Ghostscript ran out of time on this file
-    GEHALTEN* naechster;
-};
-GEHALTEN* gehalten;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -83,59 +72,16 @@ int64_t pixel(int64_t tausendstel_bp, int32_t dpi) {
 
 // The %%BoundingBox of the file's header, in thousandths.
 bool bbox_der_datei(const char* pfad, PS_FIGUR* f) {
-    FHANDLE fh = plat_open_datei(pfad);
-    if (fh == INVALID_FHANDLE) return false;
-    char kopf[BBOX_SUCHE + 1];
-    int32_t n = Fread(fh, BBOX_SUCHE, kopf);
-    Fclose(fh);
-    kopf[n > 0 ? n : 0] = 0;
-    for (const char* p = kopf; (p = std::strstr(p, "%%BoundingBox:")) != nullptr; ++p) {
-        const char* q = p + 14;
-        int64_t v[4];
-        int i = 0;
-        for (; i < 4; ++i) {
-            while (*q == ' ' || *q == '\t') ++q;
-            if (!tausendstel(&q, GROESSTER_WERT, &v[i])) break;
-        }
-        if (i < 4) continue;  // "(atend)" and the like
-        f->llx = v[0], f->lly = v[1], f->urx = v[2], f->ury = v[3];
-        f->bbox = true;
-        return true;
-    }
-    return false;
+    int64_t v[4];
+    if (!eps_box_lesen(pfad, v)) return false;
+    f->llx = v[0], f->lly = v[1], f->urx = v[2], f->ury = v[3];
+    f->bbox = true;
+    return true;
 }
 
 void melde(DVI_DOC* doc, const char* was, const char* name) {
     Message(doc, was);
     WriteLN(doc, name);
-}
-
-bool gleich(const GEHALTEN* g, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const DVI_DOC* doc) {
-    PLAT_STEMPEL st;
-    plat_file_stamp(pfad, &st);
-    return st.groesse == g->stempel.groesse && st.zeit == g->stempel.zeit && g->w == w && g->h == h && g->h_dpi == doc->h_dpi && g->v_dpi == doc->v_dpi && g->llx == f->llx &&
-           g->lly == f->lly && g->urx == f->urx && g->ury == f->ury && std::strcmp(g->pfad, pfad) == 0;
-}
-
-GEHALTEN* gefunden(const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const DVI_DOC* doc) {
-    for (GEHALTEN* g = gehalten; g; g = g->naechster)
-        if (gleich(g, pfad, f, w, h, doc)) return g;
-    return nullptr;
-}
-
-// True when a failure of this file was reported already.
-bool schon_gemeldet(const char* pfad) {
-    for (GEHALTEN* g = gehalten; g; g = g->naechster)
-        if (!g->img.fd_addr && std::strcmp(g->pfad, pfad) == 0) return true;
-    return false;
-}
-
-// True when Ghostscript ran out of time on this file at some size: at
-// another it would too, so it is not started again for it.
-bool zeit_abgelaufen(const char* pfad) {
-    for (GEHALTEN* g = gehalten; g; g = g->naechster)
-        if (g->zeit && std::strcmp(g->pfad, pfad) == 0) return true;
-    return false;
 }
 
 // The first image of Ghostscript's pbmraw output ("P4", comments, width,
@@ -189,13 +135,15 @@ int gs_lauf(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_
                   "%lld 1000 div neg %lld 1000 div neg translate /showpage {} def",
                   (long)w, (long)doc->h_dpi, (long long)(f->urx - f->llx), (long)h, (long)doc->v_dpi,
                   (long long)(f->ury - f->lly), (long long)f->llx, (long long)f->lly);
+    size_t namen = 0;
+    const char* const* programme = plat_ghostscript_namen(&namen);
     int32_t laenge = PBM_KOPF + (int32_t)((w + 7) / 8) * h;
     uint8_t* aus = (uint8_t*)plat_alloc((size_t)laenge + 1);
     if (!aus) return PROG_FEHLER;
     int r = PROG_FEHLT;
     const PLAT_SCHRANKEN schranken = {wartezeit, GS_SPEICHER, GS_DATEI};
-    for (int i = 0; r == PROG_FEHLT; ++i) {
-        const char* programm = GHOSTSCRIPT[0] ? (i == 0 ? GHOSTSCRIPT : nullptr) : plat_ghostscript_name(i);
+    for (size_t i = 0; r == PROG_FEHLT; ++i) {
+        const char* programm = GHOSTSCRIPT[0] ? (i == 0 ? GHOSTSCRIPT : nullptr) : i < namen ? programme[i] : nullptr;
         if (!programm) break;
         char gefunden[1024];
         if (plat_programm_finden(programm, gefunden, sizeof gefunden) != 1) continue;  // no folder for none
@@ -242,61 +190,55 @@ void rahmen(DVI_DOC* doc, SEITE* s, int32_t w, int32_t h) {
     balken(s, x1, y0, x1, y1, loeschen);
 }
 
-// A new record for the file at this size, at the head of the list; null
-// when memory is short.
-GEHALTEN* eintrag(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h) {
-    GEHALTEN* g = (GEHALTEN*)plat_alloc(sizeof(GEHALTEN));
-    if (!g) return nullptr;
-    std::snprintf(g->pfad, sizeof g->pfad, "%s", pfad);
-    plat_file_stamp(pfad, &g->stempel);
-    g->w = w, g->h = h, g->h_dpi = doc->h_dpi, g->v_dpi = doc->v_dpi;
-    g->llx = f->llx, g->lly = f->lly, g->urx = f->urx, g->ury = f->ury;
-    g->naechster = gehalten;
-    gehalten = g;
-    return g;
+// Why the figure of file d could not be drawn, said once per file.
+void warum_melden(DVI_DOC* doc, FIGUR_DATEI* d, const char* warum, const char* name) {
+    if (d && d->gemeldet) return;
+    melde(doc, warum, name);
+    if (d) d->gemeldet = true;
 }
 
-// A figure that has no box or size: reported once per file.
-void unbrauchbar(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, const char* warum) {
+// A figure that has no box or size.
+void unbrauchbar(DVI_DOC* doc, const char* pfad, const char* warum, const char* name) {
     ++fehlend;
-    if (schon_gemeldet(pfad)) return;
-    melde(doc, warum, f->name);
-    eintrag(doc, pfad, f, -1, -1);
+    char kennung[sizeof(FIGUR_DATEI::kennung)];
+    figur_kennung(pfad, kennung, sizeof kennung);
+    warum_melden(doc, figur_datei(kennung, true), warum, name);
 }
 
-// Renders the figure, or remembers why it cannot be; null when even the
-// record cannot be had.
-GEHALTEN* rendern(DVI_DOC* doc, const char* pfad, const PS_FIGUR* f, int32_t w, int32_t h, const char* name) {
-    bool gemeldet = schon_gemeldet(pfad);
-    bool zeit = zeit_abgelaufen(pfad);
-    GEHALTEN* g = eintrag(doc, pfad, f, w, h);
-    if (!g) return nullptr;
+uint64_t bild_bytes(int32_t w, int32_t h) { return (uint64_t)((w + 15) / 16) * 2 * (uint64_t)h; }
+
+// Renders the figure into img, or says why it cannot be (img then holds
+// no pixels); `da`: the file is there.
+void rendern(DVI_DOC* doc, const char* pfad, bool da, const FIGUR_SCHLUESSEL* s, const PS_FIGUR* f, MFDB* img) {
+    FIGUR_DATEI* d = figur_datei(s->kennung, true);
+    int32_t w = s->w, h = s->h;
     const char* warum = nullptr;
-    if ((uint64_t)((w + 15) / 16) * 2 * (uint64_t)h > MAX_BILD_BYTES) {
+    if (bild_bytes(w, h) > MAX_BILD_BYTES) {
         warum = "PostScript-Figur zu groß, nur Rahmen: ";
-    } else if (!plat_exists(pfad)) {
+    } else if (!da) {
         warum = "Fehler beim Öffnen von PostScript-Datei: ";
-    } else if (zeit) {
-        g->zeit = true;
+    } else if (d && d->zeit) {
+        // Out of time at one size, it would be at another, under any name.
         warum = "Ghostscript antwortet nicht, abgebrochen: ";
     } else {
         char zeile[PFAD + 48];
-        std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", name, (long)w, (long)h);
+        std::snprintf(zeile, sizeof zeile, "%s, %ld x %ld Punkte", f->name, (long)w, (long)h);
         Message(doc, "Lese PostScript-Datei: ");
         WriteLN(doc, zeile);
-        int r = gs_lauf(doc, pfad, f, w, h, &g->img);
-        if (r == PROG_FEHLT)
+        figuren_platz(bild_bytes(w, h));
+        int r = gs_lauf(doc, pfad, f, w, h, img);
+        if (r == PROG_FEHLT) {
             warum = "Ghostscript nicht gefunden, nur Rahmen: ";
-        else if ((g->zeit = r == PROG_ZEIT))
+        } else if (r == PROG_ZEIT) {
+            if (d) d->zeit = true;
             warum = "Ghostscript antwortet nicht, abgebrochen: ";
-        else if (r != PROG_OK)
+        } else if (r != PROG_OK) {
             warum = "Ghostscript kann PostScript-Datei nicht lesen: ";
+        }
     }
-    if (warum) {
-        bild_frei(&g->img);
-        if (!gemeldet) melde(doc, warum, name);
-    }
-    return g;
+    if (!warum) return;
+    bild_frei(img);
+    warum_melden(doc, d, warum, f->name);
 }
 
 void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
@@ -306,26 +248,37 @@ void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
     if (!pfad[0]) std::snprintf(pfad, sizeof pfad, "%s", f->name);
     // A FIFO, a device or a directory is neither read nor handed on.
     if (plat_datei_art(pfad) == PLAT_ANDERES) {
-        unbrauchbar(doc, pfad, f, "Fehler beim Öffnen von PostScript-Datei: ");
+        unbrauchbar(doc, pfad, "Fehler beim Öffnen von PostScript-Datei: ", f->name);
         return;
     }
     if (!f->bbox && !bbox_der_datei(pfad, f)) {
-        unbrauchbar(doc, pfad, f, "Keine BoundingBox in PostScript-Datei: ");
+        unbrauchbar(doc, pfad, "Keine BoundingBox in PostScript-Datei: ", f->name);
         return;
     }
     int32_t w = 0, h = 0;
     if (!ps_figur_pixel(doc, f, &w, &h)) {
-        unbrauchbar(doc, pfad, f, "PostScript-Figur ohne Größe: ");
+        unbrauchbar(doc, pfad, "PostScript-Figur ohne Größe: ", f->name);
         return;
     }
-    GEHALTEN* g = gefunden(pfad, f, w, h, doc);
-    if (!g) g = rendern(doc, pfad, f, w, h, f->name);
-    if (g && g->img.fd_addr) {
-        if (SHOW_IMG) bild_setzen(doc, seite, &g->img, doc->h_dpi, doc->v_dpi, 1, false);
-        return;
+    FIGUR_SCHLUESSEL s;
+    figur_schluessel(pfad, w, h, doc->h_dpi, doc->v_dpi, f->llx, f->lly, f->urx, f->ury, &s);
+    PLAT_STEMPEL st;
+    bool da = plat_file_stamp(pfad, &st) == 1;
+    FIGUR_EINTRAG* g = figur_suchen(&s, &st, doc);
+    MFDB eigen = {};
+    if (!g) {
+        rendern(doc, pfad, da, &s, f, &eigen);
+        g = figur_behalten(&s, &st, doc, &eigen);
     }
-    ++fehlend;
-    rahmen(doc, seite, w, h);
+    // Not kept (memory short): drawn once from its own pixels.
+    const MFDB* img = g ? &g->img : &eigen;
+    if (img->fd_addr) {
+        if (SHOW_IMG) bild_setzen(doc, seite, img, doc->h_dpi, doc->v_dpi, 1, false);
+    } else {
+        ++fehlend;
+        rahmen(doc, seite, w, h);
+    }
+    if (!g) bild_frei(&eigen);
 }
 
 }  // namespace
@@ -389,6 +342,7 @@ bool ps_figur_pixel(const DVI_DOC* doc, const PS_FIGUR* f, int32_t* w, int32_t* 
 
 int ps_figur_special(DVI_DOC* doc, SEITE* seite, const char* str) {
     if (std::strncmp(str, "PSfile=", 7) != 0 && std::strncmp(str, "psfile=", 7) != 0) return 0;
+    if (nur_text || doc->text) return 1;  // the text of a page needs no pixels
     PS_FIGUR f;
     if (!ps_figur_lesen(str + 7, &f)) {
         Message(doc, str);
@@ -399,26 +353,11 @@ int ps_figur_special(DVI_DOC* doc, SEITE* seite, const char* str) {
     return 1;
 }
 
-int ps_figur_frei() {
-    for (GEHALTEN** z = &gehalten; *z; z = &(*z)->naechster) {
-        GEHALTEN* g = *z;
-        if (!g->img.fd_addr) continue;  // failures are kept: they hold no pixels
-        *z = g->naechster;
-        bild_frei(&g->img);
-        plat_free(g);
-        return 1;
-    }
-    return 0;
-}
+int ps_figur_frei() { return figur_pixel_frei(); }
 
-void ps_figuren_vergessen() {
-    while (gehalten) {
-        GEHALTEN* g = gehalten;
-        gehalten = g->naechster;
-        bild_frei(&g->img);
-        plat_free(g);
-    }
-}
+void ps_figuren_vergessen() { figuren_alle_frei(); }
+
+void ps_figuren_nur_text(bool an) { nur_text = an; }
 
 long ps_figuren_fehlend() { return fehlend; }
 

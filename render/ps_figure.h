@@ -3,10 +3,10 @@
 // resolution and size, placed with the bounding box's lower-left corner
 // at the reference point. Ghostscript is started directly, never through
 // a shell, with -dSAFER, shut in and bounded, once per file and size; its
-// images are kept for the next showing until memory reclamation takes
-// them. Without Ghostscript, or when it fails or runs out of time, the
-// bounding box is drawn as a thin frame and the protocol says why, once
-// per file.
+// images are kept for the next showing (ps_figure_cache.h) until memory
+// reclamation or the document's end takes them. Without Ghostscript, or
+// when it fails or runs out of time, the bounding box is drawn as a thin
+// frame and the protocol says why, once per file under whatever name.
 #pragma once
 #include <cstdint>
 
@@ -38,6 +38,10 @@ int ps_figur_frei();
 // Releases every kept image and forgets the failures (tests, and a
 // changed Ghostscript setting).
 void ps_figuren_vergessen();
+// While on, figure specials are passed over: no Ghostscript, nothing
+// drawn, nothing counted (bwrender's --text and --find, which need the
+// characters of pages, not their pixels).
+void ps_figuren_nur_text(bool an);
 // Figures that could not be drawn since the start of the process.
 long ps_figuren_fehlend();
 // The most memory one Ghostscript run held since the start of the

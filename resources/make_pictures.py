@@ -247,8 +247,8 @@ def write(name, data):
 def main():
     for nr, rows in BUTTONS.items():
         assert len(rows) == 16 and all(len(r) == 16 for r in rows), nr
-        write("knopf_%d.bmp" % (nr + 1000), bmp_1bit(rows))
-        write("knopf_%d.bmp" % (nr + 3000), bmp_1bit(shifted(rows)))
+        write("button_%d.bmp" % (nr + 1000), bmp_1bit(rows))
+        write("button_%d.bmp" % (nr + 3000), bmp_1bit(shifted(rows)))
     assert len(ICON_PAGE) == 32 and all(len(r) == 32 for r in ICON_PAGE)
     write("dvi_icon.ico", ico_4bit(leaf(ICON_PAGE)))
     write("dvi_icon_doc.ico", ico_4bit(ICON_PAGE))

@@ -6,7 +6,7 @@
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "resources/dialog_ids.h"
 #include "resources/ids.h"
 #include "shell/dialogs.h"

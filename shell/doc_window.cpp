@@ -7,7 +7,7 @@
 #include "core/runtime.h"
 #include "engine/document.h"
 #include "engine/pages.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"

@@ -4,6 +4,8 @@
 // the file's folder compare it with the file's. A file still
 // being written is left until it is complete; a reading that fails leaves
 // the old page and waits for the next change.
+#include <cstdio>
+
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/document.h"
@@ -44,6 +46,23 @@ void zeige(HWND hwnd, DVI_DOC* doc, int x, int y) {
     SetScrollPos(hwnd, SB_VERT, y, TRUE);
     InvalidateRect(hwnd, nullptr, FALSE);
     if (reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0)) == hwnd) UpdateMenu(doc);
+}
+
+// A look at a file still being written: a line in the file that the
+// environment variable BW_BLICKE names, when it names one, so that a test
+// can wait for the look; nothing the user sees changes.
+void blick_notieren(const char* datei) {
+    char pfad[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("BW_BLICKE", pfad, sizeof pfad);
+    if (n == 0 || n >= sizeof pfad) return;
+    HANDLE h = CreateFileA(pfad, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    char zeile[256];
+    int len = std::snprintf(zeile, sizeof zeile, "unvollständig: %.200s\r\n", datei);
+    DWORD geschrieben = 0;
+    if (len > 0) WriteFile(h, zeile, static_cast<DWORD>(len), &geschrieben, nullptr);
+    CloseHandle(h);
 }
 
 void lies_neu_ein(HWND hwnd, DVI_DOC* alt) {
@@ -113,6 +132,7 @@ void pruefe_datei(HWND hwnd, bool sofort) {
     PLAT_STEMPEL danach;
     if (dvi_vollstaendig(doc->datei) != 1 || !plat_file_stamp(doc->datei, &danach) || !gleich(jetzt, danach)) {
         if (sofort) WriteLN(doc, UNVOLLSTAENDIG);
+        blick_notieren(doc->datei);
         return;  // looked at again on the next tick
     }
     *alt = jetzt;  // a failed reading is tried again on the next change only

@@ -11,7 +11,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "engine/dispatcher.h"
-#include "engine/text_tabelle.h"
+#include "text/table.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "resources/ids.h"

@@ -20,7 +20,7 @@
 #include "engine/placement.h"
 #include "fonts/missing.h"
 #include "engine/reclaim.h"
-#include "engine/text_tabelle.h"
+#include "text/table.h"
 #include "platform/platform.h"
 #include "render/display_buffer.h"
 #include "render/display_shrink.h"
@@ -354,6 +354,9 @@ int main(int argc, char** argv) {
     }
     melde_boxen();
 
+    // The text of pages needs no figures: no Ghostscript for the page that
+    // opening the document reads.
+    if ((!l.o.text.empty() || !l.o.find.empty()) && l.o.out.empty()) ps_figuren_nur_text(true);
     Uhr::time_point t0 = Uhr::now();
     // The older version goes last, opened with the same options.
     if (!l.o.compare.empty()) l.o.command += " " + l.o.compare;

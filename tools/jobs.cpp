@@ -1,10 +1,10 @@
-// bwrender's worker processes: a record file or pipe per worker, the
-// messages of each page gathered from a file that stands in for standard
-// error. POSIX forks; Windows starts bwrender.exe again (CreateProcess, no
-// command interpreter) and reads each worker's records when it has ended.
+// bwrender's worker processes: the records of each worker (platform/
+// workers.h), the messages of each page gathered from a file that stands
+// in for standard error.
 #include "tools/jobs.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -12,24 +12,12 @@
 #include <cstring>
 #include <map>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#endif
-#include <unistd.h>
-
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/page_bitmap.h"
+#include "platform/workers.h"
 #include "tools/display_headless.h"
 #include "tools/text_out.h"
-#ifdef _WIN32
-#include "platform/win32_command.h"
-#endif
 
 namespace {
 
@@ -51,40 +39,11 @@ struct AUFTRAG {
 AUFTRAG auftrag;
 std::vector<std::string> aufruf;  // the arguments of this process
 
-#ifdef _WIN32
-// A temporary file, gone when its last handle closes; -1 when none.
-int temp_datei() {
-    char ordner[MAX_PATH], name[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, ordner);
-    if (n == 0 || n >= MAX_PATH || !GetTempFileNameA(ordner, "bwj", 0, name)) return -1;
-    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    int fd = _open_osfhandle((intptr_t)h, _O_RDWR | _O_BINARY);
-    if (fd < 0) CloseHandle(h);
-    return fd;
-}
-#else
-// In memory where the system offers it: the messages of every page pass
-// through this file, and need not reach a disk.
-int temp_datei() {
-#ifdef MFD_CLOEXEC
-    int m = memfd_create("bwrender-meldungen", MFD_CLOEXEC);
-    if (m >= 0) return m;
-#endif
-    std::FILE* f = std::tmpfile();
-    if (!f) return -1;
-    int fd = dup(fileno(f));
-    std::fclose(f);
-    return fd;
-}
-#endif
-
 // Standard error into a file of its own; its content is taken after each
 // task. -1 when no file could be made: the messages then go out directly.
 int mitschrift_an() {
     std::fflush(stderr);
-    int fd = temp_datei();
+    int fd = plat_temp_datei();
     if (fd < 0 || dup2(fd, 2) < 0) return -1;
     return fd;
 }
@@ -253,7 +212,7 @@ void sammlung_an(SAMMLUNG& s, const JOBS& j) {
     size_t n = j.teil.size();
     s.text.assign(n, std::string());
     s.fertig.assign(n, 0);
-    s.ein.assign(j.kinder.size(), EINGANG());
+    s.ein.assign(j.worker.size(), EINGANG());
     for (size_t i = 0; i < n; i++)
         if (j.eigene_fertig.size() == n && j.eigene_fertig[i]) {
             s.text[i] = j.eigene[i];
@@ -286,143 +245,50 @@ void sammlung_schluss(SAMMLUNG& s, const JOBS& j, JOB_ZAHLEN& z, bool verloren) 
     }
 }
 
-#ifndef _WIN32
-
-// Starts worker w; false when it cannot be started. Returns in the worker
-// with j.nr set.
-bool starten(JOBS& j, int w) {
-    int p[2];
-    if (pipe(p) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(p[0]);
-        close(p[1]);
-        return false;
-    }
-    if (pid == 0) {
-        for (int r : j.lesen) close(r);
-        j.lesen.clear();
-        j.kinder.clear();
-        close(p[0]);
+// Starts worker w of document `dokument`; false when it cannot be
+// started. Returns in the worker with j.nr set.
+bool starten(JOBS& j, int w, int dokument) {
+    std::string order = "--worker=" + std::to_string(dokument) + "," + std::to_string(w) + "," +
+                        std::to_string(j.anzahl) + "," + std::to_string(j.offen);
+    PLAT_WORKER neu;
+    int schreiben = -1;
+    int r = plat_worker_starten(order, aufruf, j.worker, &neu, &schreiben);
+    if (r < 0) return false;
+    if (r == 2) {
+        j.worker.clear();
         j.nr = w;
-        j.schreiben = p[1];
+        j.schreiben = schreiben;
         j.meldungen = mitschrift_an();
         return true;
     }
-    close(p[1]);
-    j.lesen.push_back(p[0]);
-    j.kinder.push_back((intptr_t)pid);
+    j.worker.push_back(neu);
     return true;
 }
 
-// Parent: reads every pipe, writes the tasks' messages in list order.
+// What a worker sent: its records parsed, the tasks' messages written in
+// list order as far as they reach.
+struct EMPFANG {
+    SAMMLUNG* s;
+    const JOBS* j;
+    JOB_ZAHLEN* z;
+};
+
+void empfangen(void* ziel, size_t w, const char* daten, size_t n) {
+    EMPFANG* e = static_cast<EMPFANG*>(ziel);
+    e->s->ein[w].puffer.append(daten, n);
+    saetze_lesen(e->s->ein[w], e->s->text, e->s->fertig, *e->z);
+    bereite_ausgeben(*e->s, *e->j);
+}
+
+// Parent: gathers the workers' records and waits for them.
 void sammeln(JOBS& j, JOB_ZAHLEN& z) {
     SAMMLUNG s;
     sammlung_an(s, j);
-    for (;;) {
-        bereite_ausgeben(s, j);
-        std::vector<pollfd> fds;
-        std::vector<size_t> wer;
-        for (size_t w = 0; w < j.lesen.size(); w++)
-            if (j.lesen[w] >= 0) {
-                fds.push_back({j.lesen[w], POLLIN, 0});
-                wer.push_back(w);
-            }
-        if (fds.empty()) break;
-        if (poll(fds.data(), fds.size(), -1) < 0) continue;
-        for (size_t k = 0; k < fds.size(); k++) {
-            if (!fds[k].revents) continue;
-            size_t w = wer[k];
-            char puffer[65536];
-            ssize_t m = read(j.lesen[w], puffer, sizeof puffer);
-            if (m > 0) {
-                s.ein[w].puffer.append(puffer, (size_t)m);
-                saetze_lesen(s.ein[w], s.text, s.fertig, z);
-            } else {
-                close(j.lesen[w]);
-                j.lesen[w] = -1;
-            }
-        }
-    }
-    bool verloren = false;
-    for (intptr_t kind : j.kinder) {
-        int st = 0;
-        if (waitpid((pid_t)kind, &st, 0) < 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) verloren = true;
-    }
+    bereite_ausgeben(s, j);
+    EMPFANG e = {&s, &j, &z};
+    bool verloren = !plat_worker_sammeln(j.worker, empfangen, &e);
     sammlung_schluss(s, j, z, verloren);
 }
-
-#else
-
-// Starts bwrender.exe again as worker w of document `dokument`, with this
-// process's arguments after the order; its records go to a new temporary
-// file. False when it cannot be started.
-bool starten(JOBS& j, int w, int dokument) {
-    char exe[MAX_PATH], ordner[MAX_PATH], datei[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    DWORD t = GetTempPathA(MAX_PATH, ordner);
-    if (n == 0 || n >= MAX_PATH || t == 0 || t >= MAX_PATH || !GetTempFileNameA(ordner, "bwj", 0, datei))
-        return false;
-    std::string cmd;
-    win32_quote_arg(cmd, exe);
-    std::string order = "--worker=" + std::to_string(dokument) + "," + std::to_string(w) + "," +
-                        std::to_string(j.anzahl) + "," + std::to_string(j.offen) + "," + datei;
-    win32_quote_arg(cmd, order.c_str());
-    for (size_t a = 1; a < aufruf.size(); a++) win32_quote_arg(cmd, aufruf[a].c_str());
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOA si;
-    std::memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi;
-    std::memset(&pi, 0, sizeof pi);
-    BOOL ok = CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                             &si, &pi);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    if (!ok) {
-        DeleteFileA(datei);
-        return false;
-    }
-    CloseHandle(pi.hThread);
-    j.kinder.push_back((intptr_t)pi.hProcess);
-    j.dateien.push_back(datei);
-    return true;
-}
-
-std::string datei_lesen(const std::string& name) {
-    std::string text;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return text;
-    char puffer[65536];
-    for (size_t n; (n = std::fread(puffer, 1, sizeof puffer, f)) > 0;) text.append(puffer, n);
-    std::fclose(f);
-    return text;
-}
-
-// Parent: waits for the workers in turn and writes the tasks' messages in
-// list order as far as the records read so far reach.
-void sammeln(JOBS& j, JOB_ZAHLEN& z) {
-    SAMMLUNG s;
-    sammlung_an(s, j);
-    bool verloren = false;
-    for (size_t w = 0; w < j.kinder.size(); w++) {
-        HANDLE h = (HANDLE)j.kinder[w];
-        DWORD code = 1;
-        if (WaitForSingleObject(h, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(h, &code) || code != 0)
-            verloren = true;
-        CloseHandle(h);
-        s.ein[w].puffer = datei_lesen(j.dateien[w]);
-        DeleteFileA(j.dateien[w].c_str());
-        saetze_lesen(s.ein[w], s.text, s.fertig, z);
-        bereite_ausgeben(s, j);
-    }
-    sammlung_schluss(s, j, z, verloren);
-}
-
-#endif
 
 // The parent keeps its own standard error aside and gathers the messages
 // of the tasks that it does itself.
@@ -457,15 +323,7 @@ bool auftrag_lesen(const std::string& text, AUFTRAG& a) {
 }  // namespace
 
 int jobs_zahl(int gewuenscht) {
-    if (gewuenscht > 0) return gewuenscht;
-#ifndef _WIN32
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? (int)n : 1;
-#else
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwNumberOfProcessors > 0 ? (int)info.dwNumberOfProcessors : 1;
-#endif
+    return gewuenscht > 0 ? gewuenscht : plat_prozessoren();
 }
 
 int jobs_start(int argc, char** argv, const std::string& text) {
@@ -511,12 +369,7 @@ void jobs_teilen(JOBS& j, int n, const std::vector<int32_t>& nummern, DVI_DOC* d
     int dokument = 0;
     while (dokument < headless_doc_count() && headless_doc(dokument) != doc) dokument++;
     for (int w = 0; w < n; w++) {
-#ifndef _WIN32
-        (void)dokument;
-        if (!starten(j, w)) {
-#else
         if (!starten(j, w, dokument)) {
-#endif
             j.selbst_ab = w;  // the parent does the rest itself
             break;
         }

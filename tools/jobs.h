@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/workers.h"
+
 struct DVI_DOC;
 
 // Figures of a share of the pages, added up by the parent.
@@ -27,9 +29,7 @@ struct JOBS {
     int anzahl = 1;            // worker processes; 1: no workers
     int nr = -1;               // this worker's number, -1 in the parent
     std::vector<int> teil;     // worker of each task
-    std::vector<int> lesen;    // parent: the read end of each worker's pipe
-    std::vector<intptr_t> kinder;  // parent: process ids (Windows: process handles)
-    std::vector<std::string> dateien;  // Windows parent: each worker's records
+    std::vector<PLAT_WORKER> worker;  // parent: the workers started
     int schreiben = -1;        // worker: the write end of its pipe
     int meldungen = -1;        // worker: standard error goes to this file
     int selbst_ab = 1;         // parent: workers from here on failed to start

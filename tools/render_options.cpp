@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/workers.h"
 #include "tools/out_pattern.h"
 #include "tools/page_list.h"
 
@@ -177,9 +178,7 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
                    take_value(a, "--jobs", argc, argv, i, jobs_text, fehler) ||
                    take_value(a, "--text", argc, argv, i, o.text, fehler) ||
                    take_value(a, "--find", argc, argv, i, o.find, fehler)) {
-#ifdef _WIN32
-        } else if (take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {
-#endif
+        } else if (plat_worker_mit_auftrag() && take_value(a, "--worker", argc, argv, i, o.worker, fehler)) {
         } else if (take_value(a, "--zoom", argc, argv, i, zoom_text, fehler)) {
             zoom_given = true;
         } else {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/runtime.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "tools/render_options.h"
 #include "tools/text_out.h"
 

@@ -8,20 +8,18 @@
 
 std::string text_utf8(const char* text) {
     std::string s;
+    const bool cp1252 = plat_texte_cp1252();
     for (const unsigned char* p = (const unsigned char*)text; p && *p; p++) {
-#ifdef _WIN32
-        // The exe carries its texts in CP1252; its letters above 0x9F are
-        // those of Latin-1.
-        if (*p >= 0xA0) {
+        // Texts in CP1252: its letters above 0x9F are those of Latin-1.
+        if (cp1252 && *p >= 0xA0) {
             s += (char)(0xC0 | (*p >> 6));
             s += (char)(0x80 | (*p & 0x3F));
             continue;
         }
-        if (*p >= 0x80) {
+        if (cp1252 && *p >= 0x80) {
             s += '?';
             continue;
         }
-#endif
         s += (char)*p;
     }
     return s;

@@ -3,7 +3,7 @@
 
     bwgui.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe]
              [--shelltest shell_window_test.exe]
-             [--writeimages write_images.exe] CASE
+             [--writeimages write_images.exe] [--orte window_places.exe] CASE
 
 DIR holds what the cases share (made by the case "setup"): the sample
 document and its fonts, a second document, a file that is not a DVI file,
@@ -33,6 +33,9 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 SKIP = 77
 DPI = 101
 FRAME = "Blattwerk 0.2"
+# The probe that asks the viewer's windows where they stand (window_places.cpp),
+# put into the work directory by the set-up.
+ORTE = "window_places.exe"
 # Toolbar buttons by command id.
 OEFFNEN, DRUCKEN, VORIGE, NAECHSTE, GROESSER, KLEINER = 2133, 2130, 2126, 2127, 2124, 2125
 
@@ -118,8 +121,10 @@ def make_vfonts(work):
         pruefe(r.returncode == 0, "vptovf failed on " + vpl)
 
 
-def setup(work):
+def setup(work, orte=None):
     os.makedirs(work, exist_ok=True)
+    if orte:
+        shutil.copy2(orte, os.path.join(work, ORTE))
     make_vfonts(work)
     env = dict(os.environ, TFMFONTS=os.path.join(work, "vf") + ":")
     for src in ("beispiel.tex", "zweites.tex", "virtuell.tex"):
@@ -178,7 +183,7 @@ def boote_vorlage(work):
 
 def lies_bmp_glyphe(nr):
     """The 16 x 16 glyph of a toolbar picture: rows of booleans, True = ink."""
-    with open(os.path.join(REPO, "resources", "knopf_%d.bmp" % nr), "rb") as f:
+    with open(os.path.join(REPO, "resources", "button_%d.bmp" % nr), "rb") as f:
         data = f.read()
     offset = struct.unpack_from("<I", data, 10)[0]
     w, h = struct.unpack_from("<ii", data, 18)
@@ -437,13 +442,41 @@ class Sitzung:
         werte = dict(z.split("=", 1) for z in out.split())
         return int(werte["X"]), int(werte["Y"]), int(werte["WIDTH"]), int(werte["HEIGHT"])
 
+    def orte(self):
+        """Where the frame's parts stand on the screen, as its windows say
+        (window_places.exe on the case's desktop): a dict of name -> (x, y,
+        width, height) for "rahmen", "menue" (the menu bar), "info" (the
+        info line with the toolbar) and "client" (the MDI client, its
+        scroll bars included)."""
+        probe = os.path.join(self.work, ORTE)
+        pruefe(os.path.exists(probe), "no %s in the work directory: run the set-up with --orte" % ORTE)
+        bericht = os.path.join(self.dir, "orte.txt")
+        if os.path.exists(bericht):
+            os.remove(bericht)
+        prog = subprocess.Popen(["wine", "explorer", "/desktop=bwtest,1024x768", self.winpfad(probe),
+                                 self.winpfad(bericht)], cwd=self.dir, env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            daten = warte_datei(bericht)
+        finally:
+            prog.wait(60)
+        pruefe(daten is not None, "%s wrote no report" % ORTE)
+        orte = {}
+        for z in daten.decode().split("\n"):
+            teile = z.split()
+            if len(teile) == 5:
+                orte[teile[0]] = tuple(int(v) for v in teile[1:])
+        pruefe(all(n in orte for n in ("rahmen", "menue", "info", "client")),
+               "%s reported %r" % (ORTE, daten))
+        return orte
+
     def fremd_im_client(self, name):
-        """The pixels of the frame's client area below the info line and
-        inside the frame's borders that are not its background, and the
+        """The pixels of the frame's MDI client area (its scroll bars
+        included: they must be gone) that are not its background, and the
         path of the screenshot counted (saved as name)."""
-        x, y, w, h = self.geometrie()
+        x, y, w, h = self.orte()["client"]
         pfad, b = self.bild(name)
-        falsch = sum(1 for j in range(y + 70, y + h - 8) for v in b.rows[j][x + 6:x + w - 6] if v != GRAU)
+        falsch = sum(1 for j in range(y, y + h) for v in b.rows[j][x:x + w] if v != GRAU)
         return falsch, pfad
 
     def fenster(self, muster):
@@ -1053,13 +1086,14 @@ def main():
     p.add_argument("--bwrender")
     p.add_argument("--shelltest")
     p.add_argument("--writeimages")
+    p.add_argument("--orte")
     p.add_argument("fall", choices=["setup"] + sorted(FAELLE))
     a = p.parse_args()
     if not werkzeuge_da(("Xvfb", "wine", "xdotool", "import", "convert", "tex", "mktexpk", "dvitype", "vptovf", "vftovp")):
         return SKIP
     try:
         if a.fall == "setup":
-            return setup(a.work)
+            return setup(a.work, a.orte)
         with Sitzung(a.work, a.fall) as s:
             r = FAELLE[a.fall](s, a)
         return r or 0

@@ -14,7 +14,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
@@ -30,16 +29,27 @@ F_TEX = F_PHYS[:3 + 17] + "0" + F_PHYS[3 + 18:]
 SEITEN_TEX = r"\pageno=10 Erste \eject Zweite \eject Dritte \bye" + "\n"
 
 
+def wirkung(s, vorher, sekunden=5):
+    """Waits for what a key or a typed text does to show: the screen other
+    than it was before (a character in a field, the focus moved, a box
+    ticked, a dialog gone), then settled. A key that Wine loses shows
+    nothing; the bound ends the wait, and the case's checks find it."""
+    bwgui.warte_bis(lambda: s.schirm() != vorher, sekunden)
+    s.ruhig()
+
+
 def taste_in(s, fenster, *keys):
     lauf(["xdotool", "windowfocus", "--sync", fenster], env=s.env)
     for k in keys:
+        vorher = s.ruhig()
         lauf(["xdotool", "key", k], env=s.env)
-        time.sleep(0.3)
+        wirkung(s, vorher)
 
 
 def tippe(s, text):
+    vorher = s.ruhig()
     lauf(["xdotool", "type", "--delay", "40", text], env=s.env)
-    time.sleep(0.3)
+    wirkung(s, vorher)
 
 
 def dialog(s, titel):

@@ -16,7 +16,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bwgui  # noqa: E402
@@ -91,8 +90,26 @@ def zeigt(s, ref, name):
     return len(schirm.finde(band)) == 1
 
 
+def blicke(s):
+    """How often the viewer has looked at its file while it was unfinished
+    (the lines it leaves in the file BW_BLICKE names)."""
+    pfad = os.path.join(s.dir, "blicke.txt")
+    if not os.path.exists(pfad):
+        return 0
+    with open(pfad, "rb") as f:
+        return f.read().count(b"\n")
+
+
+def zwei_blicke_weiter(s, text):
+    """Waits until the viewer has looked twice more at the unfinished file:
+    the second look began after the file was as it is now."""
+    n = blicke(s)
+    warte(lambda: blicke(s) >= n + 2, "the viewer did not look at the unfinished file (%s)" % text)
+
+
 def fall_neu_lesen(s, a):
     s.cnf()
+    s.env["BW_BLICKE"] = s.winpfad(os.path.join(s.dir, "blicke.txt"))
     alt = tex(s, "schleife", DREI_SEITEN % "alter Text.")
     s.starte(a.exe, case_file(s, "schleife.dvi"))
     s.warte_titel(seite(1) + r".*schleife\.dvi")
@@ -106,17 +123,17 @@ def fall_neu_lesen(s, a):
     ref = referenz(s, os.path.join(s.dir, "schleife.dvi"), 2)
     if ref:
         warte(lambda: zeigt(s, ref, "neu2"), "the window does not show bwrender's new page 2", 10)
-    # Written slowly in pieces: read once it is complete, not before. The
-    # pauses are the writer's pace (a slow TeX), not waits for the viewer.
+    # Written slowly in pieces: read once it is complete, not before. Each
+    # piece stays until the viewer has looked at it.
     pfad = os.path.join(s.dir, "schleife.dvi")
     with open(pfad, "wb") as f:
         f.write(alt[:len(alt) // 2])
         f.flush()
-        time.sleep(1.5)
+        zwei_blicke_weiter(s, "half a file")
         pruefe(gelesen(s, "schleife.prt") == 2, "half a file was read")
         f.write(alt[len(alt) // 2:-20])
         f.flush()
-        time.sleep(1.5)
+        zwei_blicke_weiter(s, "a file without its trailer")
         pruefe(gelesen(s, "schleife.prt") == 2, "a file without its trailer was read")
         f.write(alt[-20:])
     warte(lambda: gelesen(s, "schleife.prt") == 3, "the completed file was not read")

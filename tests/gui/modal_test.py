@@ -56,9 +56,11 @@ def fall_tasten(s, a):
     s.starte(a.exe, "zweites.dvi", "beispiel.dvi")
     s.warte_fenster("^Blattwerk$")  # the question, while beispiel.dvi is read
     vorher = s.titel()
-    x, y, _, _ = s.geometrie()
-    s.klick(x + 25, y + 32)  # "Datei" in the menu bar
-    s.klick(x + 200, y + 200)  # the page area of zweites.dvi
+    orte = s.orte()
+    x, y, w, h = orte["menue"]
+    s.klick(x + 25, y + h // 2)  # "Datei", the menu bar's first entry
+    x, y, w, h = orte["client"]
+    s.klick(x + w // 3, y + h // 3)  # the page area of zweites.dvi
     s.klicke_knopf(bwgui.VORIGE)
     # Menu keys and accelerators; none of them answers the box.
     s.taste("alt+h", "alt+f", "ctrl+u", "BackSpace", "greater", "ctrl+o", "alt+x")
@@ -94,8 +96,8 @@ AKTIONEN = ["klick", "klick", "Return", "BackSpace", "greater", "less", "ueberei
             "drucken", "maximieren"]
 
 
-def aktion(s, rnd, was):
-    x, y, w, h = s.geometrie()
+def aktion(s, rnd, was, orte):
+    x, y, w, h = orte["client"]
     if was == "uebereinander":
         s.taste("alt+f", "Down", "Return")
     elif was == "nebeneinander":
@@ -112,11 +114,11 @@ def aktion(s, rnd, was):
             lauf(["xdotool", "key", "Escape"], env=s.env)
             warte_weg(s, muster, 10)
     elif was == "maximieren":  # a double click on a document window's caption
-        lauf(["xdotool", "mousemove", str(x + 150), str(y + 80), "click", "--repeat", "2", "--delay", "80", "1"],
+        lauf(["xdotool", "mousemove", str(x + 150), str(y + 8), "click", "--repeat", "2", "--delay", "80", "1"],
              env=s.env)
         s.ruhig()
     elif was == "klick":
-        s.klick(x + rnd.randrange(10, w - 10), y + rnd.randrange(70, h - 10))
+        s.klick(x + rnd.randrange(10, w - 10), y + rnd.randrange(0, h - 10))
     else:
         s.taste(was)
 
@@ -128,8 +130,9 @@ def fall_leer(s, a):
     rnd = random.Random(SAAT)
     liste = [rnd.choice(AKTIONEN) for _ in range(SCHRITTE)]
     print("actions: " + " ".join(liste))
+    orte = s.orte()
     for was in liste:
-        aktion(s, rnd, was)
+        aktion(s, rnd, was, orte)
     pruefe_leer(s, "leer")
 
 

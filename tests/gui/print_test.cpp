@@ -4,6 +4,8 @@
 // printer directly and through the print dialog. Runs under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -209,6 +211,38 @@ TEST(PrintPage, PageOfAnotherResolutionIsScaledToTrueSize) {
     EXPECT_EQ(m.doc.status.vfaktor, 2u);
 }
 
+// The true size rounded, not truncated: a page of 48 x 20 pixels at a
+// resolution chosen so that both sides come to a fraction of at least one
+// half on the device is drawn over the next whole number of device pixels.
+TEST(PrintPage, TrueSizeIsRoundedToTheNearestDevicePixel) {
+    SpeicherDc d(100, 60);
+    ASSERT_NE(d.pixel, nullptr);
+    const int32_t dpi = GetDeviceCaps(d.dc, LOGPIXELSX);
+    ASSERT_EQ(GetDeviceCaps(d.dc, LOGPIXELSY), dpi);
+    const int32_t w = 48, h = 20;
+    auto geraet = [&](int32_t n, int32_t von) { return static_cast<double>(n) * dpi / von; };
+    auto halb_oder_mehr = [](double v) { return v - std::floor(v) >= 0.5; };
+    int32_t von = 0;
+    for (int32_t v = dpi / 2 + 1; v < dpi && !von; ++v)
+        if (halb_oder_mehr(geraet(w, v)) && halb_oder_mehr(geraet(h, v)) && geraet(w, v) < d.w - 1 &&
+            geraet(h, v) < d.h - 1)
+            von = v;
+    ASSERT_NE(von, 0) << "no resolution below the device's " << dpi << " gives both fractions";
+    MusterDoc m(w, h, 1);
+    m.doc.h_dpi = m.doc.v_dpi = von;
+    EXPECT_EQ(drucke_seitenbild(d.dc, &m.doc), 1);
+    GdiFlush();
+    int breite = 0, hoehe = 0;
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x)
+            if (d.at(x, y) != ROT) {
+                breite = std::max(breite, x + 1);
+                hoehe = std::max(hoehe, y + 1);
+            }
+    EXPECT_EQ(breite, static_cast<int>(std::floor(geraet(w, von) + 0.5))) << w << " pixels at " << von << " dpi";
+    EXPECT_EQ(hoehe, static_cast<int>(std::floor(geraet(h, von) + 0.5))) << h << " pixels at " << von << " dpi";
+}
+
 // A device context that is no printer refuses the job: withdrawn, with
 // a protocol line, and the page's buffer as before.
 TEST(PrintPage, JobRefusedByTheDeviceIsReported) {
@@ -332,6 +366,19 @@ TEST_F(Printer, TrueSizeOnThePrinter) {
     EXPECT_EQ(drucke_job(hdc, doc, 1), 1);
     DeleteDC(hdc);
     EXPECT_STREQ(plat_info_text(), "Schicke Daten an den Drucker");
+}
+
+// The record at the printer's resolution is had only when every font of
+// the document is there at that resolution, searched when a job opens
+// it; else the job scales the window's pages. The sample's fonts exist at
+// the screen's resolution, none at 333 dpi.
+TEST_F(Printer, TheRecordAtThePrintersResolutionNeedsEveryFont) {
+    DVI_DOC* da = druck_doc_oeffnen(doc, doc->h_dpi, doc->v_dpi);
+    EXPECT_NE(da, nullptr) << "the fonts at " << doc->h_dpi << " dpi";
+    druck_doc_schliessen(da);
+    DVI_DOC* fehlt = druck_doc_oeffnen(doc, 333, 333);
+    EXPECT_EQ(fehlt, nullptr) << "a record at 333 dpi, where no font of the sample exists";
+    druck_doc_schliessen(fehlt);
 }
 
 // The print dialog answered by a timer: the button `knopf` of the first

@@ -472,6 +472,9 @@ def drucken(a):
             lauf_test(s, a, "PrintPage.*", False)
             return SKIP
         lauf_test(s, a, "PrintPage.*", False)
+        # The fonts of dvi.cnf at 101 dpi only: the record at another
+        # resolution is refused when the job would open it.
+        lauf_test(s, a, "Printer.TheRecordAtThePrintersResolutionNeedsEveryFont", True)
         fuenf = fuenf_seiten(s)
         baeume = font_baeume(s, (dvi, fuenf))
         gemacht = {}

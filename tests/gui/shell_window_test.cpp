@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/param_file.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/document.h"
@@ -252,6 +254,78 @@ TEST_F(ShellWindow, ScrollingStopsAtTheTopAndAtTheRangeLimit) {
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
 
+// Each bar takes room from the other direction: a page that fits the
+// client area's width without the vertical bar, but not beside it, gets
+// the horizontal bar too, and so for the height. The sizes come from the
+// window itself: its client area without bars and the system's bars.
+TEST_F(ShellWindow, EachBarTakesTheRoomOfTheOther) {
+    DVI_DOC* doc = doc_mit_seiten(1, 16, 16);
+    HWND w = fenster(doc);
+    SendMessageA(client_hwnd(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(w), 0);
+    SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOZORDER);
+    SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
+    ASSERT_FALSE(hat_balken(w, WS_HSCROLL) || hat_balken(w, WS_VSCROLL));
+    RECT r;
+    GetClientRect(w, &r);
+    const int32_t cx = r.right, cy = r.bottom;
+    const int32_t sb = GetSystemMetrics(SM_CXVSCROLL), hb = GetSystemMetrics(SM_CYHSCROLL);
+    ASSERT_GT(sb, 2);
+    ASSERT_GT(hb, 2);
+    const struct {
+        const char* name;
+        int32_t weite, hoehe;
+        bool waagrecht, senkrecht;
+    } faelle[] = {
+        {"fits", cx, cy, false, false},
+        {"tall, as wide as the room beside the bar", cx - sb, 3 * cy, false, true},
+        {"tall, wider than the room beside the bar", cx - sb + 1, 3 * cy, true, true},
+        {"tall, half a bar narrower than the area", cx - sb / 2, 3 * cy, true, true},
+        {"wide, as tall as the room above the bar", 3 * cx, cy - hb, true, false},
+        {"wide, taller than the room above the bar", 3 * cx, cy - hb + 1, true, true},
+        {"wide, half a bar lower than the area", 3 * cx, cy - hb / 2, true, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SEITE* s = doc->seiten[0];
+        s->weite = f.weite;
+        s->wweite = (f.weite + 15) / 16;
+        s->hoehe = f.hoehe;
+        SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
+        EXPECT_EQ(hat_balken(w, WS_HSCROLL), f.waagrecht);
+        EXPECT_EQ(hat_balken(w, WS_VSCROLL), f.senkrecht);
+        if (f.waagrecht && f.senkrecht) {
+            // Every column can be brought into view beside the vertical bar.
+            int lo = 0, hi = 0;
+            GetScrollRange(w, SB_HORZ, &lo, &hi);
+            EXPECT_EQ(hi, f.weite - (cx - sb));
+        }
+    }
+}
+
+// A page step moves by the client area's extent less an overlap of 16
+// pixels that stays in view, down and up, right and left.
+TEST_F(ShellWindow, APageStepIsTheClientExtentLessTheOverlap) {
+    DVI_DOC* doc = doc_mit_seiten(1, 4000, 4000);
+    HWND w = fenster(doc);
+    SendMessageA(client_hwnd(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(w), 0);
+    SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOZORDER);
+    SendMessageA(w, WM_SCROLLBARS, 0, MAKELPARAM(600, 400));
+    ASSERT_TRUE(hat_balken(w, WS_HSCROLL) && hat_balken(w, WS_VSCROLL));
+    RECT r;
+    GetClientRect(w, &r);
+    const int UEBERLAPPUNG = 16;
+    SendMessageA(w, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), r.bottom - UEBERLAPPUNG);
+    SendMessageA(w, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 2 * (r.bottom - UEBERLAPPUNG));
+    SendMessageA(w, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), r.bottom - UEBERLAPPUNG);
+    SendMessageA(w, WM_HSCROLL, SB_PAGERIGHT, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_HORZ), r.right - UEBERLAPPUNG);
+    SendMessageA(w, WM_HSCROLL, SB_PAGELEFT, 0);
+    EXPECT_EQ(GetScrollPos(w, SB_HORZ), 0);
+}
+
 TEST_F(ShellWindow, ClosingByCommandFreesTheDocumentAndShowsTheNoDocumentState) {
     DVI_DOC* doc = doc_mit_seiten(2, 320, 400);
     HWND w = fenster(doc);
@@ -476,6 +550,43 @@ TEST_F(ShellWindow, APictureMadeAheadGoesWithReclamationAndAnotherZoomStep) {
     drawDoc(doc);
     ASSERT_NE(doc->seiten[1]->vorrat, nullptr);
     EXPECT_EQ(vorraete_frei(), 1);  // the buffer only: the picture went
+}
+
+// Reading ahead gives way to input waiting in the queue: the page is not
+// kept then, and the next idle time tries it again and keeps it. The
+// sample's fonts, as bwgui.py sets them up, so that the page read ahead
+// lacks nothing and may be kept.
+TEST_F(ShellWindow, AReadingAheadThatGivesWayIsTriedAgain) {
+    const char* work = std::getenv("BW_GUI_WORK");
+    if (!work) GTEST_SKIP() << "BW_GUI_WORK not set";
+    char cwd[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+    std::string ordner = std::string(cwd) + "\\voraus";
+    CreateDirectoryA(ordner.c_str(), nullptr);
+    std::string cnf = ordner + "\\dvi.cnf";
+    std::string text = "#P " + std::string(work) + "\\fonts\r\n#A 101,101,cx,50,072\r\n#F 30000001012400100108000000\r\n";
+    HANDLE h = CreateFileA(cnf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(h);
+    ASSERT_EQ(read_parameter_datei(cnf.c_str()), 1);
+    DVI_DOC* doc = oeffne_beispiel(docs);
+    ASSERT_NE(doc, nullptr);
+    HWND w = fenster(doc);
+    ASSERT_EQ(read_page(doc, 0), 0);
+    ASSERT_GT(doc->limit_seiten, 1);
+    auto gehalten = [&] { return doc->seiten[1] != nullptr && doc->seiten[1]->bitmap != nullptr; };
+    ASSERT_FALSE(gehalten());
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    PostMessageA(w, WM_NULL, 0, 0);  // as a key would wait
+    EXPECT_TRUE(lies_voraus_im_leerlauf());  // a step, given way
+    EXPECT_FALSE(gehalten()) << "the reading did not give way to the waiting message";
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_TRUE(lies_voraus_im_leerlauf());
+    EXPECT_TRUE(gehalten()) << "the page given up was not read again";
+    EXPECT_EQ(doc->dseite, 0);
 }
 
 TEST_F(ShellWindow, APageCommandDuringAReadingIsIgnored) {

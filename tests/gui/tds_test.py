@@ -2,13 +2,13 @@
 """The previewer under Wine on fonts in TDS trees, with a missing font made
 by a maker program set in the paths dialog, as a user sets it up.
 
-    tds_test.py --exe blattwerk.exe --work DIR --macher tds_macher.exe
+    tds_test.py --exe blattwerk.exe --work DIR --macher tds_maker.exe
                 [--bwrender bwrender.exe]
 
 DIR is bwgui.py's work directory (its case "setup" made it). The case
 directory gets a texmf-dist root in TeX Live's layout with its ls-R and
 every font of the sample document but cmtt10, an empty texmf-var root, and
-the stand-in maker with cmtt10 in its store (tds_macher.cpp). The viewer
+the stand-in maker with cmtt10 in its store (tds_maker.cpp). The viewer
 starts on an empty emtex tree; the paths dialog switches it to the two
 roots and names the maker. Opening the document then runs the maker once,
 with mktexpk's arguments, and shows the page as bwrender shows it from the

@@ -56,4 +56,14 @@ run_case mag_9 0 "Vergrößerung 9 außerhalb von 10 bis 32767!" 3000000 $T -m9 
 run_case mag_huge 0 "Vergrößerung 2147483647 außerhalb von 10 bis 32767!" 3000000 $T -m2147483647 regel.dvi
 printf '#Z -5\n' >klein.cnf
 run_case mag_cnf 0 "Vergrößerung -5 außerhalb von 10 bis 32767!" 3000000 -zdklein.cnf $T regel.dvi
+# A paper larger than a page may be (317 in is 32017 pixels at 101 dpi):
+# the page is 32000 pixels a side, not one row more.
+tex_datei papier '\special{papersize=317in,317in}\hbox{}'
+for dpi in 101 300; do
+    rm -f papier1.pbm
+    timeout 120 "$BWRENDER" --out papier%d.pbm -- -q -zr$dpi -zs$dpi -zicx -zl3 -f"$FIXTURES/trees/emtex" papier.dvi 2>papier.err
+    read -r w h < <("$INK_COMPARE" --size papier1.pbm)
+    [ "${w:-0}" -eq 32000 ] && [ "${h:-0}" -eq 32000 ] || fail "papersize=317in,317in at $dpi dpi: ${w:-no} x ${h:-page}, not 32000 x 32000"
+done
+rm -f papier1.pbm
 finish

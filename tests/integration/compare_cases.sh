@@ -80,8 +80,12 @@ else
     [ $gut = 1 ] && echo "ok: framed pages"
 fi
 rm -rf rahmen && mkdir rahmen
-"$BWRENDER" --compare grund.dvi --out rahmen/f%d.pbm -- $T wort.dvi >/dev/null 2>&1
+zeile=$("$BWRENDER" --compare grund.dvi --out rahmen/f%d.pbm -- $T wort.dvi 2>/dev/null)
 [ "$(ls rahmen)" = "f5.pbm" ] && echo "ok: one framed page" || fail "--out after one word: $(ls rahmen)"
+# Its box stands in the middle of the page: every edge of the frame is
+# drawn, each in its own rows and columns.
+python3 "$check" --frames 300 wort/p5.pbm rahmen/f5.pbm "$zeile" && echo "ok: the frame of one word, all four edges" ||
+    fail "--out after one word: the frame is not where its box is"
 
 # Faults: name | exit status | text on standard error | arguments
 head -c 3000 grund.dvi > kurz.dvi

@@ -91,6 +91,30 @@ for art in "${arten[@]}"; do
 done
 echo "$n more kinds of document typeset and rendered"
 
+# xcolor's \nopagecolor (dvips.def writes background "newpath clip, a
+# PostScript text in place of a colour) leaves the paper white, after a
+# black page colour as without one; dvips and Ghostscript draw the pages
+# (a rule of ink on each, whose ink outweighs the text's one-pixel
+# differences).
+cat > seitenfarbe.tex <<'TEX'
+\documentclass{article}\usepackage{xcolor}\pagestyle{empty}
+\begin{document}
+\nopagecolor Weisses Papier ohne Seitenfarbe.\par\rule{3in}{1in}\newpage
+\pagecolor{black}\nopagecolor Weisses Papier nach schwarzem.\par\rule{3in}{1in}\newpage
+\pagecolor{black}\color{white}Weisse Schrift auf schwarzem Papier.
+\end{document}
+TEX
+latex -interaction=batchmode seitenfarbe.tex >/dev/null || fail "latex failed on seitenfarbe.tex"
+"$BWRENDER" --out 'seitenfarbe-%d.png' -- $T seitenfarbe.dvi 2>seitenfarbe.log || fail "seitenfarbe: exit status $?"
+TEXMFVAR=$FIXTURES/texmf-var PKFONTS=$FIXTURES/pk: MKTEXPK=0 dvips -q -D 300 -o seitenfarbe.ps seitenfarbe.dvi ||
+    fail "dvips failed on seitenfarbe.dvi"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pngmono -r300 -g2550x3300 -sOutputFile=seitenfarbe-ref%d.png seitenfarbe.ps
+for nr in 1 2 3; do
+    zeile=$("$INK_COMPARE" "seitenfarbe-$nr.png" "seitenfarbe-ref$nr.png" 20) || fail "\\nopagecolor, page $nr: $zeile"
+    echo "\\nopagecolor, page $nr: $zeile"
+done
+grep -q 'unbekannte Farbe' seitenfarbe.log && fail "\\nopagecolor taken for a colour: $(grep 'unbekannte Farbe' seitenfarbe.log)"
+
 # Page sizes: the paper in pixels, from its measure in mm or in, at 101
 # and 300 dpi; the bitmap's width is a whole number of 16-pixel words.
 groesse_pruefen() {  # name dpi width height
@@ -101,13 +125,31 @@ groesse_pruefen() {  # name dpi width height
     fi
     echo "$1 at $2 dpi: $w x $h for paper $3 x $4"
 }
+# The paper of a document as its last papersize special names it (read by
+# dvitype), in pixels at dpi, rounded: "WIDTH HEIGHT".
+papier() {  # name dpi
+    dvitype "$D/$1.dvi" | grep -o "xxx 'papersize=[^']*'" | tail -n 1 |
+        sed "s/^xxx 'papersize=//; s/'\$//; s/,/ /" |
+        awk -v dpi="$2" 'function px(t,  z) {
+                             z = t + 0
+                             if (t ~ /in$/) return int(z * dpi + 0.5)
+                             if (t ~ /mm$/) return int(z / 25.4 * dpi + 0.5)
+                             if (t ~ /cm$/) return int(z / 2.54 * dpi + 0.5)
+                             if (t ~ /bp$/) return int(z / 72 * dpi + 0.5)
+                             return int(z / 72.27 * dpi + 0.5)
+                         }
+                         { print px($1), px($2) }'
+}
 for dpi in 101 300; do
     a4_kurz=$((210 * dpi * 10 / 254))
     a4_lang=$((297 * dpi * 10 / 254))
     groesse_pruefen a4quer $dpi $a4_lang $a4_kurz
     # geometry's A4 and a later papersize for letter: the last one wins
-    groesse_pruefen a4hoch $dpi $((85 * dpi / 10)) $((11 * dpi))
-    groesse_pruefen farben $dpi $((85 * dpi / 10)) $((11 * dpi))
+    for name in a4hoch farben; do
+        read -r pw ph < <(papier $name $dpi)
+        [ -n "$ph" ] || { fail "$name: dvitype shows no papersize special"; continue; }
+        groesse_pruefen $name $dpi "$pw" "$ph"
+    done
 done
 # A size the user fixed wins over the paper.
 "$BWRENDER" --out fest%d.pbm -- $T -zw5in "$D/a4quer.dvi" 2>/dev/null

@@ -11,7 +11,7 @@ import sys
 
 from PIL import Image
 
-from dvitype_orte import mit_orten
+from dvitype_places import mit_orten
 
 work, dvi, seite = sys.argv[1:4]
 RAND = 300  # one inch at 300 dpi

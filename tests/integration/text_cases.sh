@@ -92,6 +92,23 @@ printf 'cmr10 OML\n' > tab/dvitext.tab
 "$BWRENDER" --config tab/eigen.cnf --text tab2.txt -- $(tree_options emtex) "$FIXTURES/dvi/text_plain.dvi" 2>/dev/null
 grep -q 'Die Oδziere' tab2.txt || fail "dvitext.tab: cmr10 in OML, its code 14 not read as delta"
 
+# A table of a megabyte ends with a code that is no Unicode scalar value
+# (a surrogate): refused with its line number, the line before it for the
+# same code holds, and what is written is UTF-8 throughout.
+{
+    printf 'cmr1* "5A U+01B5\n'
+    awk 'BEGIN { for (i = 0; i < 49000; i++) printf "font%05d* 65 U+00C4\n", i }'
+    printf 'cmr10 "5A U+D800\n'
+} > tab/dvitext.tab
+[ "$(stat -c %s tab/dvitext.tab)" -gt 1000000 ] && [ "$(stat -c %s tab/dvitext.tab)" -le 1048576 ] ||
+    fail "the large table is not about a megabyte"
+"$BWRENDER" --config tab/eigen.cnf --text gross.txt -- $(tree_options emtex) "$FIXTURES/dvi/text_plain.dvi" 2>gross.err ||
+    fail "--text with the large table: exit status $?"
+grep -qx 'dvitext.tab: Zeile 49002: cmr10 "5A U+D800' gross.err || fail "the surrogate line not reported by its number"
+grep -q 'Ƶauberwort' gross.txt || fail "the large table: code \"5A of cmr10 not translated by its first line"
+/usr/bin/python3 -c 'import sys; open(sys.argv[1], "rb").read().decode("utf-8")' gross.txt ||
+    fail "the text written with the large table is no UTF-8"
+
 # 6. Damaged files: cut short, or with bytes overwritten inside a page, the
 # text and the search end with a message, never a crash or a hang.
 groesse=$(stat -c %s "$FIXTURES/dvi/text_plain.dvi")
@@ -109,7 +126,27 @@ for stelle in 300 900 1600; do
     [ $r -le 3 ] && ! grep -q Sanitizer kaputt.err || fail "text of the file damaged at $stelle: exit status $r"
 done
 
-# 7. Wrong usage.
+# 7. The text of a page with a figure starts no Ghostscript: a stand-in
+# named by the parameter file leaves a mark when it is started; rendering
+# the page (the control) starts it.
+mkdir gs
+printf '#!/bin/sh\necho "$@" >> "%s/gs/marke"\nexit 1\n' "$WORK" > gs/gs.sh
+chmod +x gs/gs.sh
+cp tab/eigen.cnf gs/gs.cnf
+printf '#H %s/gs/gs.sh\n' "$WORK" >> gs/gs.cnf
+cp "$FIXTURES/dvi/kreis.eps" gs/
+printf '%s\n' '\special{PSfile="kreis.eps" llx=20 lly=30 urx=164 ury=102 rwi=1440}Zauberwort' '\bye' > gs/figur.tex
+(cd gs && tex -interaction=batchmode figur.tex >/dev/null 2>&1) || fail "tex failed on figur.tex"
+"$BWRENDER" --config gs/gs.cnf --text gs/figur.txt -- $(tree_options emtex) gs/figur.dvi 2>/dev/null ||
+    fail "--text of the figure page: exit status $?"
+grep -q Zauberwort gs/figur.txt || fail "--text of the figure page: the word missing"
+"$BWRENDER" --config gs/gs.cnf --find Zauberwort -- $(tree_options emtex) gs/figur.dvi > gs/figur.find 2>/dev/null
+[ "$(cut -d' ' -f1 gs/figur.find)" = 1 ] || fail "--find on the figure page: $(cat gs/figur.find)"
+[ -e gs/marke ] && fail "--text or --find started Ghostscript: $(cat gs/marke)"
+"$BWRENDER" --config gs/gs.cnf --out gs/figur%d.pbm -- $(tree_options emtex) gs/figur.dvi 2>/dev/null
+[ -e gs/marke ] || fail "the stand-in for Ghostscript was not started for the page drawn"
+
+# 8. Wrong usage.
 while IFS='|' read -r args; do
     "$BWRENDER" $args > /dev/null 2>usage.err
     [ $? = 2 ] || fail "bwrender $args: not a usage error"

@@ -13,7 +13,7 @@ import re
 import sys
 import unicodedata
 
-from dvitype_orte import mit_orten
+from dvitype_places import mit_orten
 
 RAND = 300
 TOLERANZ = 3  # pixels: side bearings of the glyphs and the rounding

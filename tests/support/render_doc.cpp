@@ -211,3 +211,27 @@ SEITE* RenderDoc::seite_ohne_bitmap(int32_t i) {
     if (!doc->seiten[i]) doc->seiten[i] = (SEITE*)plat_alloc(sizeof(SEITE));
     return doc->seiten[i];
 }
+
+RandSeite::RandSeite(RenderDoc& r, int32_t i, int32_t w, int32_t h, int32_t rand_zeilen) : rand(rand_zeilen) {
+    s = r.seite_ohne_bitmap(i);
+    s->weite = w;
+    s->wweite = (w + 15) / 16;
+    s->hoehe = h;
+    s->parts = 1;
+    block.assign(2 * (size_t)s->wweite * (size_t)(h + 2 * rand), 0);
+    s->bitmap = block.data() + 2 * (size_t)s->wweite * (size_t)rand;
+}
+
+RandSeite::~RandSeite() {
+    if (s) s->bitmap = nullptr;
+}
+
+int32_t RandSeite::rand_tinte() const {
+    size_t zeile = 2 * (size_t)s->wweite, oben = zeile * (size_t)rand;
+    int32_t n = 0;
+    for (size_t k = 0; k < block.size(); ++k) {
+        if (k >= oben && k < oben + zeile * (size_t)s->hoehe) continue;
+        for (uint8_t b = block[k]; b; b &= (uint8_t)(b - 1)) ++n;
+    }
+    return n;
+}

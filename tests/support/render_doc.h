@@ -68,3 +68,18 @@ struct RenderDoc {
     // Page record i without bitmap.
     SEITE* seite_ohne_bitmap(int32_t i);
 };
+
+// Page record i of r with a w x h strip (w a multiple of 16) whose bitmap
+// lies between `rand` guard rows above and below it, in one block: what
+// a drawing puts outside the strip lands in the guard rows, where it is
+// counted, instead of in memory of others. The block goes with this
+// object, which must go before r.
+struct RandSeite {
+    std::vector<uint8_t> block;
+    SEITE* s = nullptr;
+    int32_t rand = 0;
+    RandSeite(RenderDoc& r, int32_t i, int32_t w, int32_t h, int32_t rand_zeilen = 4);
+    ~RandSeite();
+    // Ink pixels in the guard rows.
+    int32_t rand_tinte() const;
+};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/param_file.h"
-#include "config/vergroesserung.h"
+#include "config/magnification.h"
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -366,6 +366,61 @@ TEST(Grenzen, LayoutSheetReachesBeyondOnePage) {
     std::vector<std::string> z = t.release();
     EXPECT_EQ(zaehle(z, "Die Breite wurde überschritten!"), 0);
     EXPECT_EQ(zaehle(z, "Die Höhe wurde überschritten!"), 0);
+}
+
+// The images a page keeps hold at most MAX_BILDER_BYTES of pixels: past
+// them the oldest is let go, never the one being placed, and the newer
+// ones stay.
+TEST(Grenzen, ImageStoreLetsTheOldestGo) {
+    RenderDoc r;
+    // A quarter more than a third of the store's bytes each: two fit,
+    // a third does not.
+    const int32_t zeilen = (int32_t)(MAX_BILDER_BYTES / 3 / 2048 + MAX_BILDER_BYTES / 12 / 2048);
+    auto bild = [&]() {
+        BILD b = {};
+        b.img.fd_w = 16 * 1024;
+        b.img.fd_wdwidth = 1024;
+        b.img.fd_h = zeilen;
+        b.ganz = true;
+        b.ergebnis = 1;
+        EXPECT_TRUE(bild_pixel(&b.img));
+        return b;
+    };
+    const char* namen[] = {"erstes.pcx", "zweites.pcx", "drittes.pcx"};
+    for (const char* n : namen) {
+        BILD b = bild();
+        ASSERT_NE(bild_speichern(r.doc, n, 1000, &b), nullptr) << n;
+    }
+    EXPECT_EQ(bild_gespeichert(r.doc, "erstes.pcx", 1000), nullptr) << "the oldest goes";
+    EXPECT_NE(bild_gespeichert(r.doc, "zweites.pcx", 1000), nullptr);
+    EXPECT_NE(bild_gespeichert(r.doc, "drittes.pcx", 1000), nullptr);
+    // Room for one more while the older of the two is being placed: the
+    // newer goes.
+    BILD* zweites = bild_gespeichert(r.doc, "zweites.pcx", 1000);
+    bilder_platz(r.doc, 2048u * (uint32_t)zeilen, zweites);
+    EXPECT_EQ(bild_gespeichert(r.doc, "zweites.pcx", 1000), zweites);
+    EXPECT_EQ(bild_gespeichert(r.doc, "drittes.pcx", 1000), nullptr);
+    EXPECT_EQ(bilder_frei(r.doc), 1);
+}
+
+// A document naming more missing images than the list holds: the first
+// 256 are listed, each once, the rest are not, and nothing is written
+// past the list.
+TEST(Grenzen, MoreThan256MissingImages) {
+    RenderDoc r;
+    const int vorher = fehlende_bilder();
+    ASSERT_LT(vorher, 256);
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "fehlt" + std::to_string(i) + ".pcx";
+        bild_fehlt(r.doc, name.c_str(), "not found");
+        bild_fehlt(r.doc, name.c_str(), "not found");
+    }
+    EXPECT_EQ(fehlende_bilder(), 256);
+    for (int i = vorher; i < 256; ++i) {
+        ASSERT_NE(fehlendes_bild(i), nullptr) << i;
+        EXPECT_EQ(std::string(fehlendes_bild(i)->datei), "fehlt" + std::to_string(i - vorher) + ".pcx");
+    }
+    EXPECT_EQ(fehlendes_bild(256), nullptr);
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ std::string tos(std::string p) {
 
 // Two fonts that exist nowhere, the second at magstep 1; every character
 // of the page is set in the first.
-std::vector<uint8_t> ohne_fonts_dvi() {
+std::vector<uint8_t> ohne_fonts_dvi(const char* zweiter = "woanders", int zeichen = ZEICHEN) {
     DviWriter w;
     w.pre();
     w.bop(1);
     w.fnt_def(0, 0, 655360, 655360, "nirgends");
-    w.fnt_def(1, 0, 786432, 655360, "woanders");
+    w.fnt_def(1, 0, 786432, 655360, zweiter);
     w.fnt(0);
-    for (int i = 0; i < ZEICHEN; ++i) w.set_char('A' + i % 26);
+    for (int i = 0; i < zeichen; ++i) w.set_char('A' + i % 26);
     w.eop();
     return w.finish();
 }
@@ -143,9 +143,42 @@ TEST_F(BoxSummaryTest, OneBoxPerTextAndOneForTheMissingFonts) {
         EXPECT_GE(ersatz, 2);
         EXPECT_TRUE(hat("Keinen Ersatzzeichensatz gefunden! (" + std::to_string(ersatz) + " mal)"));
         EXPECT_TRUE(hat("Es fehlen Zeichensätze: nirgends (101 dpi), woanders (121 dpi)"));
+        // A text that came once has no count.
+        for (const std::string& z : p) EXPECT_EQ(z.find(" (1 mal)"), std::string::npos) << z;
+
         ASSERT_FALSE(p.empty());
         EXPECT_EQ(p.back(), "Seite 1 von 1 - es fehlen Zeichensätze, " + std::to_string(ZEICHEN) + " unbekannte Buchstaben!");
     }
+}
+
+// One font missing at two sizes is named with each resolution, in the
+// box and in the protocol.
+TEST_F(BoxSummaryTest, OneFontAtTwoResolutionsIsNamedWithBoth) {
+    dvi = write_temp_file(ohne_fonts_dvi("nirgends"), "boxen_zwei.dvi");
+    setze_text(MISSING, sizeof MISSING, (leer + "/gibt/es/nicht.fnt").c_str());
+    boxen_einmal(1);
+    oeffne("");
+    std::map<std::string, int> n = boxen();
+    std::string fonts = "Es fehlen Zeichensätze:\nnirgends (101 dpi)\nnirgends (121 dpi)\n\nGesucht in:\n" + tos(leer) + "\\res101.";
+    EXPECT_EQ(n.count(fonts), 1u) << "no box names both resolutions";
+    std::vector<std::string> p = protokoll();
+    EXPECT_EQ(std::count(p.begin(), p.end(), std::string("Es fehlen Zeichensätze: nirgends (101 dpi), nirgends (121 dpi)")), 1);
+}
+
+// A text that came once stands once, without a count: one unknown
+// character, its line, and no "(1 mal)".
+TEST_F(BoxSummaryTest, ATextShownOnceHasNoCount) {
+    dvi = write_temp_file(ohne_fonts_dvi("woanders", 1), "boxen_eins.dvi");
+    boxen_einmal(1);
+    oeffne("");
+    EXPECT_EQ(boxen()["Unbekannter Buchstabe!"], 1);
+    std::vector<std::string> p = protokoll();
+    ASSERT_FALSE(p.empty());
+    for (const std::string& z : p) {
+        EXPECT_EQ(z.find(" (1 mal)"), std::string::npos) << z;
+        EXPECT_NE(z.rfind("Unbekannter Buchstabe! (", 0), 0u) << z;
+    }
+    EXPECT_EQ(p.back(), "Seite 1 von 1 - es fehlen Zeichensätze, 1 unbekannte Buchstaben!");
 }
 
 // -q: no box at all, and still the status line says what the page lacks.

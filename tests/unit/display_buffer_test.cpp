@@ -2,6 +2,7 @@
 // 2 and 4. Pages are drawn as ASCII art ('#' = ink), top row first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -351,17 +352,27 @@ TEST(DisplayBuffer, ABufferBuiltAheadIsTakenInItsFormatOnly) {
         z.zeige(0, f.vorher);
         size_t gezeigt_allein = plat_memory_in_use();
         ASSERT_EQ(display_vorbereiten(z.doc.get(), 1), 1) << f.name;
-        const uint8_t* vorrat = z.seiten[1].vorrat;
+        uint8_t* vorrat = z.seiten[1].vorrat;
         ASSERT_NE(vorrat, nullptr) << f.name;
         EXPECT_EQ(z.doc->dseite, 0) << f.name;
         EXPECT_EQ(z.doc->page_in_display, 0) << f.name;
+        // The buffer built ahead is kept aside and marked by inverting it:
+        // a buffer built anew may well get the same address from the heap,
+        // but never the marked bytes.
+        DISPLAY_FORMAT dv = display_format(f.vorher, z.seiten[1].weite, z.seiten[1].hoehe);
+        std::vector<uint8_t> voraus(vorrat, vorrat + dv.weite * dv.zeilen_block), markiert = voraus;
+        for (uint8_t& b : markiert) b = (uint8_t)~b;
+        std::copy(markiert.begin(), markiert.end(), vorrat);
         z.zeige(1, f.gezeigt);
         ASSERT_NE(z.doc->display, nullptr) << f.name;
-        EXPECT_EQ(z.doc->display == vorrat, f.genommen) << f.name;
+        bool genommen = z.doc->display == vorrat &&
+                        std::equal(markiert.begin(), markiert.end(), (const uint8_t*)z.doc->display);
+        EXPECT_EQ(genommen, f.genommen) << f.name;
         EXPECT_EQ(z.seiten[1].vorrat, nullptr) << f.name;
         EXPECT_EQ(z.doc->page_in_display, 1) << f.name;
         std::vector<uint8_t> soll = frisch(1, f.gezeigt);
-        EXPECT_EQ(std::vector<uint8_t>(z.doc->display, z.doc->display + soll.size()), soll) << f.name;
+        const uint8_t* gebaut = genommen ? voraus.data() : z.doc->display;
+        EXPECT_EQ(std::vector<uint8_t>(gebaut, gebaut + soll.size()), soll) << f.name;
         z.zeige(0, f.vorher);
         EXPECT_EQ(plat_memory_in_use(), gezeigt_allein) << f.name;
     }

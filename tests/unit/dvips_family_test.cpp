@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "core/dvi_doc.h"
@@ -116,6 +120,87 @@ TEST(ColourText, ClassAgainstTheLuminanceRule) {
     for (const auto& c : cases) EXPECT_EQ(farbe_hell(c.text), c.expected) << c.text;
 }
 
+// A decimal of color.pro ("0.15", "1", ".5") in thousandths.
+int32_t tausendstel_von(const std::string& t) {
+    size_t punkt = t.find('.');
+    std::string ganz = t.substr(0, punkt), bruch = punkt == std::string::npos ? "" : t.substr(punkt + 1);
+    bruch = (bruch + "000").substr(0, 3);
+    return (ganz.empty() ? 0 : std::stoi(ganz)) * 1000 + std::stoi(bruch);
+}
+
+// Every colour that dvips' colour header defines ("/Name{c m y k
+// setcmykcolor}DC"), read from the installed file itself: each one is a
+// name with its four values, and the header's other definitions
+// (TeXcolorcmyk, TeXcolorrgb, ...) are no colours.
+TEST(ColourText, NamedColoursAsTheInstalledHeaderDefinesThem) {
+    std::string pfad = BW_COLOR_PRO;
+    if (pfad.empty()) GTEST_SKIP() << "kpsewhich found no color.pro when the build was configured";
+    std::ifstream f(pfad);
+    ASSERT_TRUE(f) << "cannot read " << pfad;
+    std::stringstream inhalt;
+    inhalt << f.rdbuf();
+    const std::string text = inhalt.str();
+    std::regex definition("/([A-Za-z]+)\\{([^{}]*)\\}\\s*(DC|def|B)");
+    std::regex farbe("^\\s*([0-9.]+)\\s+([0-9.]+)\\s+([0-9.]+)\\s+([0-9.]+)\\s+setcmykcolor\\s*$");
+    int farben = 0, andere = 0;
+    for (auto i = std::sregex_iterator(text.begin(), text.end(), definition); i != std::sregex_iterator(); ++i) {
+        std::string name = (*i)[1], rumpf = (*i)[2], art = (*i)[3];
+        std::smatch w;
+        const FARB_NAME* f = farb_name(name.c_str(), name.size());
+        if (art != "DC" || !std::regex_match(rumpf, w, farbe)) {
+            ++andere;
+            EXPECT_EQ(f, nullptr) << name << " is no colour of the header";
+            EXPECT_EQ(farbe_hell(name.c_str()), -1) << name;
+            continue;
+        }
+        ++farben;
+        int32_t c = tausendstel_von(w[1]), m = tausendstel_von(w[2]), y = tausendstel_von(w[3]), k = tausendstel_von(w[4]);
+        ASSERT_NE(f, nullptr) << name << " is missing";
+        EXPECT_EQ(std::string(f->name), name);
+        EXPECT_EQ(f->c, c) << name;
+        EXPECT_EQ(f->m, m) << name;
+        EXPECT_EQ(f->y, y) << name;
+        EXPECT_EQ(f->k, k) << name;
+        EXPECT_EQ(farbe_hell(name.c_str()), (int)hell_cmyk(c / 1000.0, m / 1000.0, y / 1000.0, k / 1000.0)) << name;
+    }
+    EXPECT_EQ(farben, 68) << "colours read from " << pfad;
+    EXPECT_GE(andere, 5) << "definitions beside the colours read from " << pfad;
+}
+
+// The hue circle all round, in every sixth, at several saturations and
+// brightnesses: the class the rule gives, where the luminance is not so
+// near one half that thousandths decide it.
+TEST(ColourText, HsbAllRoundTheCircle) {
+    int geprueft = 0;
+    int sektoren[6] = {0, 0, 0, 0, 0, 0};
+    for (int h = 0; h < 1000; h += 25)
+        for (int s : {300, 600, 1000})
+            for (int v : {500, 700, 850, 1000}) {
+                double hd = h / 1000.0, sd = s / 1000.0, vd = v / 1000.0;
+                double r, g, b;
+                double i = std::floor(hd * 6), f = hd * 6 - i;
+                double p = vd * (1 - sd), q = vd * (1 - sd * f), t = vd * (1 - sd * (1 - f));
+                switch ((int)i % 6) {
+                    case 0: r = vd, g = t, b = p; break;
+                    case 1: r = q, g = vd, b = p; break;
+                    case 2: r = p, g = vd, b = t; break;
+                    case 3: r = p, g = q, b = vd; break;
+                    case 4: r = t, g = p, b = vd; break;
+                    default: r = vd, g = p, b = q; break;
+                }
+                double l = 0.299 * r + 0.587 * g + 0.114 * b;
+                if (std::fabs(l - 0.5) < 0.005) continue;
+                char text[64];
+                std::snprintf(text, sizeof text, "hsb %d.%03d %d.%03d %d.%03d", h / 1000, h % 1000, s / 1000, s % 1000,
+                              v / 1000, v % 1000);
+                EXPECT_EQ(farbe_hell(text), l >= 0.5 ? 1 : 0) << text << ": luminance " << l;
+                ++geprueft;
+                ++sektoren[(int)i % 6];
+            }
+    EXPECT_GT(geprueft, 400);
+    for (int k = 0; k < 6; ++k) EXPECT_GT(sektoren[k], 40) << "sixth " << k;
+}
+
 bool oben_hell(const FARB_ZUSTAND& z) {
     return z.tiefe > 0 && z.tiefe <= FARB_TIEFE && ((z.hell[(z.tiefe - 1) / 8] >> ((z.tiefe - 1) % 8)) & 1);
 }
@@ -138,11 +223,27 @@ TEST(ColourStack, PushPopReplaceAndUnderflow) {
     for (int i = 0; i < 5; ++i) anwenden(&z, "color pop");
     EXPECT_EQ(z.tiefe, 0);  // an underflow leaves the stack empty
     EXPECT_FALSE(oben_hell(z));
-    anwenden(&z, "color push rgb nonsense");  // a bad colour counts as black
+    // A colour not understood changes nothing: a push of it pushes the
+    // colour in force again (black on the empty stack, then white).
+    anwenden(&z, "color push rgb nonsense");
     EXPECT_EQ(z.tiefe, 1);
     EXPECT_FALSE(oben_hell(z));
+    anwenden(&z, "color push White");
+    anwenden(&z, "color push rgb 1 x 1");
+    EXPECT_EQ(z.tiefe, 3);
+    EXPECT_TRUE(oben_hell(z));
+    anwenden(&z, "color Bluish");  // no plain colour: the stack stays
+    EXPECT_EQ(z.tiefe, 3);
+    anwenden(&z, "color pop");
+    anwenden(&z, "color pop");
+    EXPECT_EQ(z.tiefe, 1);
     anwenden(&z, "background gray 0.1");
     EXPECT_EQ(z.hintergrund_dunkel, 1);
+    anwenden(&z, "background nonsense");  // the background stays
+    EXPECT_EQ(z.hintergrund_dunkel, 1);
+    anwenden(&z, "background \"newpath clip");  // PostScript, no colour: the paper
+    EXPECT_EQ(z.hintergrund_dunkel, 0);
+    anwenden(&z, "background gray 0.1");
     anwenden(&z, "background White");
     EXPECT_EQ(z.hintergrund_dunkel, 0);
     anwenden(&z, "colorful nonsense");  // not a colour special at all
@@ -230,6 +331,10 @@ TEST(PostScriptFigure, KeysAndPixels) {
         {"kreis.eps llx=0 lly=0 urx=72.5 ury=36.25", 300, 1000, 72.5, 36.25},
         {"kreis.eps llx=0 lly=0 urx=72 ury=72", 300, 2000, 72, 72},
         {"\"a b.eps\" llx=-10 lly=-10 urx=62 ury=62 clip", 300, 1000, 72, 72},
+        {"kreis.eps llx=0 lly=0 urx=36 ury=108", 101, 1000, 36, 108},        // 50.5 and 151.5 pixels
+        {"kreis.eps llx=0 lly=0 urx=72.3 ury=10", 300, 1000, 72.3, 10},     // 301.25 and 41.67
+        {"kreis.eps llx=0 lly=0 urx=35.6 ury=0.4", 101, 1000, 35.6, 0.4},  // 49.94 and 0.56
+        {"kreis.eps llx=0 lly=0 urx=18 ury=18", 101, 3000, 18, 18},        // magnified: 75.75
         {"kreis.eps llx=10 lly=0 urx=10 ury=72", 300, 1000, 0, 0},
         {"kreis.eps llx=0 lly=72 urx=72 ury=0", 300, 1000, 0, 0},
         {"kreis.eps llx=0 lly=0 urx=72 ury=72 hscale=-50", 300, 1000, 0, 0},
@@ -246,8 +351,9 @@ TEST(PostScriptFigure, KeysAndPixels) {
         bool r = ps_figur_pixel(&doc, &f, &w, &h);
         EXPECT_EQ(r, c.breite_bp > 0) << c.text;
         if (!r) continue;
-        EXPECT_NEAR(w, c.breite_bp * c.mag / 1000 * c.dpi / 72, 0.5) << c.text;
-        EXPECT_NEAR(h, c.hoehe_bp * c.mag / 1000 * c.dpi / 72, 0.5) << c.text;
+        // Rounded to the nearest pixel, a half up.
+        EXPECT_EQ(w, (int32_t)std::floor(c.breite_bp * c.mag / 1000 * c.dpi / 72 + 0.5 + 1e-9)) << c.text;
+        EXPECT_EQ(h, (int32_t)std::floor(c.hoehe_bp * c.mag / 1000 * c.dpi / 72 + 0.5 + 1e-9)) << c.text;
     }
     PS_FIGUR f;
     EXPECT_FALSE(ps_figur_lesen("", &f));
@@ -328,7 +434,10 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
         {{"color rgb 1 1 0.2"}, true},          // a plain colour replaces the stack
         {{"color push gray 0.3"}, false},
         {{"color pop"}, true},
-        {{"color push cmyk 0 0 0 0.9", "color pop", "color push bad"}, false},
+        // not understood: the white in force is pushed again
+        {{"color push cmyk 0 0 0 0.9", "color pop", "color push bad"}, true},
+        // that push popped, and a plain colour not understood replaces nothing
+        {{"color pop", "color bad"}, true},
     };
     for (int reihenfolge = 0; reihenfolge < 2; ++reihenfolge) {
         TestDoc t;
@@ -347,7 +456,12 @@ TEST(ColourPages, LightClearsAndTheStackCarriesOver) {
                 << "page " << i + 1 << (reihenfolge ? " read backwards" : " read forwards");
         }
         std::vector<std::string> zeilen = t.release();
-        EXPECT_TRUE(has_line(zeilen, "color push bad ist eine unbekannte Farbe, gilt als schwarz!"));
+        // once per document, for the first one read
+        const std::string erste = reihenfolge == 0 ? "color push bad" : "color bad";
+        EXPECT_EQ(std::count_if(zeilen.begin(), zeilen.end(),
+                                [](const std::string& z) { return z.find("ist eine unbekannte Farbe") != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(has_line(zeilen, erste + " ist eine unbekannte Farbe, wird übergangen!"));
     }
 }
 

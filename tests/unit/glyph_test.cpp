@@ -119,13 +119,15 @@ TEST(Glyph, ClippingAtPageAndStripEdges) {
         RenderDoc r;
         fnts* f = r.font({{65, 0, 0, GLYPH_A}});
         r.waehle(f);
-        SEITE* s = r.seite(0, 32, 8);
+        RandSeite g(r, 0, 32, 8, 6);
+        SEITE* s = g.s;
         s->x = c.strip_x;
         s->y = c.strip_y;
         r.doc->i_cur_h = c.x;
         r.doc->i_cur_v = c.y;
         put_char(r.doc, 65, 0, s);
         EXPECT_EQ(seiten_art(s), erwartet(GLYPH_A, c.x - c.strip_x, c.y - c.strip_y, 32, 8)) << c.name;
+        EXPECT_EQ(g.rand_tinte(), 0) << c.name << ": ink outside the strip";
         EXPECT_EQ(zeichen(f, 65)->daten != nullptr, c.dekodiert) << c.name;
     }
 }
@@ -149,7 +151,8 @@ TEST(Glyph, EveryPositionDrawsExactlyTheVisiblePixels) {
         RenderDoc r;
         fnts* f = r.font({{65, 0, 0, *c.art}});
         r.waehle(f);
-        SEITE* s = r.seite(0, c.w, c.h);
+        RandSeite g(r, 0, c.w, c.h, (int32_t)c.art->size() + 2);
+        SEITE* s = g.s;
         int32_t gw = (int32_t)(*c.art)[0].size(), gh = (int32_t)c.art->size();
         for (int32_t y = -gh; y <= c.h; y += 3)
             for (int32_t x = -gw - 1; x <= c.w + 1; ++x) {
@@ -158,6 +161,7 @@ TEST(Glyph, EveryPositionDrawsExactlyTheVisiblePixels) {
                 r.doc->i_cur_v = y;
                 put_char(r.doc, 65, 0, s);
                 ASSERT_EQ(seiten_art(s), erwartet(*c.art, x, y, c.w, c.h)) << c.name << " at " << x << "," << y;
+                ASSERT_EQ(g.rand_tinte(), 0) << c.name << " at " << x << "," << y << ": ink outside the strip";
             }
     }
 }

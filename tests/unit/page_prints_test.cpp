@@ -21,6 +21,7 @@ struct Fassung {
     int32_t c0 = 1;           // counter 0 of the first page
     bool nop = false;         // a nop on the first page
     int32_t fontnr = 0;
+    int fnt_laenge = 0;       // 0: fnt_num_k, 1 to 4: fnt1 to fnt4
     const char* font = "cmr10";
     int32_t groesse = ZEHN_PT;
     int32_t zeichen = 'A';    // the character on the second page
@@ -36,7 +37,7 @@ std::vector<uint8_t> schreibe(const Fassung& f) {
         w.bop(f.c0 + i);
         if (i == 0) w.fnt_def(f.fontnr, 0x12345678u, f.groesse, ZEHN_PT, f.font);
         if (i == 0 && f.nop) w.nop();
-        w.fnt(f.fontnr);
+        w.fnt(f.fontnr, f.fnt_laenge);
         w.set_char(i == 1 ? f.zeichen : 'B');
         w.right(f.rechts);
         w.special(i == 2 ? f.special : "x");
@@ -57,6 +58,10 @@ const Fall FAELLE[] = {
     {"counters only", [](Fassung& f) { f.c0 = 7; }, {}},
     {"a nop moves the later pages in the file", [](Fassung& f) { f.nop = true; }, {}},
     {"the same font under another number", [](Fassung& f) { f.fontnr = 5; }, {}},
+    {"the same font selected by fnt1", [](Fassung& f) { f.fnt_laenge = 1; }, {}},
+    {"the same font selected by fnt4", [](Fassung& f) { f.fnt_laenge = 4; }, {}},
+    {"the same font under number 300 by fnt2", [](Fassung& f) { f.fontnr = 300, f.fnt_laenge = 2; }, {}},
+    {"another font selected by fnt1", [](Fassung& f) { f.font = "cmr12", f.fnt_laenge = 1; }, {0, 1, 2}},
     {"another font under the same number", [](Fassung& f) { f.font = "cmr12"; }, {0, 1, 2}},
     {"the font at another size", [](Fassung& f) { f.groesse = 2 * ZEHN_PT; }, {0, 1, 2}},
     {"one character", [](Fassung& f) { f.zeichen = 'C'; }, {1}},

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "platform/common/platform_common.h"
@@ -220,6 +221,46 @@ TEST_F(PlatformFiles, FullPathResolvesTheName) {
     ASSERT_EQ(plat_full_path(tmp("x.cnf").c_str(), a, sizeof a), 1);
     ASSERT_EQ(plat_full_path(tmp("sub\\x.cnf").c_str(), b, sizeof b), 1);
     EXPECT_EQ(std::string(b), std::string(a).insert(std::strlen(a) - 6, "\\sub"));
+}
+
+// One file has one identity under every name it goes by; another file,
+// a directory and a name of nothing have none of it.
+TEST_F(PlatformFiles, IdentityWhateverTheSpelling) {
+    write_file(tmp("ident.eps"), "eins");
+    write_file(tmp("ident2.eps"), "zwei");
+    std::vector<std::string> namen = {tmp("ident.eps"), std::string(TMP) + "/ident.eps", tmp("sub\\..\\ident.eps"),
+                                      tmp(".\\ident.eps"), std::string(TMP) + "\\\\ident.eps"};
+#ifdef _WIN32
+    namen.push_back(tmp("IDENT.EPS"));
+    char kurz[MAX_PATH];
+    DWORD n = GetShortPathNameA(tmp("ident.eps").c_str(), kurz, sizeof kurz);
+    if (n > 0 && n < sizeof kurz) namen.push_back(kurz);
+#else
+    std::string ziel = std::string(TMP) + "/ident.eps";
+    std::remove((std::string(TMP) + "/hart.eps").c_str());
+    std::remove((std::string(TMP) + "/weich.eps").c_str());
+    if (link(ziel.c_str(), (std::string(TMP) + "/hart.eps").c_str()) == 0) namen.push_back(tmp("hart.eps"));
+    if (symlink(ziel.c_str(), (std::string(TMP) + "/weich.eps").c_str()) == 0) namen.push_back(tmp("weich.eps"));
+#endif
+    char erwartet[300];
+    ASSERT_EQ(plat_file_identity(namen[0].c_str(), erwartet, sizeof erwartet), 1);
+    EXPECT_NE(erwartet[0], 0);
+    for (const std::string& name : namen) {
+        char k[300];
+        ASSERT_EQ(plat_file_identity(name.c_str(), k, sizeof k), 1) << name;
+        EXPECT_STREQ(k, erwartet) << name;
+    }
+    char anders[300];
+    ASSERT_EQ(plat_file_identity(tmp("ident2.eps").c_str(), anders, sizeof anders), 1);
+    EXPECT_STRNE(anders, erwartet);
+    for (const std::string& keine : {tmp("fehlt.eps"), std::string(TMP), std::string()}) {
+        char k[300] = "alt";
+        EXPECT_EQ(plat_file_identity(keine.c_str(), k, sizeof k), 0) << keine;
+        EXPECT_STREQ(k, "") << keine;
+    }
+    char klein[3] = "xy";
+    EXPECT_EQ(plat_file_identity(namen[0].c_str(), klein, sizeof klein), 0);
+    EXPECT_STREQ(klein, "");
 }
 
 TEST_F(PlatformFiles, DirectoryListingGivesEveryEntryOnce) {

@@ -80,13 +80,15 @@ TEST(Rule, PlacementAndClippingCases) {
     for (const RuleCase& c : cases) {
         RenderDoc r;
         zehn_je_pixel(r.doc);
-        SEITE* s = r.seite(0, 16, 6);
+        RandSeite g(r, 0, 16, 6);
+        SEITE* s = g.s;
         s->x = c.strip_x;
         s->y = c.strip_y;
         r.doc->i_cur_h = c.h;
         r.doc->i_cur_v = c.v;
         put_box(r.doc, c.breite, c.hoehe, 0, s);
         EXPECT_EQ(seiten_art(s), c.erwartet) << c.name;
+        EXPECT_EQ(g.rand_tinte(), 0) << c.name << ": ink outside the strip";
         EXPECT_EQ(r.doc->i_cur_h, c.h) << c.name << ": a put rule does not move";
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/text_kodierung.h"
-#include "engine/text_seite.h"
-#include "engine/text_suche.h"
-#include "engine/text_tabelle.h"
+#include "text/encoding.h"
+#include "text/page.h"
+#include "text/search.h"
+#include "text/table.h"
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -251,6 +252,16 @@ TEST(TextTabelle, Lines) {
         {"cmr10 65 U+110000\n", "Zeile 1: cmr10 65 U+110000"},
         {"cmr10 0x4G a\n", "Zeile 1: cmr10 0x4G a"},
         {"cmr10 65 \xc3\n", "Zeile 1: cmr10 65 \xc3"},
+        // no Unicode scalar values: surrogates, beyond U+10FFFF, longer
+        // UTF-8 than needed, no hex digits
+        {"ok T1\n%\ncmr10 65 U+D800\n", "Zeile 3: cmr10 65 U+D800"},
+        {"cmr10 65 U+DFFF\n", "Zeile 1: cmr10 65 U+DFFF"},
+        {"cmr10 65 \xed\xa0\x80\n", "Zeile 1: cmr10 65 \xed\xa0\x80"},
+        {"cmr10 65 \xe0\x9f\xbf\n", "Zeile 1: cmr10 65 \xe0\x9f\xbf"},
+        {"cmr10 65 \xf0\x8f\xbf\xbf\n", "Zeile 1: cmr10 65 \xf0\x8f\xbf\xbf"},
+        {"cmr10 65 \xf8\x90\x80\x80\n", "Zeile 1: cmr10 65 \xf8\x90\x80\x80"},
+        {"cmr10 65 \xf4\x90\x80\x80\n", "Zeile 1: cmr10 65 \xf4\x90\x80\x80"},
+        {"cmr10 65 U+-41\n", "Zeile 1: cmr10 65 U+-41"},
     };
     for (const auto& f : schlecht) {
         fehler.clear();
@@ -267,6 +278,102 @@ TEST(TextTabelle, Lines) {
     EXPECT_EQ(text_tabelle_lesen("/nonexistent/dvitext.tab", &fehler), 0);
     EXPECT_EQ(text_tabelle_pfad("C:\\tex\\dvi.cnf"), "C:\\tex\\dvitext.tab");
     EXPECT_EQ(text_tabelle_pfad("dvi.cnf"), "dvitext.tab");
+}
+
+// The characters next to the surrogates and the last code point are
+// taken, in U+ form and in UTF-8.
+TEST(TextTabelle, ScalarValuesAtTheEdges) {
+    const struct {
+        const char* zeichen;
+        uint32_t u;
+    } cases[] = {
+        {"U+D7FF", 0xD7FF}, {"U+E000", 0xE000}, {"U+10FFFF", 0x10FFFF}, {"\xed\x9f\xbf", 0xD7FF},
+        {"\xee\x80\x80", 0xE000}, {"\xf4\x8f\xbf\xbf", 0x10FFFF}, {"\xdf\xbf", 0x7FF}, {"\xe0\xa0\x80", 0x800},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("f 65 ") + c.zeichen + "\n";
+        std::string fehler;
+        EXPECT_EQ(text_tabelle_aus_text(text.data(), text.size(), &fehler), 1) << c.zeichen << ": " << fehler;
+        EXPECT_EQ(text_font_zeichen("f", KOD_ASCII, 65), c.u) << c.zeichen;
+    }
+    text_tabelle_leeren();
+}
+
+// Which line wins, against the rule written afresh: of the lines whose
+// pattern matches the name (the name itself, or a prefix and *, letters
+// without case), the last in the file; encodings and codes apart.
+TEST(TextTabelle, TheLastMatchingLineWins) {
+    struct Zeile {
+        std::string muster, zweites, drittes;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"cmr10", "65", "U+0100"}, {"cm*", "65", "U+0101"},  {"cmr*", "66", "U+0102"}, {"CMR10", "66", "U+0103"},
+        {"*", "67", "U+0104"},     {"cmr1*", "67", "U+0105"}, {"cm*", "T1", ""},        {"cmr10", "OT1", ""},
+        {"cmr*", "OML", ""},       {"cmr10*", "68", "U+0106"}, {"cmr10", "68", "U+0107"}, {"c*", "69", "U+0108"},
+        {"cmbx*", "65", "U+0109"}, {"cmr100", "65", "U+010A"}, {"cm", "70", "U+010B"},
+    };
+    std::string text;
+    for (const Zeile& z : zeilen) text += z.muster + " " + z.zweites + (z.drittes.empty() ? "" : " " + z.drittes) + "\n";
+    std::string fehler;
+    ASSERT_EQ(text_tabelle_aus_text(text.data(), text.size(), &fehler), 1) << fehler;
+    auto klein = [](std::string t) {
+        for (char& c : t) c = (char)std::tolower((unsigned char)c);
+        return t;
+    };
+    auto passt = [&](const std::string& muster, const std::string& name) {
+        std::string m = klein(muster), n = klein(name);
+        if (!m.empty() && m.back() == '*') return n.substr(0, m.size() - 1) == m.substr(0, m.size() - 1);
+        return m == n;
+    };
+    for (const char* name : {"cmr10", "CMR10", "cmr100", "cmr1", "cmr", "cm", "cmbx10", "c", "x", "cmr10x"}) {
+        for (int32_t code = 64; code <= 71; ++code) {
+            uint32_t erwartet = zeichen_von_code(KOD_ASCII, code);
+            for (const Zeile& z : zeilen)
+                if (!z.drittes.empty() && std::stoi(z.zweites) == code && passt(z.muster, name))
+                    erwartet = (uint32_t)std::stoul(z.drittes.substr(2), nullptr, 16);
+            EXPECT_EQ(text_font_zeichen(name, KOD_ASCII, code), erwartet) << name << " code " << code;
+        }
+        KODIERUNG k = kodierung_von_name(name);
+        for (const Zeile& z : zeilen) {
+            KODIERUNG zk;
+            if (z.drittes.empty() && passt(z.muster, name) && kodierung_lesen(z.zweites.c_str(), &zk)) k = zk;
+        }
+        bool bekannt = false;
+        EXPECT_EQ(text_font_kodierung(name, &bekannt), k) << name;
+    }
+    text_tabelle_leeren();
+}
+
+// Two lines for one font: the later one wins, whether both name an
+// encoding or both a code, a pattern or the whole name, in either order.
+TEST(TextTabelle, TheLaterOfTwoMatchingLinesWins) {
+    const struct {
+        const char* text;
+        const char* font;
+        KODIERUNG kodierung;
+        int32_t code;
+        uint32_t zeichen;
+    } faelle[] = {
+        {"cm* OT1\ncmr10 T1\n", "cmr10", KOD_T1, 0x41, 'A'},
+        {"cmr10 T1\ncm* OT1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+        {"cmr10 OT1\ncmr10 T1\n", "CMR10", KOD_T1, 0x41, 'A'},
+        {"cmr10 T1\ncmr10 OT1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+        {"cm* '101 U+00C4\ncmr10 65 U+00D6\n", "cmr10", KOD_ASCII, 65, 0xD6},
+        {"cmr10 65 U+00D6\ncm* '101 U+00C4\n", "cmr10", KOD_ASCII, 65, 0xC4},
+        {"cm* T1\ncmr10 OT1\ncmbx* T1\n", "cmr10", KOD_OT1, 0x41, 'A'},
+    };
+    for (const auto& f : faelle) {
+        std::string fehler;
+        ASSERT_EQ(text_tabelle_aus_text(f.text, std::strlen(f.text), &fehler), 1) << f.text << fehler;
+        bool bekannt = false;
+        KODIERUNG k = text_font_kodierung(f.font, &bekannt);
+        if (f.kodierung != KOD_ASCII) {
+            EXPECT_EQ(k, f.kodierung) << f.text;
+            EXPECT_TRUE(bekannt) << f.text;
+        }
+        EXPECT_EQ(text_font_zeichen(f.font, k, f.code), f.zeichen) << f.text;
+    }
+    text_tabelle_leeren();
 }
 
 TEST(TextSuche, PatternAndCodePage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,26 @@ TEST(VirtualFont, HostileFontsStayBounded) {
         EXPECT_EQ(d.r.doc->koord.h, 40 * PT + 2 * skaliert(EINS)) << f.name;
         EXPECT_EQ(d.r.doc->stack_ptr, 0) << f.name;
     }
+}
+
+// The budget is each character's own: a document whose characters cost
+// 3000 packet commands each, 12,000 and more in all, draws every one of
+// them, without a line on a character too costly.
+TEST(VirtualFont, TheBudgetIsPerCharacterNotPerDocument) {
+    std::vector<uint8_t> teuer;
+    for (int i = 0; i < 1000; ++i) teuer.insert(teuer.end(), {141, 133, 'A', 142});  // push put1 A pop
+    VfDoc d("vf_budget");
+    d.vf("vfteuer", vf_bytes({{0, "vfart"}}, {{'X', EINS, teuer}}));
+    d.waehle("vfteuer");
+    for (int mal = 0; mal < 6; ++mal) {
+        std::memset(d.seite->bitmap, 0, 2 * (size_t)d.seite->wweite * (size_t)d.seite->hoehe);
+        d.an(40 * PT, 20 * PT);
+        put_char(d.r.doc, 'X', 0, d.seite);
+        EXPECT_EQ(tinte(d.seite), 16) << "character " << mal + 1 << " of 3000 commands";
+    }
+    std::vector<std::string> z = d.r.zeilen();
+    EXPECT_EQ(std::count(z.begin(), z.end(), "Virtuelles Zeichen zu aufwendig!"), 0);
+    EXPECT_LE(d.r.doc->vf_arbeit, VF_MAX_ARBEIT);
 }
 
 // A chain of virtual fonts, each setting 'A' from the one before it and

@@ -1,6 +1,6 @@
 // The encodings of TeX fonts as tables of code points: a base (printable
 // ASCII or nothing) and the codes where an encoding differs from it.
-#include "engine/text_kodierung.h"
+#include "text/encoding.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,7 +2,7 @@
 """Suchen, Weitersuchen and ANSI-Dump in the previewer under Wine, as a
 user works them.
 
-    suchen_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender]
+    search_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender]
 
 DIR is bwgui.py's work directory (its case "setup" made it). On the sample
 document with source specials (three pages, page 1 shown): Ctrl+F with

@@ -1,11 +1,17 @@
 // The user's translation table: lines read from a text file, matched
-// against font names.
-#include "engine/text_tabelle.h"
+// against font names. The lines are indexed by their pattern when read;
+// what they say about one font (its encoding, its 256 codes) is gathered
+// at the font's first lookup, in file order so that the later of two
+// matching lines wins, and kept.
+#include "text/table.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/runtime.h"
@@ -22,6 +28,20 @@ struct ZEILE {
 };
 
 std::vector<ZEILE> tabelle;
+// The lines by pattern (an exact name, or a prefix with its *), each
+// key's lines in file order.
+std::unordered_map<std::string, std::vector<int32_t>> nach_muster;
+
+// What the table says about one font.
+struct FONT_SICHT {
+    bool hat_kodierung;
+    KODIERUNG k;
+    bool hat_zeichen;
+    std::array<uint32_t, 256> u;  // 0: the table says nothing of the code
+};
+std::unordered_map<std::string, FONT_SICHT> sichten;
+// Fonts gathered at most; beyond, the gathering starts afresh.
+const size_t MAX_SICHTEN = 4096;
 
 // The longest table file read.
 const int32_t GROESSTE_DATEI = 1 << 20;
@@ -32,10 +52,44 @@ std::string klein(const char* s, size_t n) {
     return r;
 }
 
-bool passt(const std::string& muster, const std::string& name) {
-    if (!muster.empty() && muster.back() == '*')
-        return name.compare(0, muster.size() - 1, muster, 0, muster.size() - 1) == 0;
-    return muster == name;
+// The lines whose pattern matches the name (small letters): those of
+// the name itself and those of every prefix with a *; in file order.
+std::vector<int32_t> passende_zeilen(const std::string& name) {
+    std::vector<int32_t> z;
+    auto dazu = [&](const std::string& muster) {
+        auto it = nach_muster.find(muster);
+        if (it != nach_muster.end()) z.insert(z.end(), it->second.begin(), it->second.end());
+    };
+    dazu(name);
+    for (size_t n = 0; n <= name.size(); ++n) dazu(name.substr(0, n) + "*");
+    std::sort(z.begin(), z.end());
+    z.erase(std::unique(z.begin(), z.end()), z.end());
+    return z;
+}
+
+const FONT_SICHT& sicht(const char* name) {
+    std::string n = klein(name, std::strlen(name));
+    auto it = sichten.find(n);
+    if (it != sichten.end()) return it->second;
+    if (sichten.size() >= MAX_SICHTEN) sichten.clear();
+    FONT_SICHT v = {false, KOD_ASCII, false, {}};
+    for (int32_t i : passende_zeilen(n)) {
+        const ZEILE& e = tabelle[(size_t)i];
+        if (e.ist_kodierung) {
+            v.hat_kodierung = true;
+            v.k = e.k;
+        } else {
+            v.hat_zeichen = true;
+            v.u[(size_t)e.code] = e.u;
+        }
+    }
+    return sichten.emplace(n, v).first->second;
+}
+
+void leeren() {
+    tabelle.clear();
+    nach_muster.clear();
+    sichten.clear();
 }
 
 // A code: 'octal, "hex, 0xhex or decimal, 0 to 255.
@@ -54,28 +108,31 @@ bool code_lesen(const std::string& t, int32_t* code) {
     return true;
 }
 
-// One character: U+hex, or a single character in UTF-8.
+// One character: U+hex, or a single character in UTF-8; a Unicode
+// scalar value (no surrogate, nothing beyond U+10FFFF), in UTF-8 in its
+// shortest form.
 bool zeichen_lesen(const std::string& t, uint32_t* u) {
     if (t.size() > 2 && (t[0] == 'U' || t[0] == 'u') && t[1] == '+') {
-        if (t.size() > 8) return false;
-        char* ende = nullptr;
-        unsigned long v = std::strtoul(t.c_str() + 2, &ende, 16);
-        if (*ende || v == 0 || v > 0x10FFFF) return false;
+        if (t.size() > 8 || !std::all_of(t.begin() + 2, t.end(), [](char c) { return std::isxdigit((unsigned char)c); }))
+            return false;
+        unsigned long v = std::strtoul(t.c_str() + 2, nullptr, 16);
+        if (v == 0 || !unicode_wert((uint32_t)v)) return false;
         *u = (uint32_t)v;
         return true;
     }
     const unsigned char* s = (const unsigned char*)t.c_str();
     size_t n = t.size();
     if (n == 1 && s[0] < 0x80) return (*u = s[0]) != 0;
-    int folge = s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : s[0] >= 0xC0 ? 1 : -1;
+    int folge = s[0] >= 0xF8 ? -1 : s[0] >= 0xF0 ? 3 : s[0] >= 0xE0 ? 2 : s[0] >= 0xC0 ? 1 : -1;
     if (folge < 0 || n != (size_t)folge + 1) return false;
     uint32_t v = s[0] & (0x3F >> folge);
     for (size_t i = 1; i < n; ++i) {
         if ((s[i] & 0xC0) != 0x80) return false;
         v = (v << 6) | (s[i] & 0x3F);
     }
+    const uint32_t KLEINSTER[4] = {0, 0x80, 0x800, 0x10000};  // below: a longer form than needed
     *u = v;
-    return v >= 0x80 && v <= 0x10FFFF;
+    return v >= KLEINSTER[folge] && unicode_wert(v);
 }
 
 std::vector<std::string> felder(const char* z, size_t n) {
@@ -101,6 +158,7 @@ bool zeile_lesen(const char* z, size_t n) {
     } else if (f.size() != 3 || !code_lesen(f[1], &e.code) || !zeichen_lesen(f[2], &e.u)) {
         return false;
     }
+    nach_muster[e.muster].push_back((int32_t)tabelle.size());
     tabelle.push_back(e);
     return true;
 }
@@ -113,10 +171,10 @@ std::string text_tabelle_pfad(const char* param_datei) {
     return (schnitt == std::string::npos ? std::string() : p.substr(0, schnitt + 1)) + "dvitext.tab";
 }
 
-void text_tabelle_leeren() { tabelle.clear(); }
+void text_tabelle_leeren() { leeren(); }
 
 int16_t text_tabelle_aus_text(const char* text, size_t len, std::string* fehler) {
-    tabelle.clear();
+    leeren();
     int16_t r = 1;
     size_t i = 0;
     for (long nr = 1; i < len; ++nr) {
@@ -134,7 +192,7 @@ int16_t text_tabelle_aus_text(const char* text, size_t len, std::string* fehler)
 }
 
 int16_t text_tabelle_lesen(const char* datei, std::string* fehler) {
-    tabelle.clear();
+    leeren();
     FHANDLE fh = Fopen(datei, 0);
     if (fh == INVALID_FHANDLE) return 0;
     std::vector<char> text;
@@ -162,11 +220,11 @@ void text_tabelle_laden(const char* param_datei) {
 }
 
 KODIERUNG text_font_kodierung(const char* name, bool* bekannt) {
-    std::string n = klein(name, std::strlen(name));
-    for (size_t i = tabelle.size(); i-- > 0;) {
-        if (tabelle[i].ist_kodierung && passt(tabelle[i].muster, n)) {
+    if (!tabelle.empty()) {
+        const FONT_SICHT& v = sicht(name);
+        if (v.hat_kodierung) {
             if (bekannt) *bekannt = true;
-            return tabelle[i].k;
+            return v.k;
         }
     }
     KODIERUNG k = kodierung_von_name(name);
@@ -174,19 +232,12 @@ KODIERUNG text_font_kodierung(const char* name, bool* bekannt) {
     return k;
 }
 
-bool text_font_hat_zeichen(const char* name) {
-    std::string n = klein(name, std::strlen(name));
-    for (const ZEILE& z : tabelle)
-        if (!z.ist_kodierung && passt(z.muster, n)) return true;
-    return false;
-}
+bool text_font_hat_zeichen(const char* name) { return !tabelle.empty() && sicht(name).hat_zeichen; }
 
 uint32_t text_font_zeichen(const char* name, KODIERUNG k, int32_t code) {
-    if (!tabelle.empty()) {
-        std::string n = klein(name, std::strlen(name));
-        for (size_t i = tabelle.size(); i-- > 0;)
-            if (!tabelle[i].ist_kodierung && tabelle[i].code == code && passt(tabelle[i].muster, n))
-                return tabelle[i].u;
+    if (!tabelle.empty() && code >= 0 && code < 256) {
+        uint32_t u = sicht(name).u[(size_t)code];
+        if (u) return u;
     }
     return zeichen_von_code(k, code);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The release archive as a Windows user gets it.
 
-    paket_test.py --work DIR --cpack CPACK --cpack-config CPackConfig.cmake
+    package_test.py --work DIR --cpack CPACK --cpack-config CPackConfig.cmake
                   --version VERSION [--nativ bwrender]
 
 Makes the archive with CPack from the programs of the build, unpacks it

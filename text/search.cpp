@@ -1,12 +1,12 @@
 // Searching the pages' texts, kept with the document once made, and the
 // match's box from the page's characters.
-#include "engine/text_suche.h"
+#include "text/search.h"
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "engine/pages.h"
-#include "engine/text_kodierung.h"
-#include "engine/text_seite.h"
+#include "text/encoding.h"
+#include "text/page.h"
 
 namespace {
 
@@ -20,7 +20,10 @@ const uint16_t CP1252_OBEN[32] = {0x20AC, 0,      0x201A, 0x192,  0x201E, 0x2026
 const int32_t SEITEN_JE_PAUSE = 64;
 
 TEXT_DOK* dok_von(DVI_DOC* doc, int32_t seiten) {
-    if (!doc->text_dok) doc->text_dok = new TEXT_DOK;
+    if (!doc->text_dok) {
+        text_einhaengen();
+        doc->text_dok = new TEXT_DOK;
+    }
     TEXT_DOK* d = doc->text_dok;
     if ((int32_t)d->texte.size() < seiten) {
         d->texte.resize((size_t)seiten);

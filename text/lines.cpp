@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/text_seite.h"
+#include "text/page.h"
 
 namespace {
 
@@ -130,6 +130,7 @@ void text_aufbauen(const TEXT_SAMMLUNG& s, bool fuer_suche, TEXT_TEXT* t) {
 }
 
 void text_utf8_anhaengen(uint32_t u, std::vector<char>* aus) {
+    if (!unicode_wert(u)) u = 0xFFFD;  // no code of UTF-8: the replacement character
     if (u < 0x80) {
         aus->push_back((char)u);
     } else if (u < 0x800) {

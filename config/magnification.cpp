@@ -1,5 +1,5 @@
 // Magnifications outside the engine's range are refused with a message.
-#include "config/vergroesserung.h"
+#include "config/magnification.h"
 
 #include <cstdio>
 

@@ -32,6 +32,10 @@ bool kodierung_lesen(const char* text, KODIERUNG* k);
 // accents as their spacing forms (U+00A8 for the dieresis).
 uint32_t zeichen_von_code(KODIERUNG k, int32_t code);
 
+// A Unicode scalar value: at most U+10FFFF and no surrogate (U+D800 to
+// U+DFFF), the only code points UTF-8 can carry.
+inline bool unicode_wert(uint32_t u) { return u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF); }
+
 // The letters of a ligature code point: writes up to 3 into `aus` and
 // returns their number; 0 when u is no ligature.
 int ligatur_buchstaben(uint32_t u, uint32_t aus[3]);

@@ -5,12 +5,12 @@
 #include "core/dvi_doc.h"
 #include "core/settings.h"
 #include "engine/open_doc.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "fuzz/fuzz_doc.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/test_doc.h"
 
-int fuzz_seitentext(const uint8_t* data, size_t size) {
+int fuzz_page_text(const uint8_t* data, size_t size) {
     std::string pfad = fuzz_datei(data, size, "fuzz.dvi");
     TestDoc t;
     fuzz_einstellungen();

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/text_kodierung.h"
+#include "text/encoding.h"
 
 // The file's name beside the parameter file `param_datei` (its folder,
 // or the current one).

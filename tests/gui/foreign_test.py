@@ -3,7 +3,7 @@
 Wine: a figure named as Ghostscript names a pipe, and a dvi.cnf in the
 current folder that names programs relative to it.
 
-    fremd_test.py --exe blattwerk.exe --work DIR --gs gs_standin.exe
+    foreign_test.py --exe blattwerk.exe --work DIR --gs gs_standin.exe
                   --editor editor_standin.exe CASE
 
 Ghostscript is a stand-in (gs_standin.cpp) that writes down how it was

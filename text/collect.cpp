@@ -4,8 +4,10 @@
 #include "core/dvi_doc.h"
 #include "core/pixel.h"
 #include "engine/interpreter.h"
-#include "engine/text_seite.h"
-#include "engine/text_tabelle.h"
+#include "engine/text_hook.h"
+#include "text/page.h"
+#include "text/search.h"
+#include "text/table.h"
 
 namespace {
 
@@ -103,6 +105,11 @@ void text_vf_ende(DVI_DOC* doc, bool war_anfang) {
     t->vf_zeichen = -1;
 }
 
+void text_einhaengen() {
+    static const TEXT_HAKEN HAKEN = {text_zeichen, text_vf_anfang, text_vf_ende, text_dok_frei};
+    set_text_haken(&HAKEN);
+}
+
 int16_t text_sammeln(DVI_DOC* doc, int32_t seite, TEXT_SAMMLUNG* t) {
     t->zeichen.clear();
     t->vf_zeichen = -1;
@@ -116,6 +123,7 @@ int16_t text_sammeln(DVI_DOC* doc, int32_t seite, TEXT_SAMMLUNG* t) {
     int32_t max_x = doc->max_x, max_y = doc->max_y, old_x = doc->old_max_x, old_y = doc->old_max_y;
     uint32_t update = doc->status.update;
 
+    text_einhaengen();
     doc->text = t;
     doc->seite = seite;
     doc->status.reading = 1;

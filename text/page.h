@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/text_kodierung.h"
+#include "text/encoding.h"
 
 struct DVI_DOC;
 struct ZCHN;
@@ -38,6 +38,9 @@ struct TEXT_TEXT {
     std::vector<int32_t> herkunft;
     std::vector<TEXT_ZEICHEN> zeichen;
 };
+
+// Hangs the text of pages into the interpreter's hook (engine/text_hook.h).
+void text_einhaengen();
 
 // Called by the interpreter for every character placed while a
 // collection runs (doc->text set): the current font f, its glyph record

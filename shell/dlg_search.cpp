@@ -10,7 +10,7 @@
 #include "engine/pages.h"
 #include "engine/src_search.h"
 #include "engine/src_table.h"
-#include "engine/text_suche.h"
+#include "text/search.h"
 #include "resources/dialog_ids.h"
 #include "resources/ids.h"
 #include "shell/dialogs.h"

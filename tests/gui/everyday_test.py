@@ -5,7 +5,7 @@ text, the parameter file beside the program, and the keys and the wheel
 that move through a document, checked by the frame's title and by
 screenshots against bwrender's page images.
 
-    alltag_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe] CASE
+    everyday_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe] CASE
 
 DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
 means skipped.
