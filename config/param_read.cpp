@@ -9,6 +9,7 @@
 namespace {
 
 const int16_t MSG_PARAMETERDATEI_DEFEKT = 3206;
+const int16_t MSG_PROGRAMM_RELATIV = 3264;
 
 bool ist_ende(int32_t c) { return c < 0 || c > 255; }
 
@@ -198,13 +199,38 @@ void zeile_z(const char* l) {
     setze_vergroesserung(wert == 0 ? 1000 : wert);
 }
 
+// The program a #H, #K or #E line starts: for #H the whole line (the
+// setting is the program's name, blanks and all), else its first word,
+// quotes removed. It must be a full path or a bare name looked up in the
+// search path: a name relative to the current folder would run whatever
+// a document folder brings along.
+bool programm_zulaessig(char art, const char* zeile) {
+    const char* p = zeile;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == 0) return true;  // no program: the line switches it off
+    char name[ZEILEN_PUFFER];
+    size_t n = 0;
+    bool in_anf = false;
+    for (; *p && (art == 'H' || in_anf || (*p != ' ' && *p != '\t')); ++p) {
+        if (*p == '"' && art != 'H') {
+            in_anf = !in_anf;
+            continue;
+        }
+        if (n + 1 < sizeof name) name[n++] = *p;
+    }
+    name[n] = 0;
+    return plat_programm_art(name) != PROG_RELATIV;
+}
+
 bool ist_kennung(int32_t c) { return c != 0 && std::strchr("ABDEFGHIKLMNOPQRSVZ", static_cast<int>(c)) != nullptr; }
 
-// Reads the rest of the line and applies it by its kind letter.
-void zeile_anwenden(FHANDLE fh, char art) {
+// Reads the rest of the line and applies it by its kind letter; false
+// when the line names a program that may not be started.
+bool zeile_anwenden(FHANDLE fh, char art) {
     char zeile[ZEILEN_PUFFER];
     read_datei_str(fh, zeile);
     Zeile z = {zeile, false};
+    if ((art == 'H' || art == 'K' || art == 'E') && !programm_zulaessig(art, zeile)) return false;
     switch (art) {
         case 'P': setze_text(FONTPATH1, sizeof FONTPATH1, zeile); break;
         case 'Q': setze_text(FONTPATH2, sizeof FONTPATH2, zeile); break;
@@ -227,6 +253,7 @@ void zeile_anwenden(FHANDLE fh, char art) {
         case 'I': zeile_i(z); break;
         default: break;
     }
+    return true;
 }
 
 }  // namespace
@@ -234,7 +261,7 @@ void zeile_anwenden(FHANDLE fh, char art) {
 int16_t read_parameter_datei(const char* para_dat) {
     FHANDLE fh = Fopen(para_dat, 0);
     if (fh == INVALID_FHANDLE) return 0;
-    bool gemeldet = false;
+    bool gemeldet = false, programm_gemeldet = false;
     for (;;) {
         int32_t c;
         do c = Fcharget(fh);
@@ -254,7 +281,10 @@ int16_t read_parameter_datei(const char* para_dat) {
         // next line in as this line's value.
         if (trenner == 10 || trenner == 13) Fseek(-1, fh, 1);
         if (!ist_kennung(art)) continue;
-        zeile_anwenden(fh, static_cast<char>(art));
+        if (!zeile_anwenden(fh, static_cast<char>(art)) && !programm_gemeldet) {
+            Error(MSG_PROGRAMM_RELATIV, 0);
+            programm_gemeldet = true;
+        }
     }
     Fclose(fh);
     return 1;

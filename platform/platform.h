@@ -146,8 +146,9 @@ long plat_yield_count();
 // off).
 void plat_yield_haken(void (*haken)());
 
-// Starts a program directly, never through a shell: argv[0] is looked up
-// in the PATH, the arguments reach it unchanged. Its standard input and
+// Starts a program directly, never through a shell: argv[0] is found as
+// plat_programm_finden finds it (a relative name does not start), the
+// arguments reach it unchanged. Its standard input and
 // error are the null device; its standard output goes into out (at most
 // size - 1 bytes, zero-terminated) when out is given, else to the null
 // device. Waits at most max_ms milliseconds, then ends it (and the
@@ -175,6 +176,58 @@ void plat_remove_scratch(const char* ordner);
 // Gives the environment variable `name` the value `wert` for the programs
 // started from now on, unless it has a value already.
 void plat_env_vorgabe(const char* name, const char* wert);
+
+// How a program is named: PROG_ABSOLUT a full path (from the root, or a
+// drive letter on Windows), PROG_BLOSS a bare name that is looked up in
+// the system's search path, PROG_RELATIV anything else (a name that would
+// be found relative to the current folder, "./x", "bin\x", "C:x").
+enum { PROG_ABSOLUT = 1, PROG_BLOSS = 0, PROG_RELATIV = -1 };
+int plat_programm_art(const char* name);
+// The file a program name starts: a full path as it is, a bare name
+// searched in the directories of PATH that are full paths themselves
+// (never the current folder, on Windows also with ".exe"). 1 with the
+// path in out, 0 when there is no such program, -1 for a relative name.
+int plat_programm_finden(const char* name, char* out, int size);
+
+// What a file name names: PLAT_DATEI an ordinary file, PLAT_KEINE
+// nothing, PLAT_ANDERES a directory, a FIFO, a device or the like.
+enum { PLAT_DATEI = 1, PLAT_KEINE = 0, PLAT_ANDERES = -1 };
+int plat_datei_art(const char* name);
+// Opens an existing ordinary file for reading without ever waiting: a
+// FIFO, a device or a directory gives the invalid handle at once.
+FHANDLE plat_open_datei(const char* name);
+// The full path of a file as the system's own programs take it, always
+// from the root ("/..." on POSIX, "X:\..." on Windows), so that no
+// program can read it as an option, a device or a pipe; 0 (and "") when
+// the name has no such form or it does not fit into size bytes.
+int plat_voller_dateiname(const char* name, char* out, int size);
+
+// Test support: makes a FIFO of that name; 1 done, 0 where the system
+// has none (Windows) or it failed.
+int plat_fifo_anlegen(const char* name);
+
+// Bounds of a program started shut in.
+struct PLAT_SCHRANKEN {
+    int32_t max_ms;         // time; then the program and all it started are ended
+    uint64_t max_speicher;  // bytes of address space (POSIX) or job memory (Windows); 0 none
+    uint64_t max_datei;     // bytes of the largest file it may write (POSIX); 0 none
+};
+// What a shut-in run used, for tests and figures: the most memory the
+// program held (its resident set since its exec as Linux's /proc tells,
+// sampled while it runs, 0 where there is none; the job's memory on
+// Windows), and whether it was ended for writing more than its output
+// buffer holds.
+struct PLAT_VERBRAUCH {
+    int64_t speicher;
+    bool ueberlauf;
+};
+// Starts a program as plat_run_program does, shut in: `ordner` (an empty
+// folder of its own, made by plat_scratch_dir) is its current folder and,
+// through TMPDIR, TEMP and TMP, its folder for temporary files; the bounds
+// hold for it and whatever it starts; output beyond size - 1 bytes ends
+// the run (PROG_FEHLER). verbrauch may be null.
+int plat_run_eingesperrt(const char* ordner, const char* const* argv, const PLAT_SCHRANKEN* s, char* out, int size,
+                         PLAT_VERBRAUCH* verbrauch);
 
 // Cursor by system id (32514 wait, 32512 arrow); returns the previous one.
 int plat_set_cursor(int id);

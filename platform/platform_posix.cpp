@@ -182,6 +182,50 @@ int plat_full_path(const char* name, char* out, int size) {
     return 1;
 }
 
+int plat_datei_art(const char* name) {
+    std::string path = native_path(name);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return PLAT_KEINE;
+    return S_ISREG(st.st_mode) ? PLAT_DATEI : PLAT_ANDERES;
+}
+
+// O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
+// is then refused as not an ordinary file.
+FHANDLE plat_open_datei(const char* name) {
+    if (plat_datei_art(name) != PLAT_DATEI) return INVALID_FHANDLE;
+    std::string path = native_path(name);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return INVALID_FHANDLE;
+    struct stat st;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return INVALID_FHANDLE;
+    }
+    return to_handle(fd);
+}
+
+int plat_fifo_anlegen(const char* name) {
+    std::string path = native_path(name);
+    return !path.empty() && mkfifo(path.c_str(), 0600) == 0 ? 1 : 0;
+}
+
+// The real path, links resolved: the file that was looked at is the one
+// named.
+int plat_voller_dateiname(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    std::string path = native_path(name);
+    if (path.empty()) return 0;
+    char* voll = realpath(path.c_str(), nullptr);
+    if (!voll) return 0;
+    std::string v(voll);
+    std::free(voll);
+    if (v.empty() || v[0] != '/' || v.size() >= (size_t)size) return 0;
+    std::memcpy(out, v.c_str(), v.size() + 1);
+    return 1;
+}
+
 // Directory listing.
 
 namespace {

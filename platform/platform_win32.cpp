@@ -120,6 +120,57 @@ int plat_file_stamp(const char* name, PLAT_STEMPEL* st) {
     return 1;
 }
 
+namespace {
+
+// Names of devices and pipes ("\\.\pipe\x", "\\?\..."): never files.
+bool geraete_name(const char* name) {
+    return name[0] == '\\' && name[1] == '\\' && (name[2] == '.' || name[2] == '?') && name[3] == '\\';
+}
+
+}  // namespace
+
+int plat_datei_art(const char* name) {
+    if (name == nullptr || name[0] == 0) return PLAT_KEINE;
+    if (geraete_name(name)) return PLAT_ANDERES;
+    DWORD a = GetFileAttributesA(name);
+    if (a == INVALID_FILE_ATTRIBUTES) return PLAT_KEINE;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) return PLAT_ANDERES;
+    // "CON", "NUL", "COM1" and the like have attributes too: what the name
+    // opens tells.
+    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return PLAT_KEINE;
+    DWORD typ = GetFileType(h);
+    CloseHandle(h);
+    return typ == FILE_TYPE_DISK ? PLAT_DATEI : PLAT_ANDERES;
+}
+
+FHANDLE plat_open_datei(const char* name) {
+    if (plat_datei_art(name) != PLAT_DATEI) return INVALID_FHANDLE;
+    FHANDLE h = plat_open_read(name);
+    if (h != INVALID_FHANDLE && GetFileType(to_sys(h)) != FILE_TYPE_DISK) {
+        plat_close(h);
+        return INVALID_FHANDLE;
+    }
+    return h;
+}
+
+int plat_fifo_anlegen(const char*) { return 0; }
+
+int plat_voller_dateiname(const char* name, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    if (name == nullptr || name[0] == 0 || geraete_name(name)) return 0;
+    char voll[MAX_PATH + 1];
+    DWORD n = GetFullPathNameA(name, sizeof voll, voll, nullptr);
+    if (n == 0 || n >= sizeof voll) return 0;
+    bool laufwerk = ((voll[0] >= 'A' && voll[0] <= 'Z') || (voll[0] >= 'a' && voll[0] <= 'z')) && voll[1] == ':' &&
+                    voll[2] == '\\';
+    if (!laufwerk || n >= (DWORD)size) return 0;
+    std::memcpy(out, voll, n + 1);
+    return 1;
+}
+
 // Short names (8.3) become long ones; the file system tells letters
 // without case.
 int plat_file_identity(const char* name, char* out, int size) {

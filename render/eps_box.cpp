@@ -45,7 +45,7 @@ bool eps_dos_abschnitt(const uint8_t* kopf, int32_t n, uint32_t* ab, uint32_t* l
 }
 
 bool eps_box_lesen(const char* pfad, int64_t box[4]) {
-    FHANDLE fh = Fopen(pfad, 0);
+    FHANDLE fh = plat_open_datei(pfad);  // never waits on a FIFO
     if (fh == INVALID_FHANDLE) return false;
     char text[BBOX_SUCHE + 1];
     int32_t n = Fread(fh, BBOX_SUCHE, text);

@@ -148,7 +148,9 @@ namespace {
 // cannot be opened.
 int16_t datei_lesen(DVI_DOC* doc, int32_t scaled, const char* name, BILD* b, bool pixel) {
     std::memset(b, 0, sizeof *b);
-    FHANDLE fh = Fopen(name, 0);
+    // Ordinary files only: a FIFO, a device or a directory is not opened
+    // (it could wait for ever) and reported as a file that cannot be.
+    FHANDLE fh = plat_open_datei(name);
     if (fh == INVALID_FHANDLE) {
         Warning(MSG_OEFFNEN);
         Message(doc, "Fehler beim Öffnen von Bitmapdatei: ");

@@ -30,6 +30,16 @@ bool nur_text;
 const int64_t GROESSTER_WERT = 1000000000;  // thousandths of a big point: 350 m
 const int32_t PFAD = 128;
 const int32_t PBM_KOPF = 512;               // room for the header and its comment
+// Ghostscript's bounds. Memory: the largest image a figure may have is
+// 64 MB (MAX_BILD_BYTES), which Ghostscript renders in bands within some
+// 100 MB of address space; 512 MB leaves it ample room for large
+// figures and their fonts while a figure that allocates without end stops
+// there, well within what a 32-bit Windows program and a shared machine
+// can spare. Files: it writes none of its own but band files of a large
+// page; 128 MB holds those and stops a figure that fills the disk.
+const uint64_t GS_SPEICHER = 512ull << 20;
+const uint64_t GS_DATEI = 128ull << 20;
+int64_t gs_spitze;  // the most memory a run held
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -109,11 +119,13 @@ bool pbm_lesen(const uint8_t* b, int32_t laenge, int32_t w, int32_t h, MFDB* img
 
 }  // namespace
 
+// It runs shut in: in an empty folder of its own, which is also its
+// temporary folder and goes with the run, the file named by its full path
+// (never a name it could take for an option, a device or a pipe), with
+// bounds on time, memory, the files it writes and its output.
 int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann, int32_t w, int32_t h, MFDB* img) {
-    char datei[PFAD + 2], ppfad[PFAD];
-    if (!plat_native_name(pfad, ppfad, sizeof ppfad)) return PROG_FEHLER;
-    // A name that Ghostscript could take for an option or an argument file.
-    std::snprintf(datei, sizeof datei, "%s%s", (ppfad[0] == '-' || ppfad[0] == '@') ? "./" : "", ppfad);
+    char datei[1024];
+    if (!plat_voller_dateiname(pfad, datei, sizeof datei)) return PROG_FEHLER;
     char aufloesung[32], groesse[32];
     std::snprintf(aufloesung, sizeof aufloesung, "-r%ldx%ld", (long)doc->h_dpi, (long)doc->v_dpi);
     std::snprintf(groesse, sizeof groesse, "-g%ldx%ld", (long)w, (long)h);
@@ -123,13 +135,24 @@ int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann,
     uint8_t* aus = (uint8_t*)plat_alloc((size_t)laenge + 1);
     if (!aus) return PROG_FEHLER;
     int r = PROG_FEHLT;
-    size_t anzahl = GHOSTSCRIPT[0] ? 1 : namen;
-    for (size_t i = 0; i < anzahl && r == PROG_FEHLT; ++i) {
-        const char* argv[] = {GHOSTSCRIPT[0] ? GHOSTSCRIPT : programme[i],
-                              "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sstdout=%stderr",
+    const PLAT_SCHRANKEN schranken = {wartezeit, GS_SPEICHER, GS_DATEI};
+    for (size_t i = 0; r == PROG_FEHLT; ++i) {
+        const char* programm = GHOSTSCRIPT[0] ? (i == 0 ? GHOSTSCRIPT : nullptr) : i < namen ? programme[i] : nullptr;
+        if (!programm) break;
+        char gefunden[1024];
+        if (plat_programm_finden(programm, gefunden, sizeof gefunden) != 1) continue;  // no folder for none
+        char ordner[512];
+        if (!plat_scratch_dir(ordner, sizeof ordner)) {
+            r = PROG_FEHLER;
+            break;
+        }
+        const char* argv[] = {programm, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFIXEDMEDIA", "-sstdout=%stderr",
                               "-sDEVICE=pbmraw", aufloesung, groesse, "-sOutputFile=-", "-c", vorspann, "-f", datei,
                               "-c", "systemdict /showpage get exec", nullptr};
-        r = plat_run_program(argv, wartezeit, (char*)aus, laenge + 1);
+        PLAT_VERBRAUCH verbrauch;
+        r = plat_run_eingesperrt(ordner, argv, &schranken, (char*)aus, laenge + 1, &verbrauch);
+        plat_remove_scratch(ordner);
+        if (verbrauch.speicher > gs_spitze) gs_spitze = verbrauch.speicher;
     }
     if (r == PROG_OK && !pbm_lesen(aus, laenge, w, h, img)) r = PROG_FEHLER;
     plat_free(aus);
@@ -300,6 +323,11 @@ void figur(DVI_DOC* doc, SEITE* seite, PS_FIGUR* f) {
     std::memcpy(quelle, f->name, sizeof quelle);
     pfad_convert(pfad, quelle, GRAFIKEN, doc->datei, ".eps");
     if (!pfad[0]) std::snprintf(pfad, sizeof pfad, "%s", f->name);
+    // A FIFO, a device or a directory is neither read nor handed on.
+    if (plat_datei_art(pfad) == PLAT_ANDERES) {
+        unbrauchbar(doc, pfad, "Fehler beim Öffnen von PostScript-Datei: ", f->name);
+        return;
+    }
     if (!f->bbox && !bbox_der_datei(pfad, f)) {
         ohne_box(doc, seite, pfad, f);
         return;
@@ -409,5 +437,7 @@ void ps_figuren_vergessen() { figuren_alle_frei(); }
 void ps_figuren_nur_text(bool an) { nur_text = an; }
 
 long ps_figuren_fehlend() { return fehlend; }
+
+int64_t ps_ghostscript_spitze() { return gs_spitze; }
 
 void ps_wartezeit(int32_t ms) { wartezeit = ms > 0 ? ms : NORMALE_WARTEZEIT; }

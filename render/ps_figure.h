@@ -2,7 +2,7 @@
 // (epsf), rendered by Ghostscript into a 1-bit image at the page's
 // resolution and size, placed with the bounding box's lower-left corner
 // at the reference point. Ghostscript is started directly, never through
-// a shell, with -dSAFER and a time bound, once per file and size; its
+// a shell, with -dSAFER, shut in and bounded, once per file and size; its
 // images are kept for the next showing (ps_figure_cache.h) until memory
 // reclamation or the document's end takes them. Without Ghostscript, or
 // when it fails or runs out of time, the bounding box is drawn as a thin
@@ -51,5 +51,8 @@ long ps_figuren_fehlend();
 // without Ghostscript, PROG_ZEIT after the longest wait). The way every
 // picture and figure is drawn.
 int ghostscript_lauf(const DVI_DOC* doc, const char* pfad, const char* vorspann, int32_t w, int32_t h, MFDB* img);
+// The most memory one Ghostscript run held since the start of the
+// process, in bytes (as far as the system tells).
+int64_t ps_ghostscript_spitze();
 // The longest wait for Ghostscript in milliseconds (0: the usual one).
 void ps_wartezeit(int32_t ms);

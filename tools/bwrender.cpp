@@ -411,8 +411,9 @@ int main(int argc, char** argv) {
     if (l.o.stats)
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
     if (l.o.work)
-        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu\n",
+        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu "
+                    "ghostscript_peak_bytes=%lld\n",
                     (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
-                    (unsigned long long)plat_memory_peak());
+                    (unsigned long long)plat_memory_peak(), (long long)ps_ghostscript_spitze());
     return l.status == 0 && l.fehlt ? 3 : l.status;  // 4 (pages differ) before 3
 }

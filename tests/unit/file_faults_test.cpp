@@ -22,6 +22,7 @@
 #include "engine/pages.h"
 #include "engine/reclaim.h"
 #include "platform/platform.h"
+#include "render/ps_figure.h"
 #include "tests/support/dvi_writer.h"
 #include "tests/support/font_tree.h"
 #include "tests/support/image_files.h"
@@ -467,6 +468,67 @@ TEST(FileFaults, ImageGoneBetweenReadings) {
         EXPECT_EQ(tinte(t.doc->seiten[0]), tinte_der_art(ohne) + art_tinte) << "image put back";
         t.release();
         fs::remove_all(pfad);
+    }
+}
+
+// A FIFO or a folder named as a figure (with a box, and without one, when
+// its box is read from the file) or as an image of every kind: refused at
+// once as a file that cannot be opened; nothing waits for a writer (the
+// test would hang there), and the page is drawn without them.
+TEST(FileFaults, FifosAndFoldersRefusedAtOnce) {
+    const struct {
+        const char* special;  // %D: the test folder
+        const char* datei;
+        const char* zeile;    // %P: a path to the file
+    } faelle[] = {
+        {"PSfile=\"%D/x.eps\" llx=0 lly=0 urx=72 ury=72", "x.eps", "Fehler beim Öffnen von PostScript-Datei: %P"},
+        {"psfile=%D/x.eps", "x.eps", "Fehler beim Öffnen von PostScript-Datei: %P"},
+        {"em:graph %D/x.pcx", "x.pcx", "Fehler beim Öffnen von Bitmapdatei: %P"},
+        {"imgfile=%D/x", "x.img", "Fehler beim Öffnen von Bitmapdatei: %P"},
+        {"CS!G 1.0 %D/x.bmp", "x.bmp", "Fehler beim Öffnen von Bitmapdatei: %P"},
+    };
+    Art ohne;
+    {
+        TestDoc t;
+        USER = EX;
+        t.file(bild_dvi(""), "ohne_bild.dvi");
+        ASSERT_EQ(open_doc(t.doc, 0), 1);
+        ohne = seiten_art(t.doc->seiten[0]);
+        t.release();
+    }
+    for (const char* art : {"FIFO", "folder"}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(art) + ": " + f.special);
+            std::string dir = temp_dir();
+            std::string pfad = dir + "/" + f.datei;
+            fs::remove_all(pfad);
+            if (std::string(art) == "FIFO") {
+                if (!plat_fifo_anlegen(pfad.c_str())) GTEST_SKIP() << "no FIFOs here";
+            } else {
+                fs::create_directory(pfad);
+            }
+            std::string text = f.special;
+            text.replace(text.find("%D"), 2, dir);
+            TestDoc t;
+            USER = EX;
+            setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "/nonexistent/bw-no-gs");
+            t.file(bild_dvi(text), "fifo.dvi");
+            ASSERT_EQ(open_doc(t.doc, 0), 1);
+            ASSERT_TRUE(hat_bitmap(t.doc, 0));
+            std::vector<std::string> zeilen = protokoll_bisher(t);
+            std::string zeile = f.zeile;
+            bool figur = zeile.find("PostScript") != std::string::npos;
+            if (figur) {  // named as the special names it
+                zeile.replace(zeile.find("%P"), 2, dir + "/" + f.datei);
+                EXPECT_TRUE(has_line(zeilen, zeile)) << ::testing::PrintToString(zeilen);
+                ps_figuren_vergessen();
+            } else {
+                EXPECT_TRUE(has_line_like(zeilen, zeile, f.datei)) << ::testing::PrintToString(zeilen);
+                EXPECT_EQ(seiten_art(t.doc->seiten[0]), ohne);
+            }
+            t.release();
+            fs::remove_all(pfad);
+        }
     }
 }
 

@@ -641,3 +641,48 @@ TEST(FileChars, LongLineIsCutAndTheRestSkipped) {
 }
 
 }  // namespace
+
+// The programs the file names (Ghostscript, the font maker, the editor)
+// by a full path or by a bare name for the search path; a name relative to
+// the current folder leaves its line unapplied, and one message says so
+// for the whole file, however many such lines it has.
+TEST_F(ParamFileTest, ProgramsOnlyByFullPathOrBareName) {
+    std::string datei = write_temp_file({}, "programm.exe");
+    char voll[512];
+    ASSERT_EQ(plat_voller_dateiname(datei.c_str(), voll, sizeof voll), 1);
+    const std::string abs = voll;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string gs, maker, editor;  // the settings afterwards
+        int boxes;
+    } cases[] = {
+        {"Ghostscript in the current folder", "#H ./evil.sh\n", "gs-vorher", "maker-vorher", "ed-vorher", 1},
+        {"font maker in a folder below", "#K sub/evil.sh %n\n", "gs-vorher", "maker-vorher", "ed-vorher", 1},
+        {"editor one folder up", "#E ../evil %f %l\n", "gs-vorher", "maker-vorher", "ed-vorher", 1},
+        {"quoted and relative", "#K \"./my maker\" %n\n", "gs-vorher", "maker-vorher", "ed-vorher", 1},
+        {"all three: one message, the rest of the file read", "#H ./a\n#K ./b %n\n#E ./c %f\n#Z 700\n", "gs-vorher",
+         "maker-vorher", "ed-vorher", 1},
+        {"bare names for the search path", "#H gs\n#K mktexpk %n\n#E ed +%l %f\n", "gs", "mktexpk %n", "ed +%l %f", 0},
+        {"full paths", "#H " + abs + "\n#K " + abs + " %n\n#E \"" + abs + "\" %f\n", abs, abs + " %n",
+         "\"" + abs + "\" %f", 0},
+        {"no program switches it off", "#H \n#E \n", "", "maker-vorher", "", 0},
+    };
+    char text[256];
+    plat_load_string(3264, text, sizeof text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_reset();
+        plat_clear_captured();
+        setze_text(GHOSTSCRIPT, sizeof GHOSTSCRIPT, "gs-vorher");
+        setze_text(FONT_MAKER, sizeof FONT_MAKER, "maker-vorher");
+        setze_text(EDITOR, sizeof EDITOR, "ed-vorher");
+        ASSERT_NE(read_text(c.text), 0);
+        EXPECT_EQ(std::string(GHOSTSCRIPT), c.gs);
+        EXPECT_EQ(std::string(FONT_MAKER), c.maker);
+        EXPECT_EQ(std::string(EDITOR), c.editor);
+        if (c.text.find("#Z 700") != std::string::npos) EXPECT_EQ(MAG, 700);
+        ASSERT_EQ(plat_captured_count(), c.boxes);
+        if (c.boxes > 0) EXPECT_STREQ(plat_captured_box(0)->text, text);
+    }
+}

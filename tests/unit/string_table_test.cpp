@@ -45,6 +45,7 @@ TEST(StringTable, GermanTextsByteForByte) {
         {3214, "Zuwenig Speicher"},
         {3245, "Vergr" OE SZ "erung au" SZ "erhalb von 10 bis 32767!"},
         {3246, "Bild zu gro" SZ "! (Mehr als 64 MB)"},
+        {3264, "Programm mit relativem Pfad in Parameterdatei " UE "bergangen!"},
     };
     for (const auto& c : cases) EXPECT_EQ(load(c.nr), c.bytes) << c.nr;
 }
@@ -56,7 +57,7 @@ TEST(StringTable, OnlyTheMessageNumbersHaveTexts) {
     const std::set<int> with_text = {3205, 3206, 3208, 3209, 3210, 3214, 3215, 3216,
                                      3220, 3221, 3223, 3225, 3232, 3233, 3234, 3236,
                                      3237, 3238, 3240, 3241, 3242, 3243, 3245, 3246, 3248,
-                                     3260, 3261, 3262, 3263};
+                                     3260, 3261, 3262, 3263, 3264};
     for (int nr = 2000; nr <= 3400; nr++) {
         std::string text = load(nr);
         if (with_text.count(nr))
