@@ -252,12 +252,6 @@ int plat_programm_finden(const char* name, char* out, int size) {
     return 0;
 }
 
-const char* const* plat_ghostscript_namen(size_t* anzahl) {
-    static const char* const NAMEN[] = {"gswin32c.exe", "gswin64c.exe"};
-    *anzahl = sizeof NAMEN / sizeof NAMEN[0];
-    return NAMEN;
-}
-
 int plat_scratch_dir(char* out, int size) {
     char tmp[MAX_PATH + 1];
     DWORD n = GetTempPathA(sizeof tmp, tmp);
