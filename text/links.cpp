@@ -2,8 +2,8 @@
 // texts are read as the PostScript they are, by a small machine that
 // knows hyperref's words: H.S keeps the start of a rectangle, H.R (or
 // H.L and H.A with the baseline skip before them) its end, and the
-// pdfmarks /ANN, /DEST and /OUT take what was kept. Its state goes on
-// from page to page as dvips' does.
+// pdfmarks /ANN, /DEST and /OUT take what was kept. As in dvips' output,
+// what a page defines ends with the page.
 #include "text/links.h"
 
 #include <cstring>
@@ -23,6 +23,8 @@ const uint32_t MAX_MARKE = 1 << 16;
 // The bookmark package's PostScript file read at most.
 const long MAX_PS_DATEI = 1 << 22;
 const uint32_t ERSATZ = 0xFFFD;
+// hyperref's margin around a link's text, hundredths of a point.
+const int64_t RAND = 100;
 
 bool beginnt(const char* text, uint32_t len, const char* wort) {
     size_t n = std::strlen(wort);
@@ -166,7 +168,7 @@ struct PS_STAND {
     DVI_DOC* doc;
     VERWEIS_DOK* v;
     int32_t seite;
-    int64_t rand = 100;  // HyperBorder, hundredths of a point
+    int64_t rand = RAND;  // HyperBorder, hundredths of a point
     bool start = false, ende = false;  // H.S and H.R or H.L on this page
     int32_t llx = 0, lly = 0, urx = 0, ury = 0, ziel_x = 0, ziel_y = 0;
     int64_t zahl = 0;  // the last number
@@ -213,8 +215,13 @@ void verweis(PS_STAND* s) {
     if (!r.ziel.empty()) s->v->verweise.push_back(r);
 }
 
-void pdfmark(PS_STAND* s) {
+void wort(PS_STAND* s, const std::string& w, int32_t x, int32_t y);
+
+// A link whose rectangle was begun and not ended ends where its pdfmark
+// stands.
+void pdfmark(PS_STAND* s, int32_t x, int32_t y) {
     if (s->name == "ANN") {
+        if (s->start && !s->ende) wort(s, "H.R", x, y);
         verweis(s);
     } else if (s->name == "DEST" && !s->dest.empty()) {
         s->v->ziele.push_back(ZIEL{s->dest, s->seite, s->ziel_x, s->ziel_y});
@@ -233,6 +240,7 @@ void wort(PS_STAND* s, const std::string& w, int32_t x, int32_t y) {
     if (w == "H.S") {
         s->llx = x - b, s->lly = y + b, s->ziel_x = x;
         s->start = true;
+        s->ende = false;
     } else if (w == "H.R") {
         s->urx = x + b, s->ury = y - b, s->ziel_y = y;
         s->ende = true;
@@ -241,7 +249,7 @@ void wort(PS_STAND* s, const std::string& w, int32_t x, int32_t y) {
         if (w == "H.A") s->ziel_y = s->ury;
         s->ende = true;
     } else if (w == "pdfmark") {
-        pdfmark(s);
+        pdfmark(s, x, y);
     }
 }
 
@@ -396,6 +404,7 @@ void html_lesen(PS_STAND* s, const TEXT_SAMMLUNG& t, HTML_STAND* h, const VERWEI
 
 void seite_lesen(PS_STAND* s, const TEXT_SAMMLUNG& t) {
     s->start = s->ende = false;
+    s->rand = RAND;
     HTML_STAND h;
     for (const VERWEIS_MARKE& m : t.marken) {
         const char* text = m.text.c_str();
