@@ -179,10 +179,17 @@ struct PS_STAND {
     std::vector<int32_t> offen;  // children of the open bookmarks still to come
 };
 
-// Points (hundredths) into pixels as dvips takes them: 72.27 to the inch.
+// Points (hundredths) into pixels as dvips takes them: 72.27 to the inch;
+// kept within a page's reach.
 int32_t punkte(DVI_DOC* doc, int64_t hundertstel) {
+    const int64_t GRENZE = 1 << 24;
+    if (hundertstel > GRENZE) hundertstel = GRENZE;
+    if (hundertstel < -GRENZE) hundertstel = -GRENZE;
     return (int32_t)((hundertstel * doc->v_dpi + (hundertstel < 0 ? -3613 : 3613)) / 7227);
 }
+
+// Positions of a damaged page may lie anywhere: sums wrap around.
+int32_t plus(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
 
 void mark_leeren(PS_STAND* s) {
     s->dest.clear(), s->uri.clear(), s->datei.clear(), s->titel.clear();
@@ -238,14 +245,14 @@ int32_t ueber_der_zeile(PS_STAND* s) { return punkte(s->doc, s->zahl - 200); }
 void wort(PS_STAND* s, const std::string& w, int32_t x, int32_t y) {
     int32_t b = punkte(s->doc, s->rand);
     if (w == "H.S") {
-        s->llx = x - b, s->lly = y + b, s->ziel_x = x;
+        s->llx = plus(x, -b), s->lly = plus(y, b), s->ziel_x = x;
         s->start = true;
         s->ende = false;
     } else if (w == "H.R") {
-        s->urx = x + b, s->ury = y - b, s->ziel_y = y;
+        s->urx = plus(x, b), s->ury = plus(y, -b), s->ziel_y = y;
         s->ende = true;
     } else if (w == "H.L" || w == "H.A") {
-        s->urx = x, s->ury = y - ueber_der_zeile(s);
+        s->urx = x, s->ury = plus(y, -ueber_der_zeile(s));
         if (w == "H.A") s->ziel_y = s->ury;
         s->ende = true;
     } else if (w == "pdfmark") {
@@ -359,7 +366,7 @@ void html_boxen(PS_STAND* s, const TEXT_SAMMLUNG& t, const HTML_STAND& h, int32_
             int32_t grundlinie = v_to_pixel(s->doc, (int32_t)((uint32_t)z.v - (uint32_t)s->doc->min_y));
             int32_t groesse = v_to_pixel(s->doc, z.raum > INT32_MAX / 6 ? INT32_MAX : z.raum * 6);
             r.x0 = x0, r.x1 = x1;
-            r.y0 = grundlinie - groesse, r.y1 = grundlinie + groesse / 4;
+            r.y0 = plus(grundlinie, -groesse), r.y1 = plus(grundlinie, groesse / 4);
             offen = true;
         }
         if (x0 < r.x0) r.x0 = x0;
@@ -373,7 +380,7 @@ void html_schliessen(PS_STAND* s, const TEXT_SAMMLUNG& t, HTML_STAND* h, int32_t
     if (h->verweis)
         html_boxen(s, t, *h, bis);
     else if (!h->ziel.empty())
-        s->v->ziele.push_back(ZIEL{h->ziel, s->seite, h->start.x, h->start.y - h->start.groesse});
+        s->v->ziele.push_back(ZIEL{h->ziel, s->seite, h->start.x, plus(h->start.y, -h->start.groesse)});
     h->offen = false;
 }
 

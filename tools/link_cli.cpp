@@ -21,6 +21,23 @@ int32_t seite_von(const VERWEIS_DOK& v, const std::string& name, std::set<std::s
     return 0;
 }
 
+// An address as written, its control characters as %XX so that it stays
+// on its line.
+std::string zeilenfest(const std::string& text) {
+    std::string aus;
+    char hex[4];
+    for (char c : text) {
+        unsigned char b = (unsigned char)c;
+        if (b >= 0x20 && b != 0x7F) {
+            aus.push_back(c);
+            continue;
+        }
+        std::snprintf(hex, sizeof hex, "%%%02X", b);
+        aus += hex;
+    }
+    return aus;
+}
+
 }  // namespace
 
 int verweise_ausgeben(const RENDER_OPTIONS& o, DVI_DOC* doc, const std::vector<int32_t>& nummern) {
@@ -34,7 +51,7 @@ int verweise_ausgeben(const RENDER_OPTIONS& o, DVI_DOC* doc, const std::vector<i
     std::sort(seiten.begin(), seiten.end());
     for (const VERWEIS& r : o.links ? v.verweise : std::vector<VERWEIS>()) {
         if (!std::binary_search(seiten.begin(), seiten.end(), r.seite + 1)) continue;
-        std::string ziel = r.ziel;
+        std::string ziel = zeilenfest(r.ziel);
         if (r.intern) {
             int32_t s = seite_von(v, r.ziel, &gemeldet);
             if (s == 0) continue;
@@ -46,7 +63,7 @@ int verweise_ausgeben(const RENDER_OPTIONS& o, DVI_DOC* doc, const std::vector<i
     for (const LESEZEICHEN& z : o.outline ? v.lesezeichen : std::vector<LESEZEICHEN>()) {
         int32_t s = seite_von(v, z.ziel, &gemeldet);
         if (s == 0) continue;
-        std::printf("%ld %ld %s\n", (long)z.tiefe, (long)s, z.titel.c_str());
+        std::printf("%ld %ld %s\n", (long)z.tiefe, (long)s, zeilenfest(z.titel).c_str());
     }
     return 1;
 }

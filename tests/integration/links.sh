@@ -71,11 +71,13 @@ cat links_dvips.links links_dvips.outline | cmp -s - l.out || fail "--links --ou
 # Out of order: an anchor left open ends with its page (the page number
 # at its foot is in it), a rectangle never ended ends at its pdfmark, an
 # end without a begin is nothing; titles as UTF-16 that is not valid and
-# in PDFDocEncoding.
+# in PDFDocEncoding; an address keeps its line, its control characters
+# as %XX.
 unsere links_faults
 awk '$6 == "https://offen.example/" && $1 == 1 && $2 < $4 && $3 < $5 { n++ } END { exit n == 2 ? 0 : 1 }' \
     links_faults.links || fail "the open anchor: $(cat links_faults.links)"
-[ "$(awk '$1 == 2' links_faults.links | wc -l)" = 1 ] || fail "page 2: $(cat links_faults.links)"
+[ "$(awk '$1 == 2' links_faults.links | wc -l)" = 2 ] || fail "page 2: $(cat links_faults.links)"
+grep -q '^2 .* https://zeile.example/%0Az$' links_faults.links || fail "the line end of an address: $(cat links_faults.links)"
 printf '1 2 \xef\xbf\xbdA\n1 2 \xe2\x80\xa2 x\n' | cmp -s - links_faults.outline ||
     fail "titles: $(od -c links_faults.outline)"
 finish
