@@ -155,6 +155,9 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_GEHE_ZU:
         dialog_befehl(hwnd, CM_GEHE_ZU, doc);
         return 0;
+    case CM_INHALT:
+        inhalt_dialog(hwnd);
+        return 0;
     case CM_SEITE_DRUCKEN:
         drucke_aktuelle_seite(hwnd, doc);
         return 0;

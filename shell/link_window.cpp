@@ -8,6 +8,8 @@
 
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
+#include "resources/dialog_ids.h"
+#include "resources/ids.h"
 #include "text/links.h"
 #include "shell/shell.h"
 
@@ -133,7 +135,63 @@ void springe(HWND hwnd, DVI_DOC* doc, const ZIEL& z) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// The bookmarks into the list, indented by depth (UTF-8 to the system's
+// characters).
+void inhalt_fuellen(HWND hdlg, const VERWEIS_DOK& dok) {
+    HWND liste = GetDlgItem(hdlg, IDC_INHALT_LISTE);
+    for (const LESEZEICHEN& z : dok.lesezeichen) {
+        int tiefe = z.tiefe < 1 ? 0 : z.tiefe > 16 ? 15 : z.tiefe - 1;
+        std::string text = std::string((size_t)tiefe * 4, ' ') + z.titel;
+        int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+        if (n <= 0) continue;
+        std::vector<wchar_t> w((size_t)n);
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, w.data(), n);
+        SendMessageW(liste, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.data()));
+    }
+    SendMessageA(liste, LB_SETCURSEL, 0, 0);
+}
+
+INT_PTR CALLBACK InhaltDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        inhalt_fuellen(hdlg, *reinterpret_cast<const VERWEIS_DOK*>(lParam));
+        return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    bool doppelt = LOWORD(wParam) == IDC_INHALT_LISTE && HIWORD(wParam) == LBN_DBLCLK;
+    if (LOWORD(wParam) == IDOK || doppelt) {
+        LRESULT i = SendDlgItemMessageA(hdlg, IDC_INHALT_LISTE, LB_GETCURSEL, 0, 0);
+        EndDialog(hdlg, i == LB_ERR ? 0 : i + 1);
+        return TRUE;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(hdlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 }  // namespace
+
+void inhalt_dialog(HWND hwnd) {
+    DVI_DOC* doc = doc_of(hwnd);
+    if (!doc || !doc->seiten) return;
+    VERWEIS_FENSTER* v = verweise(hwnd, doc);
+    if (!v->gelesen) return;
+    VERWEIS_DOK kopie = v->dok;  // the dialog yields: a reload may replace the links meanwhile
+    HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
+    INT_PTR gewaehlt = DialogBoxParamA(inst, MAKEINTRESOURCEA(DLG_INHALT), hwnd, InhaltDialog,
+                                       reinterpret_cast<LPARAM>(&kopie));
+    if (gewaehlt <= 0 || (size_t)gewaehlt > kopie.lesezeichen.size()) return;
+    if (!IsWindow(hwnd) || doc_of(hwnd) != doc) return;
+    const std::string& ziel = kopie.lesezeichen[(size_t)gewaehlt - 1].ziel;
+    const ZIEL* z = ziel_suchen(kopie, ziel);
+    if (!z) {
+        WriteLN(doc, ("Ziel nicht gefunden: " + ziel).c_str());
+        return;
+    }
+    ZIEL platz = *z;
+    springe(hwnd, doc, platz);
+}
 
 bool verweis_cursor(HWND hwnd) {
     POINT p;

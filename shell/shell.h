@@ -136,6 +136,9 @@ bool klick_folgte_verweis(HWND hwnd);
 void ort_verlassen(HWND hwnd, int32_t seite, int x, int y);
 bool wandern(HWND hwnd, bool zurueck);
 void vergiss_verweise(HWND hwnd);
+// "Inhalt...": the document's bookmarks, indented by depth; the one
+// chosen is gone to as a link to its place.
+void inhalt_dialog(HWND hwnd);
 // Inverse search at a point of the client area.
 void rueckwaerts_klick(HWND hwnd, int x, int y);
 // Carries out the closes (and the quit) that waited for a reader.

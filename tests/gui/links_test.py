@@ -9,7 +9,8 @@ the mouse over the link to page 2 names its target in the info line, a
 click on it turns to page 2 and Alt+Left returns to page 1, Alt+Right goes
 there again; a click on the https link hands the address to the system's
 handler (a stand-in for xdg-open that records its argument); a click on
-the file: link asks first, and No opens nothing. Where the links stand on
+the file: link asks first, and No opens nothing. "Inhalt..." (key I)
+lists the bookmarks: the second chosen shows page 2, the first page 1. Where the links stand on
 the screen comes from bwrender --links and the page's place on the
 screen (a band of bwrender's image of the page found there).
 Exit code 77 means skipped.
@@ -129,7 +130,22 @@ def fall_adresse(s, a):
     pruefe(not s.fenster(FRAGE), "a question for the https link")
 
 
-FAELLE = {"folgen": fall_folgen, "adresse": fall_adresse}
+def fall_inhalt(s, a):
+    orte = start(s, a)
+    if orte is None:
+        print("no native bwrender for the links")
+        return bwgui.SKIP
+    for tasten, nr in ((("Down", "Return"), 2), (("Return",), 1)):
+        s.taste("i")
+        dlg = s.warte_fenster("^Inhalt$")
+        lauf(["xdotool", "windowfocus", "--sync", dlg], env=s.env)
+        for t in tasten:
+            lauf(["xdotool", "key", t], env=s.env)
+        pruefe(bwgui.warte_bis(lambda: not s.fenster("^Inhalt$"), 60), "the dialog stays")
+        s.warte_titel(seite(nr))
+
+
+FAELLE = {"folgen": fall_folgen, "adresse": fall_adresse, "inhalt": fall_inhalt}
 
 if __name__ == "__main__":
     sys.exit(bwgui.fall_haupt(FAELLE, "verweise_", ("Xvfb", "wine", "xdotool", "import", "tex"),
