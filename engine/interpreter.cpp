@@ -14,6 +14,7 @@
 #include "engine/interpreter_intern.h"
 #include "engine/placement.h"
 #include "engine/src_table.h"
+#include "engine/text_hook.h"
 #include "fonts/font_table.h"
 #include "render/ps_family.h"
 #include "render/ps_page.h"
@@ -118,6 +119,7 @@ int font_wahl(DVI_DOC* doc, LAUF* lauf, int n, int32_t k) {
 int special(DVI_DOC* doc, LAUF* lauf, int n) {
     if (!verfuegbar(doc, (uint32_t)n)) return defekt(doc, lauf);
     uint32_t k = lies_unsigned(doc, n);
+    if (doc->text && lauf->in_seite && verfuegbar(doc, k)) text_haken()->special(doc, (const char*)doc->cp, k);
     if (k < 255) {
         if (!verfuegbar(doc, k)) return defekt(doc, lauf);
         char text[256];

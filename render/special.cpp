@@ -151,6 +151,8 @@ void do_special(DVI_DOC* doc, SEITE* seite, int32_t len, char* str) {
     } else if (beginnt(str, "papersize=")) {
         // read when the document is opened (page geometry)
     } else if (PS_BILDER && ps_seite_special(doc, str, (uint32_t)len)) {
+    } else if (beginnt(str, "html:")) {
+        // hypertex anchors: read with the page's text (text/links.cpp)
     } else if (PS_SPEC && ps_familie(str, (uint32_t)len)) {
         ps_uebergangen(doc);
     } else {

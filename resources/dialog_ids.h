@@ -55,6 +55,9 @@
 #define IDC_VERSION_TEXT 22001
 #define IDC_INFO_RAHMEN 7100
 
+// Bookmarks (DLG_INHALT).
+#define IDC_INHALT_LISTE 7801
+
 // Search dialog (DLG_SUCHEN).
 #define IDC_SUCHTEXT 7601
 #define IDC_GROSS_KLEIN 7602

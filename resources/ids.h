@@ -31,6 +31,7 @@
 #define CM_CNF_LADEN 2135
 #define CM_SYMBOLE 2136
 #define CM_BEENDEN2 2137
+#define CM_INHALT 2138
 // The parameter files listed in the "Optionen" popup: 2200, 2201, ...
 #define CM_CNF_LISTE 2200
 
@@ -53,6 +54,8 @@
 // The search and the text file of the document.
 #define DLG_SUCHEN 7600
 #define DLG_ANSI_DUMP 7700
+// The document's bookmarks.
+#define DLG_INHALT 7800
 
 // Private message of the document window: recompute the scroll bars;
 // lParam = outer width (low) and height (high). WM_USER + 11.

@@ -154,6 +154,9 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_GEHE_ZU:
         dialog_befehl(hwnd, CM_GEHE_ZU, doc);
         return 0;
+    case CM_INHALT:
+        inhalt_dialog(hwnd);
+        return 0;
     case CM_SEITE_DRUCKEN:
         drucke_aktuelle_seite(hwnd, doc);
         return 0;
@@ -171,6 +174,7 @@ bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel) {
     // the reading bit afterwards would break the running reader's guard.
     if (doc->status.reading || ist_belegt(hwnd)) return false;
     int32_t vorher = doc->dseite;
+    int x = GetScrollPos(hwnd, SB_HORZ), y = GetScrollPos(hwnd, SB_VERT);
     belegt_anfang(hwnd);
     // The lines the reading says go to the info line once, the last.
     plat_info_sammeln(1);
@@ -179,6 +183,7 @@ bool zeige_seite_im_fenster(HWND hwnd, DVI_DOC* doc, int32_t ziel) {
     doc->status.reading = 0;
     belegt_ende(hwnd);
     bool gewechselt = r == 0 && doc->dseite != vorher;
+    if (gewechselt) ort_verlassen(hwnd, vorher, x, y);
     if (r != 0) {
         doc->close_pending = 1;
     }
@@ -231,6 +236,7 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         vergiss_stempel(hwnd);
         ende_marke(hwnd);
         ende_fund(hwnd);
+        vergiss_verweise(hwnd);
         // Looked at once the client has let the window go.
         PostMessageA(frame_hwnd(), WM_FENSTER_WEG, 0, 0);
         return 0;
@@ -254,8 +260,24 @@ LRESULT CALLBACK DVIWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == TIMER_MARKE) ende_marke(hwnd);
         return 0;
     case WM_LBUTTONDBLCLK:
-        rueckwaerts_klick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        // On a link the press before has followed it.
+        if (!klick_folgte_verweis(hwnd))
+            rueckwaerts_klick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
+    case WM_LBUTTONDOWN:
+        verweis_klick(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_MOUSEMOVE:
+        verweis_zeigen(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && verweis_cursor(hwnd)) return TRUE;
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+Left and Alt+Right: back and forward through the places visited.
+        if ((wParam == VK_LEFT || wParam == VK_RIGHT) && (lParam & (1L << 29)) && wandern(hwnd, wParam == VK_LEFT))
+            return 0;
+        break;
     case WM_CLOSE:
         if (!schliesse_doc(hwnd)) return 0;
         break;

@@ -52,7 +52,7 @@ void UpdateMenu(DVI_DOC* doc) {
         menu(CM_SCHLIESSEN, false);
         menu(CM_NEU_LESEN, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
-        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN,
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_INHALT, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN,
                        CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP})
             menu(id, false);
         return;
@@ -67,6 +67,7 @@ void UpdateMenu(DVI_DOC* doc) {
     menu(CM_VORIGE, seite != 0);
     menu(CM_NAECHSTE, seite < limit);
     menu(CM_GEHE_ZU, true);
+    menu(CM_INHALT, true);
     knopf(CM_GROESSER, zoom > 1);
     knopf(CM_KLEINER, zoom < 8);
     menu(CM_GROESSER, zoom != 1);

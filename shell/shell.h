@@ -56,6 +56,7 @@ enum FACH {
     FACH_WACHE,        // the folder watch
     FACH_BILD,         // the shrunk picture
     FACH_STEMPEL,      // the file stamp
+    FACH_VERWEISE,     // the links and the places visited
     FAECHER
 };
 bool faecher_anlegen(HWND hwnd);
@@ -126,6 +127,22 @@ void ansi_dump(HWND hwnd, DVI_DOC* doc);
 HRGN fund_vor_paint(HWND hwnd);
 void zeichne_fund(HWND hwnd, HRGN neu);
 void ende_fund(HWND hwnd);
+// The links of the page shown: the hand pointer over one (true when set),
+// its target in the info line as the mouse moves, a press on one follows
+// it (true when there was one); whether the last press followed a link
+// (its double click is no inverse search). Pages left are kept as places
+// (seite with the scroll positions) to go back (Alt+Left) and forward
+// (Alt+Right) through; false when the window has no document.
+bool verweis_cursor(HWND hwnd);
+void verweis_zeigen(HWND hwnd, int x, int y);
+bool verweis_klick(HWND hwnd, int x, int y);
+bool klick_folgte_verweis(HWND hwnd);
+void ort_verlassen(HWND hwnd, int32_t seite, int x, int y);
+bool wandern(HWND hwnd, bool zurueck);
+void vergiss_verweise(HWND hwnd);
+// "Inhalt...": the document's bookmarks, indented by depth; the one
+// chosen is gone to as a link to its place.
+void inhalt_dialog(HWND hwnd);
 // Inverse search at a point of the client area.
 void rueckwaerts_klick(HWND hwnd, int x, int y);
 // Carries out the closes (and the quit) that waited for a reader.

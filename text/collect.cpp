@@ -106,12 +106,13 @@ void text_vf_ende(DVI_DOC* doc, bool war_anfang) {
 }
 
 void text_einhaengen() {
-    static const TEXT_HAKEN HAKEN = {text_zeichen, text_vf_anfang, text_vf_ende, text_dok_frei};
+    static const TEXT_HAKEN HAKEN = {text_zeichen, text_vf_anfang, text_vf_ende, text_dok_frei, verweis_marke};
     set_text_haken(&HAKEN);
 }
 
 int16_t text_sammeln(DVI_DOC* doc, int32_t seite, TEXT_SAMMLUNG* t) {
     t->zeichen.clear();
+    t->marken.clear();
     t->vf_zeichen = -1;
     const SEITE* s = seite_bei(doc, seite);
     if (!s) return -1;

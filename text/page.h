@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/encoding.h"
+#include "text/links.h"
 
 struct DVI_DOC;
 struct ZCHN;
@@ -29,6 +30,8 @@ struct TEXT_SAMMLUNG {
     // Fonts seen in the run with their encodings.
     std::vector<const fnts*> fonts;
     std::vector<KODIERUNG> kodierungen;
+    // The specials that links are read from, in the page's order.
+    std::vector<VERWEIS_MARKE> marken;
 };
 
 // A page's text: code points with, for each, the character it came from

@@ -36,6 +36,7 @@
 #include "tools/page_list.h"
 #include "tools/render_options.h"
 #include "tools/tds_setup.h"
+#include "tools/link_cli.h"
 #include "tools/text_cli.h"
 #include "tools/text_out.h"
 
@@ -228,15 +229,17 @@ void rendere_dokument(LAUF& l, DVI_DOC* doc) {
     }
 }
 
-// --text and --find; the pages are rendered too only when --out asks.
+// --text, --find, --links and --outline; the pages are rendered too only
+// when --out asks.
 bool texte_dokument(LAUF& l, DVI_DOC* doc) {
-    if (l.o.text.empty() && l.o.find.empty()) return false;
+    if (l.o.text.empty() && l.o.find.empty() && !l.o.links && !l.o.outline) return false;
     if (!doc->seiten) return false;  // rendere_dokument says why
     Uhr::time_point t0 = Uhr::now();
     int32_t anzahl = seitenzahl(doc);
     std::vector<int32_t> nummern = page_numbers(l.seiten, anzahl);
     if (!l.o.text.empty() && !text_datei_schreiben(l.o, doc, nummern, anzahl, datei_name(l, doc))) l.status = 1;
     if (!l.o.find.empty()) text_finden_ausgeben(l.o, doc, nummern);
+    if ((l.o.links || l.o.outline) && !verweise_ausgeben(l.o, doc, nummern)) l.status = 1;
     l.render += Uhr::now() - t0;
     melde_boxen();
     melde_fehlende(l);

@@ -25,7 +25,8 @@
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--work] [--jobs N] [--verbose]\n"
-    "                [--text FILE] [--find TEXT [--case]] [--] COMMAND...\n"
+    "                [--text FILE] [--find TEXT [--case]] [--links] [--outline]\n"
+    "                [--] COMMAND...\n"
     "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
@@ -46,7 +47,12 @@ const char* const BWRENDER_USAGE =
     "  --find    prints a line PAGE X0 Y0 X1 Y1 per match of TEXT (letters without case):\n"
     "            the physical page and the match's box in pixels of the page bitmap,\n"
     "            X1 and Y1 just past it; --case: letters with their case\n"
-    "            (with --text or --find, pages are rendered only when --out is given)\n"
+    "  --links   prints a line PAGE X0 Y0 X1 Y1 TARGET per box of a link: the box in\n"
+    "            pixels as --find prints it, TARGET \"page N\" for a place in the document\n"
+    "            (its physical page) or the address as written\n"
+    "  --outline prints a line DEPTH PAGE TITLE per bookmark (depth from 1, UTF-8)\n"
+    "            (with --text, --find, --links or --outline, pages are rendered only when\n"
+    "            --out is given)\n"
     "  --compare prints each page of NEW.dvi that differs from OLD.dvi, as\n"
     "            PAGE X0 Y0 X1 Y1 ... (the changed areas), PAGE added or PAGE removed;\n"
     "            --out writes those pages with the areas framed\n"
@@ -142,6 +148,7 @@ std::string check(RENDER_OPTIONS& o, int tokens, bool zoom_given, const std::str
     }
     if (o.dvi_files == 0 && o.save_config.empty() && !o.version) return "no DVI file given";
     if ((!o.text.empty() || !o.find.empty()) && o.dvi_files != 1) return "--text and --find take one DVI file";
+    if ((o.links || o.outline) && o.dvi_files != 1) return "--links and --outline take one DVI file";
     if (o.find_case && o.find.empty()) return "--case belongs to --find";
     if (!o.compare.empty()) {
         if (o.dvi_files != 1) return "--compare takes one DVI file in the command, the new version";
@@ -169,6 +176,10 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
             o.stats = true;
         } else if (std::strcmp(a, "--case") == 0) {
             o.find_case = true;
+        } else if (std::strcmp(a, "--links") == 0) {
+            o.links = true;
+        } else if (std::strcmp(a, "--outline") == 0) {
+            o.outline = true;
         } else if (std::strcmp(a, "--work") == 0) {
             o.work = true;
         } else if (std::strcmp(a, "--verbose") == 0) {

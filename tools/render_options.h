@@ -26,6 +26,8 @@ struct RENDER_OPTIONS {
     std::string text;         // --text: the pages' text into this file (UTF-8)
     std::string find;         // --find: the text to find
     bool find_case = false;   // --case: letters found with their case
+    bool links = false;       // --links: the link boxes of the pages
+    bool outline = false;     // --outline: the document's bookmarks
 };
 
 // Fills `o` from the arguments. Returns "" or the reason of a usage error.
