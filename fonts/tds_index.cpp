@@ -254,12 +254,21 @@ bool vorhanden(const INDEX* x, const TDS_FONT* f, char* pfad) {
 
 int32_t abstand(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
 
+// Whether a file of mode directory `hat` serves mode `modus`: 0 its own
+// directory (or any, for an empty mode), 1 "modeless" (fonts made from
+// outlines, as ps2pk and gsftopk write them, serve every mode), -1 not.
+int modus_rang(const char* hat, const char* modus) {
+    if (!modus[0] || strcmp(hat, modus) == 0) return 0;
+    return strcmp(hat, "modeless") == 0 ? 1 : -1;
+}
+
 }  // namespace
 
 int tds_finde_pk(const char* wurzel1, const char* wurzel2, const char* name, const char* modus, int32_t r,
                  int32_t t, char* pfad) {
     const char* wurzeln[2] = {wurzel1, wurzel2};
     int32_t bd = t;
+    int bester_rang = 0;
     bool gefunden = false;
     char kandidat[PFAD];
     for (const char* w : wurzeln) {
@@ -268,9 +277,14 @@ int tds_finde_pk(const char* wurzel1, const char* wurzel2, const char* name, con
         for (int32_t i = 0; i < x->anzahl; i++) {
             const TDS_FONT* f = &x->fonts[i];
             if (f->dpi <= 0 || strcmp(f->name, name) != 0) continue;
-            if (modus[0] && strcmp(f->modus, modus) != 0) continue;
-            if (abstand(f->dpi, r) >= bd || !vorhanden(x, f, kandidat)) continue;
-            bd = abstand(f->dpi, r);
+            int rang = modus_rang(f->modus, modus);
+            if (rang < 0) continue;
+            int32_t d = abstand(f->dpi, r);
+            // Nearer wins; at the same distance the mode's own directory.
+            if (d > bd || (d == bd && (!gefunden || rang >= bester_rang))) continue;
+            if (!vorhanden(x, f, kandidat)) continue;
+            bd = d;
+            bester_rang = rang;
             strcpy(pfad, kandidat);
             gefunden = true;
         }

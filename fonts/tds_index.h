@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The PK file of font `name` whose resolution is nearest to `r` and
-// strictly closer than `t`, under mode directory `modus` ("" any mode), in
+// strictly closer than `t`, under mode directory `modus` ("" any mode) or
+// "modeless" (of equally near files the mode's own wins), in
 // root `wurzel1` or else `wurzel2` (of equally near files the first root's
 // wins). Only files that exist count. Result 1 with the path in `pfad`
 // (128 bytes), else 0.

@@ -35,6 +35,14 @@ done
 ls "$TEXMFVAR"/fonts/pk/modeless/adobe/times/ptmr8r.300pk >/dev/null 2>&1 || fail "no ptmr8r.300pk under the TEXMFVAR's modeless tree"
 [ -z "$(made second.err)" ] || fail "the second run made fonts again: $(made second.err)"
 cmp -s first1.png second1.png || fail "the two runs differ"
+# The same set-up kept in a parameter file whose device is "cx", as in the
+# sample file: the fonts under modeless/ serve that mode too.
+"$BWRENDER" --save-config tds.cnf -- -zr300 -zs300 postscript.dvi 2>/dev/null
+grep -q '^#A [^,]*,[^,]*,,' tds.cnf || fail "the saved device is not empty: $(grep '^#A' tds.cnf)"
+sed -i 's/^#A \([^,]*\),\([^,]*\),,/#A \1,\2,cx,/' tds.cnf
+"$BWRENDER" --config tds.cnf --out "cx%d.png" -- -zr300 -zs300 postscript.dvi 2>cx.err || fail "device cx: exit status $?"
+[ -z "$(made cx.err)" ] || fail "device cx: fonts made again: $(made cx.err)"
+cmp -s first1.png cx1.png || fail "device cx: the page differs"
 MKTEXPK=0 dvipng --freetype0 -Q 1 -D 300 -T 8.5in,11in -O 1in,1in -q* -o "ref%d.png" postscript.dvi >/dev/null 2>&1
 zeile=$("$INK_COMPARE" first1.png ref1.png 5 diff1.png) || fail "the page differs from the reference: $zeile"
 echo "PostScript fonts: $(made first.err| wc -w) fonts made; $zeile"

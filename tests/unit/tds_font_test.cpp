@@ -78,7 +78,8 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         "r2/fonts/pk/cx/public/cm/cmr10.300pk",      "r2/fonts/pk/cx/public/cm/cmbx10.329pk",
         "r1/fonts/pk/ljfour/public/cm/cmr10.300pk",  "r2/fonts/pk/ljfour/public/cm/dpi600/cmr12.pk",
         "r2/fonts/pk/cx/public/cm/dpi300/cmti10.pk", "r1/fonts/pk/cx/public/cm/cmr10.300",
-        "r1/fonts/tfm/public/cm/cmr7.300pk",
+        "r1/fonts/tfm/public/cm/cmr7.300pk",         "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk",
+        "r1/fonts/pk/modeless/public/cm/cmti10.300pk", "r2/fonts/pk/modeless/public/cm/cmbx10.300pk",
     };
     const Fall faelle[] = {
         {"first root wins at equal size", "cx", "cmr10", 1000, "r1/fonts/pk/cx/public/cm/cmr10.300pk"},
@@ -91,6 +92,10 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         {"outside the tolerance", "cx", "cmr10", 1100, ""},
         {"no extension pk", "cx", "cmr10", 1000 * 300 / 300, "r1/fonts/pk/cx/public/cm/cmr10.300pk"},
         {"only below fonts/pk", "cx", "cmr7", 1000, ""},
+        {"modeless serves mode cx", "cx", "ptmr8r", 1000, "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk"},
+        {"modeless serves mode ljfour", "ljfour", "ptmr8r", 1000, "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk"},
+        {"the mode's own before modeless", "cx", "cmti10", 1000, "r2/fonts/pk/cx/public/cm/dpi300/cmti10.pk"},
+        {"a nearer modeless before the mode's own", "cx", "cmbx10", 1000, "r2/fonts/pk/modeless/public/cm/cmbx10.300pk"},
     };
     // The index by one walk, then from ls-R as mktexlsr writes it (directory
     // lines relative to the root), with CR LF line ends, and with absolute
@@ -266,6 +271,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
         "r2/fonts/pk/cx/public/cm/cmr10.360pk",     "r1/fonts/pk/cx/public/cm/cmbx10.432pk",
         "r2/fonts/pk/ljfour/public/cm/cmr10.600pk", "r1/fonts/pk/ljfour/public/cm/dpi600/cmr12.pk",
         "r2/fonts/pk/cx/ams/euler/eufm10.300pk",    "r2/fonts/pk/cx/public/cm/cmr10.329pk",
+        "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk", "r1/fonts/pk/modeless/adobe/helvet/phvr8r.600pk",
     };
     for (const char* d : dateien) t.datei(t.fd.ordner, d);
     // mktexlsr writes the ls-R files: the index then comes from them.
@@ -278,7 +284,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
     } faelle[] = {
         {"cx", "cmr10", 300},     {"cx", "cmr10", 360},    {"cx", "cmr10", 329}, {"cx", "cmbx10", 432},
         {"ljfour", "cmr10", 600}, {"ljfour", "cmr12", 600}, {"cx", "eufm10", 300}, {"cx", "cmr10", 361},
-        {"ljfour", "cmr10", 300}, {"cx", "cmr10", 450},
+        {"ljfour", "cmr10", 300}, {"cx", "cmr10", 450},   {"cx", "ptmr8r", 300}, {"ljfour", "phvr8r", 600},
     };
     std::string env = "cd " + t.fd.ordner + " && TEXMF='{!!" + t.r1 + ",!!" + t.r2 + "}' TEXMFDBS='{" + t.r1 +
                       "," + t.r2 + "}' kpsewhich -format=pk -mode=";
@@ -299,7 +305,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
         EXPECT_EQ(unsere, k) << c.font << " " << c.dpi << " " << c.modus;
         verglichen++;
     }
-    EXPECT_GE(verglichen, 8);
+    EXPECT_GE(verglichen, 10);
 }
 #endif
 
