@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
+#include "fonts/tds_merk.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,7 +36,9 @@ struct INDEX {
 
 INDEX indexe[WURZELN];
 long uhr;
-long lesungen;
+long lesungen;  // ls-R files read or roots walked
+long geparst;   // ls-R files parsed
+long gemerkte;  // indexes taken from an earlier run
 
 void leeren(INDEX* x) {
     plat_free(x->fonts);
@@ -210,18 +213,37 @@ void gehe(INDEX* x, const char* rel, int tiefe) {
     plat_find_close(d);
 }
 
+// The index kept from an earlier run for this ls-R; 1 when taken.
+bool gemerkt(INDEX* x, const PLAT_STEMPEL* st) {
+    void* daten = nullptr;
+    int32_t n = 0;
+    if (!tds_merk_lesen(x->wurzel, st, (int32_t)sizeof(TDS_FONT), &daten, &n)) return false;
+    x->fonts = (TDS_FONT*)daten;
+    x->anzahl = x->platz = n;
+    return true;
+}
+
 void lesen(INDEX* x) {
     leeren(x);
+    x->veraltet = 0;
     char name[PFAD + 8];
     x->lsr_groesse = lsr_groesse(x->wurzel, name);
-    if (x->lsr_groesse != KEIN_LSR) {
-        lies_lsr(x, name);
-    } else {
+    if (x->lsr_groesse == KEIN_LSR) {
         gehe(x, "fonts\\pk", 0);
         gehe(x, "fonts\\vf", 0);
+        lesungen++;
+        return;
     }
-    x->veraltet = 0;
+    PLAT_STEMPEL st;
+    bool gestempelt = plat_file_stamp(name, &st) == 1;
+    if (gestempelt && gemerkt(x, &st)) {
+        gemerkte++;
+        return;
+    }
+    lies_lsr(x, name);
     lesungen++;
+    geparst++;
+    if (gestempelt) tds_merk_schreiben(x->wurzel, &st, (int32_t)sizeof(TDS_FONT), x->fonts, x->anzahl);
 }
 
 // The index of a root, read on first use; null for no root.
@@ -335,3 +357,7 @@ void tds_vergessen() {
 }
 
 long tds_lesungen() { return lesungen; }
+
+long tds_geparst() { return geparst; }
+
+long tds_gemerkte() { return gemerkte; }

@@ -25,3 +25,8 @@ void tds_veraltet();
 void tds_vergessen();
 // How often roots were read (ls-R or walk) since the start (tests).
 long tds_lesungen();
+// How many of them were ls-R files parsed.
+long tds_geparst();
+// How often a root's index was taken from the file kept by an earlier
+// run (see fonts/tds_merk.h) instead.
+long tds_gemerkte();

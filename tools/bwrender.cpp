@@ -19,6 +19,7 @@
 #include "engine/pages.h"
 #include "engine/placement.h"
 #include "fonts/missing.h"
+#include "fonts/tds_index.h"
 #include "engine/reclaim.h"
 #include "text/table.h"
 #include "platform/platform.h"
@@ -401,8 +402,8 @@ int main(int argc, char** argv) {
     if (l.o.stats)
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
     if (l.o.work)
-        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu\n",
+        std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu lsr_read=%ld index_kept=%ld\n",
                     (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
-                    (unsigned long long)plat_memory_peak());
+                    (unsigned long long)plat_memory_peak(), tds_geparst(), tds_gemerkte());
     return l.status == 0 && l.fehlt ? 3 : l.status;  // 4 (pages differ) before 3
 }

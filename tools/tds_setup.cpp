@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "fonts/tds_merk.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,6 +31,8 @@ int tds_einrichten() {
     setze_text(FONTPATH1, sizeof FONTPATH1, var[0] ? var : dist);
     setze_text(FONTPATH2, sizeof FONTPATH2, var[0] ? dist : "");
     TREIBER_NAME[0] = 0;
+    // The indexes of the roots' ls-R files are kept there for the next run.
+    tds_merkordner(var);
     // Missing fonts are named in the run's messages; no list is written
     // where no setting asks for one.
     MISSING[0] = 0;
