@@ -69,6 +69,8 @@ bool alles_lesen(FHANDLE h, void* ziel, int64_t n) {
 
 void tds_merkordner(const char* o) { snprintf(ordner, sizeof ordner, "%s", o && strlen(o) < PFAD ? o : ""); }
 
+const char* tds_merkordner_name() { return ordner; }
+
 int tds_merk_lesen(const char* wurzel, const PLAT_STEMPEL* st, int32_t satz, void** daten, int32_t* anzahl) {
     char name[PFAD + 32];
     if (!dateiname(wurzel, name, sizeof name) || satz <= 0) return 0;

@@ -9,6 +9,7 @@
 
 // The folder for those files; "" (the start) keeps nothing.
 void tds_merkordner(const char* ordner);
+const char* tds_merkordner_name();
 // The records of root `wurzel` (each `satz` bytes) kept for the ls-R of
 // stamp `st`: 1 with them in `daten` (plat_alloc, the caller frees them)
 // and their number in `anzahl`; 0 when no valid file is kept.

@@ -18,6 +18,7 @@
 #include "engine/page_prints.h"
 #include "engine/pages.h"
 #include "engine/placement.h"
+#include "fonts/failed_fonts.h"
 #include "fonts/missing.h"
 #include "fonts/tds_index.h"
 #include "engine/reclaim.h"
@@ -354,6 +355,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     melde_boxen();
+    if (l.o.retry_fonts && !jobs_worker()) vergeblich_vergessen();
 
     // The text of pages needs no figures: no Ghostscript for the page that
     // opening the document reads.

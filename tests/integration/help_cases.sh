@@ -34,5 +34,6 @@ done <<CASES
 --jobs|--jobs 2 --pages 1-2 --out p%d.pbm -- $T $DVI/plain_fonts.dvi
 --stats|--stats --pages 1 -- $T $DVI/plain_fonts.dvi
 --work|--work --pages 1 -- $T $DVI/plain_fonts.dvi
+--retry-fonts|--retry-fonts --pages 1 -- $T $DVI/plain_fonts.dvi
 CASES
 finish

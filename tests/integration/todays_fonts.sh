@@ -78,4 +78,38 @@ grep -q 'Missingdatei' ro.err && fail "read-only folder: $(grep Missingdatei ro.
 [ "$(ls -A ro)" = "$vorher" ] || fail "read-only folder: left behind: $(ls -A ro)"
 [ -z "$(ls -A tmp)" ] || fail "the font maker's scratch folder is left: $(ls -A tmp)"
 echo "ok: read-only folder"
+
+# The font METAFONT fails on is recorded in TEXMFVAR: a warm run starts no
+# maker and writes the same page as the cold one; after ls-R changed, and
+# with --retry-fonts, it is tried again. mktexpk stays the real one, behind
+# a stand-in that logs its calls.
+export TEXMFVAR=$WORK/var-rec
+mkdir -p "$TEXMFVAR" rec/bin
+echo "#!/bin/sh
+echo \"\$*\" >> $WORK/rec/calls
+exec $(command -v mktexpk) \"\$@\"" > rec/bin/mktexpk
+chmod +x rec/bin/mktexpk
+aufrufe() { [ -e rec/calls ] && grep -v -- --version rec/calls | sed 's/.* //' | sort | tr '\n' ' '; rm -f rec/calls; }
+# rec NAME [OPTION]: a run writing NAME1.pbm; the fonts the maker was
+# called for in $calls (not its probe with --version).
+rec() {
+    (cd rec && PATH=$WORK/rec/bin:$PATH "$BWRENDER" ${2:-} --out "$1%d.pbm" "$WORK/fail.dvi" 2>"$1.err")
+    calls=$(aufrufe)
+}
+rec cold
+[ "$calls" = "cmr10 ecbx0500 " ] || fail "cold run: calls of the maker: $calls"
+grep -q '^ecbx0500 101 cx [0-9]* mktexpk ' "$TEXMFVAR/bw-nicht-erzeugt.txt" ||
+    fail "no record of ecbx0500: $(cat "$TEXMFVAR/bw-nicht-erzeugt.txt" 2>&1)"
+rec warm
+[ -z "$calls" ] || fail "warm run: the maker was started for $calls"
+cmp -s rec/cold1.pbm rec/warm1.pbm || fail "the cold and the warm run's pages differ"
+mktexlsr "$TEXMFVAR" >/dev/null 2>&1
+rec lsr
+[ "$calls" = "ecbx0500 " ] || fail "after mktexlsr: calls of the maker: $calls"
+rec again
+[ -z "$calls" ] || fail "after mktexlsr, the second run started the maker for $calls"
+rec retry --retry-fonts
+[ "$calls" = "ecbx0500 " ] || fail "--retry-fonts: calls of the maker: $calls"
+cmp -s rec/cold1.pbm rec/again1.pbm || fail "the pages differ after ls-R changed"
+echo "ok: the failed font recorded"
 finish
