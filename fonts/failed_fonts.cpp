@@ -125,6 +125,8 @@ EINTRAG* suchen(const char* name, const MAKER_WERTE* w) {
 
 }  // namespace
 
+int vergeblich_aufgezeichnet() { return tds_merkordner_name()[0] ? 1 : 0; }
+
 int vergeblich_bekannt(const char* name, const MAKER_WERTE* w) { return suchen(name, w) ? 1 : 0; }
 
 void vergeblich_merken(const char* name, const MAKER_WERTE* w) {

@@ -8,6 +8,8 @@
 
 struct MAKER_WERTE;
 
+// 1 when failures are recorded (a folder for the record is set).
+int vergeblich_aufgezeichnet();
 // 1 when font `name` with these values failed with the maker line in force.
 int vergeblich_bekannt(const char* name, const MAKER_WERTE* w);
 // Records that it failed.

@@ -9,6 +9,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "fonts/failed_fonts.h"
 #include "fonts/flib.h"
 #include "fonts/font_maker.h"
 #include "fonts/font_table.h"
@@ -120,10 +121,11 @@ int am_ort(DVI_DOC* doc, int32_t m, fnts* font) {
     return versuche_vf(doc->suchpfad1, font) || versuche_vf(doc->suchpfad2, font);
 }
 
-// The PK file of the font at magnification m, made when it is missing.
+// The PK file of the font at magnification m; where failures are recorded
+// for later runs, made when it is missing.
 int gemacht_finden(DVI_DOC* doc, int32_t m, fnts* font) {
     if (find_font_datei(doc, m, TOLERANZ, font)) return 1;
-    return mache_font(doc, font->datei, m) && find_font_datei(doc, m, TOLERANZ, font);
+    return vergeblich_aufgezeichnet() && mache_font(doc, font->datei, m) && find_font_datei(doc, m, TOLERANZ, font);
 }
 
 }  // namespace
@@ -216,8 +218,9 @@ int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
 
     add_to_miss(doc, doc->datei, font->datei, m);
 
-    // The substitutes are made as the font would be: a run that has not
-    // yet made them takes the same one as a later run that finds them.
+    // Where failures are recorded, the substitutes are made as the font
+    // would be: a run that has not yet made them takes the same one as a
+    // later run that finds them.
     if (m != 1000 && gemacht_finden(doc, 1000, font)) return 0;
 
     font->chk_sum = 0;
