@@ -9,6 +9,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "fonts/failed_fonts.h"
 #include "fonts/tds_index.h"
 #include "platform/platform.h"
 
@@ -176,6 +177,10 @@ int16_t mache_font(DVI_DOC* doc, const char* name, int32_t m) {
         return 0;
     }
     if (!neu_versucht(name, &w)) return 0;
+    if (vergeblich_bekannt(name, &w)) {
+        melde(doc, "Zeichensatz schon vergeblich erzeugt: ", name, &w);
+        return 0;
+    }
     static char arg[ARGUMENTE][ARGUMENT];
     const char* argv[ARGUMENTE + 1];
     if (argumente(&w, name, arg, argv) <= 0) {
@@ -197,10 +202,18 @@ int16_t mache_font(DVI_DOC* doc, const char* name, int32_t m) {
         WriteLN(doc, argv[0]);
     } else if (r == PROG_ZEIT) {
         melde(doc, "Zeichensatzprogramm antwortet nicht, abgebrochen: ", name, &w);
+        vergeblich_merken(name, &w);
     } else {
         melde(doc, "Zeichensatz nicht erzeugt: ", name, &w);
+        vergeblich_merken(name, &w);
     }
     return 0;
+}
+
+void mache_font_vergeblich(const DVI_DOC* doc, const char* name, int32_t m) {
+    MAKER_WERTE w;
+    maker_werte(doc, m, &w);
+    vergeblich_merken(name, &w);
 }
 
 void maker_wartezeit(int32_t ms) { wartezeit = ms > 0 ? ms : NORMALE_WARTEZEIT; }

@@ -27,7 +27,12 @@ int mktexpk_zeile(const DVI_DOC* doc, const char* name, int32_t m, char* ziel, i
 // Runs FONT_MAKER for font `name` at magnification m, unless it is empty,
 // the name is not plain or this font was tried before. Result 1 when the
 // program ran and reported success, else 0 (the reason is in the protocol).
+// A font that failed is recorded (fonts/failed_fonts.h) and not made
+// again while the record holds.
 int16_t mache_font(DVI_DOC* doc, const char* name, int32_t m);
+// Records font `name` at magnification m as failed: the maker reported
+// success, yet the font is not found.
+void mache_font_vergeblich(const DVI_DOC* doc, const char* name, int32_t m);
 
 // Tests: the longest wait for the program (milliseconds; 0 = the normal
 // wait) and forgetting which fonts were tried.

@@ -9,6 +9,7 @@
 #include "core/dvi_doc.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "fonts/failed_fonts.h"
 #include "fonts/flib.h"
 #include "fonts/font_maker.h"
 #include "fonts/font_table.h"
@@ -120,6 +121,13 @@ int am_ort(DVI_DOC* doc, int32_t m, fnts* font) {
     return versuche_vf(doc->suchpfad1, font) || versuche_vf(doc->suchpfad2, font);
 }
 
+// The PK file of the font at magnification m; where failures are recorded
+// for later runs, made when it is missing.
+int gemacht_finden(DVI_DOC* doc, int32_t m, fnts* font) {
+    if (find_font_datei(doc, m, TOLERANZ, font)) return 1;
+    return vergeblich_aufgezeichnet() && mache_font(doc, font->datei, m) && find_font_datei(doc, m, TOLERANZ, font);
+}
+
 }  // namespace
 
 int16_t read_mags(DVI_DOC* doc, const char* s_pfad) {
@@ -203,16 +211,21 @@ int16_t finde_font(DVI_DOC* doc, fnts* font, int32_t mag) {
     if (am_ort(doc, m, font)) return 1;
     // Another program may have added fonts to the roots since they were read.
     if (VERSION == TDS_TEX && tds_neu_lesen(doc) && am_ort(doc, m, font)) return 1;
-    if (mache_font(doc, font->datei, m) && am_ort(doc, m, font)) return 1;
+    if (mache_font(doc, font->datei, m)) {
+        if (am_ort(doc, m, font)) return 1;
+        mache_font_vergeblich(doc, font->datei, m);
+    }
 
     add_to_miss(doc, doc->datei, font->datei, m);
 
-    if (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font)) return 0;
+    // Where failures are recorded, the substitutes are made as the font
+    // would be: a run that has not yet made them takes the same one as a
+    // later run that finds them.
+    if (m != 1000 && gemacht_finden(doc, 1000, font)) return 0;
 
     font->chk_sum = 0;
     strcpy(font->datei, "cmr10");
-    if (find_font_datei(doc, m, TOLERANZ, font) ||
-        (m != 1000 && find_font_datei(doc, 1000, TOLERANZ, font))) {
+    if (gemacht_finden(doc, m, font) || (m != 1000 && gemacht_finden(doc, 1000, font))) {
         // The protocol then says "(Ersatz für)" before the name asked for.
         font->name[FONT_ERSATZ] = '*';
         return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
+#include "fonts/tds_merk.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,7 +36,9 @@ struct INDEX {
 
 INDEX indexe[WURZELN];
 long uhr;
-long lesungen;
+long lesungen;  // ls-R files read or roots walked
+long geparst;   // ls-R files parsed
+long gemerkte;  // indexes taken from an earlier run
 
 void leeren(INDEX* x) {
     plat_free(x->fonts);
@@ -210,18 +213,37 @@ void gehe(INDEX* x, const char* rel, int tiefe) {
     plat_find_close(d);
 }
 
+// The index kept from an earlier run for this ls-R; 1 when taken.
+bool gemerkt(INDEX* x, const PLAT_STEMPEL* st) {
+    void* daten = nullptr;
+    int32_t n = 0;
+    if (!tds_merk_lesen(x->wurzel, st, (int32_t)sizeof(TDS_FONT), &daten, &n)) return false;
+    x->fonts = (TDS_FONT*)daten;
+    x->anzahl = x->platz = n;
+    return true;
+}
+
 void lesen(INDEX* x) {
     leeren(x);
+    x->veraltet = 0;
     char name[PFAD + 8];
     x->lsr_groesse = lsr_groesse(x->wurzel, name);
-    if (x->lsr_groesse != KEIN_LSR) {
-        lies_lsr(x, name);
-    } else {
+    if (x->lsr_groesse == KEIN_LSR) {
         gehe(x, "fonts\\pk", 0);
         gehe(x, "fonts\\vf", 0);
+        lesungen++;
+        return;
     }
-    x->veraltet = 0;
+    PLAT_STEMPEL st;
+    bool gestempelt = plat_file_stamp(name, &st) == 1;
+    if (gestempelt && gemerkt(x, &st)) {
+        gemerkte++;
+        return;
+    }
+    lies_lsr(x, name);
     lesungen++;
+    geparst++;
+    if (gestempelt) tds_merk_schreiben(x->wurzel, &st, (int32_t)sizeof(TDS_FONT), x->fonts, x->anzahl);
 }
 
 // The index of a root, read on first use; null for no root.
@@ -254,12 +276,21 @@ bool vorhanden(const INDEX* x, const TDS_FONT* f, char* pfad) {
 
 int32_t abstand(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
 
+// Whether a file of mode directory `hat` serves mode `modus`: 0 its own
+// directory (or any, for an empty mode), 1 "modeless" (fonts made from
+// outlines, as ps2pk and gsftopk write them, serve every mode), -1 not.
+int modus_rang(const char* hat, const char* modus) {
+    if (!modus[0] || strcmp(hat, modus) == 0) return 0;
+    return strcmp(hat, "modeless") == 0 ? 1 : -1;
+}
+
 }  // namespace
 
 int tds_finde_pk(const char* wurzel1, const char* wurzel2, const char* name, const char* modus, int32_t r,
                  int32_t t, char* pfad) {
     const char* wurzeln[2] = {wurzel1, wurzel2};
     int32_t bd = t;
+    int bester_rang = 0;
     bool gefunden = false;
     char kandidat[PFAD];
     for (const char* w : wurzeln) {
@@ -268,9 +299,14 @@ int tds_finde_pk(const char* wurzel1, const char* wurzel2, const char* name, con
         for (int32_t i = 0; i < x->anzahl; i++) {
             const TDS_FONT* f = &x->fonts[i];
             if (f->dpi <= 0 || strcmp(f->name, name) != 0) continue;
-            if (modus[0] && strcmp(f->modus, modus) != 0) continue;
-            if (abstand(f->dpi, r) >= bd || !vorhanden(x, f, kandidat)) continue;
-            bd = abstand(f->dpi, r);
+            int rang = modus_rang(f->modus, modus);
+            if (rang < 0) continue;
+            int32_t d = abstand(f->dpi, r);
+            // Nearer wins; at the same distance the mode's own directory.
+            if (d > bd || (d == bd && (!gefunden || rang >= bester_rang))) continue;
+            if (!vorhanden(x, f, kandidat)) continue;
+            bd = d;
+            bester_rang = rang;
             strcpy(pfad, kandidat);
             gefunden = true;
         }
@@ -321,3 +357,7 @@ void tds_vergessen() {
 }
 
 long tds_lesungen() { return lesungen; }
+
+long tds_geparst() { return geparst; }
+
+long tds_gemerkte() { return gemerkte; }

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The PK file of font `name` whose resolution is nearest to `r` and
-// strictly closer than `t`, under mode directory `modus` ("" any mode), in
+// strictly closer than `t`, under mode directory `modus` ("" any mode) or
+// "modeless" (of equally near files the mode's own wins), in
 // root `wurzel1` or else `wurzel2` (of equally near files the first root's
 // wins). Only files that exist count. Result 1 with the path in `pfad`
 // (128 bytes), else 0.
@@ -24,3 +25,8 @@ void tds_veraltet();
 void tds_vergessen();
 // How often roots were read (ls-R or walk) since the start (tests).
 long tds_lesungen();
+// How many of them were ls-R files parsed.
+long tds_geparst();
+// How often a root's index was taken from the file kept by an earlier
+// run (see fonts/tds_merk.h) instead.
+long tds_gemerkte();

@@ -18,7 +18,9 @@
 #include "engine/page_prints.h"
 #include "engine/pages.h"
 #include "engine/placement.h"
+#include "fonts/failed_fonts.h"
 #include "fonts/missing.h"
+#include "fonts/tds_index.h"
 #include "engine/reclaim.h"
 #include "text/table.h"
 #include "platform/platform.h"
@@ -366,6 +368,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     melde_boxen();
+    if (l.o.retry_fonts && !jobs_worker()) vergeblich_vergessen();
 
     // The text of pages needs no figures: no Ghostscript for the page that
     // opening the document reads.
@@ -415,8 +418,9 @@ int main(int argc, char** argv) {
         std::printf("stats: pages=%ld render_ms=%ld write_ms=%ld\n", l.gerendert, ms(l.render), ms(l.schreiben));
     if (l.o.work)
         std::printf("work: images_read=%lld image_bytes=%lld placed_bytes=%lld peak_bytes=%llu "
-                    "ghostscript_peak_bytes=%lld\n",
+                    "ghostscript_peak_bytes=%lld lsr_read=%ld index_kept=%ld\n",
                     (long long)bild_arbeit.gelesen, (long long)bild_arbeit.dekodiert, (long long)bild_arbeit.gesetzt,
-                    (unsigned long long)plat_memory_peak(), (long long)ps_ghostscript_spitze());
+                    (unsigned long long)plat_memory_peak(), (long long)ps_ghostscript_spitze(), tds_geparst(),
+                    tds_gemerkte());
     return l.status == 0 && l.fehlt ? 3 : l.status;  // 4 (pages differ) before 3
 }

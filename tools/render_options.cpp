@@ -25,8 +25,8 @@
 const char* const BWRENDER_USAGE =
     "usage: bwrender [--out PATTERN] [--pages LIST]" BW_ZOOM_USAGE " [--config FILE]\n"
     "                [--save-config FILE] [--stats] [--work] [--jobs N] [--verbose]\n"
-    "                [--text FILE] [--find TEXT [--case]] [--links] [--outline]\n"
-    "                [--] COMMAND...\n"
+    "                [--retry-fonts] [--text FILE] [--find TEXT [--case]] [--links]\n"
+    "                [--outline] [--] COMMAND...\n"
     "       bwrender --compare OLD.dvi [--out PATTERN] [--pages LIST] [--] COMMAND NEW.dvi\n"
     "       bwrender --version | --help\n"
     "  COMMAND   the viewer's command string: -options and DVI file names;\n"
@@ -39,10 +39,13 @@ const char* const BWRENDER_USAGE =
     "  --save-config  writes the settings in force as a parameter file\n"
     "  --stats   prints a line of figures at the end\n"
     "  --work    prints a line of the engine's work at the end: image files read,\n"
-    "            their bytes decoded and combined, the most bytes in use at once\n"
+    "            their bytes decoded and combined, the most bytes in use at once,\n"
+    "            ls-R files parsed and TDS indexes taken from an earlier run\n"
     "  --jobs    renders in N processes, 0: one per core (default 1)\n"
     "  --verbose prints every line of the protocol on standard error as well\n"
     "            (files and pages read, fonts loaded)\n"
+    "  --retry-fonts  makes again the fonts that the font maker failed on before\n"
+    "            (they are otherwise not tried again until ls-R or the maker changes)\n"
     "  --text    writes the text of the pages into FILE (UTF-8, a form feed between pages)\n"
     "  --find    prints a line PAGE X0 Y0 X1 Y1 per match of TEXT (letters without case):\n"
     "            the physical page and the match's box in pixels of the page bitmap,\n"
@@ -184,6 +187,8 @@ std::string parse_render_options(int argc, char** argv, RENDER_OPTIONS& o) {
             o.work = true;
         } else if (std::strcmp(a, "--verbose") == 0) {
             o.verbose = true;
+        } else if (std::strcmp(a, "--retry-fonts") == 0) {
+            o.retry_fonts = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.version = true;
         } else if (std::strcmp(a, "--help") == 0) {

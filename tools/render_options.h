@@ -15,6 +15,7 @@ struct RENDER_OPTIONS {
     std::string worker;       // Windows, not shown in the usage: --worker=DOC,NR,N,FILE of a worker process
     bool stats = false;
     bool verbose = false;     // --verbose: every protocol line on standard error
+    bool retry_fonts = false;  // --retry-fonts: the record of failed fonts forgotten
     bool work = false;  // --work: the engine's counters at the end (this process's)
     bool version = false;     // --version: print the version, nothing else
     std::string command;      // the dispatcher's command string

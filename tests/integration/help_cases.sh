@@ -36,5 +36,6 @@ done <<CASES
 --work|--work --pages 1 -- $T $DVI/plain_fonts.dvi
 --links|--links -- $T $DVI/links_bookmark.dvi
 --outline|--outline -- $T $DVI/links_bookmark.dvi
+--retry-fonts|--retry-fonts --pages 1 -- $T $DVI/plain_fonts.dvi
 CASES
 finish

@@ -57,6 +57,35 @@ if command -v kpsewhich >/dev/null && command -v mktexpk >/dev/null; then
     grep -q 'Erzeuge' ../second.err && fail "second run made a font again: $(grep Erzeuge ../second.err)"
     [ -s "$TEXMFVAR/fonts/pk/cx/public/cm/cmr10.101pk" ] || fail "no cmr10.101pk in the scratch TEXMFVAR"
     cmp -s p1-first.pbm p1-second.pbm || fail "the two runs differ"
+    # The roots' indexes are kept in TEXMFVAR: with its own ls-R too, a
+    # warm run parses no ls-R; a touched ls-R is parsed again.
+    mktexlsr "$TEXMFVAR" >/dev/null 2>&1
+    zaehler() { "$BWRENDER" --work --out "p%d-$1.pbm" story.dvi 2>/dev/null | sed -n 's/.* lsr_read=\([0-9]*\) index_kept=\([0-9]*\).*/\1 \2/p'; }
+    zaehler warm1 >/dev/null
+    [ "$(zaehler warm2)" = "0 2" ] || fail "a warm run parsed ls-R: lsr_read, index_kept = $(zaehler warm3)"
+    touch -d '1 hour ago' "$TEXMFVAR/ls-R"
+    [ "$(zaehler touched)" = "1 1" ] || fail "a touched ls-R: lsr_read, index_kept = $(zaehler touched2)"
+    cmp -s p1-first.pbm p1-touched.pbm || fail "the page differs after ls-R was read again"
+    # kpsewhich's answers and the probe of mktexpk are kept there too: a
+    # warm run asks neither; a damaged file of answers is asked anew.
+    mkdir -p "$WORK/logbin"
+    for t in kpsewhich mktexpk; do
+        printf '#!/bin/sh\necho "%s $*" >> %s/asked\nexec %s "$@"\n' $t "$WORK" "$(command -v $t)" > "$WORK/logbin/$t"
+        chmod +x "$WORK/logbin/$t"
+    done
+    PATH=$WORK/logbin:$PATH "$BWRENDER" --out p%d-asked.pbm story.dvi 2>/dev/null
+    [ -e "$WORK/asked" ] && fail "a warm run asked: $(cat "$WORK/asked")"
+    cmp -s p1-first.pbm p1-asked.pbm || fail "the page differs with the kept answers"
+    echo damaged > "$TEXMFVAR/bw-tds-setup.txt"
+    PATH=$WORK/logbin:$PATH "$BWRENDER" --out p%d-asked.pbm story.dvi 2>/dev/null
+    [ "$(sed 's/ .*//' "$WORK/asked" 2>/dev/null | sort -u | tr '\n' ' ')" = "kpsewhich mktexpk " ] ||
+        fail "a damaged file of answers: asked $(cat "$WORK/asked" 2>&1)"
+    rm -f "$WORK/asked"
+    PATH=$WORK/logbin:$PATH "$BWRENDER" --out p%d-asked.pbm story.dvi 2>/dev/null
+    [ -e "$WORK/asked" ] && fail "the answers were not kept anew: $(cat "$WORK/asked")"
+    # mktexpk adds nothing to the ls-R of a TEXMFVAR outside TEXMFDBS: as
+    # usual such a tree has none.
+    rm "$TEXMFVAR/ls-R"
     # The same page as from the fixture fonts of the emtex tree at 101 dpi.
     "$BWRENDER" --out p%d-emtex.pbm -- -q -zr101 -zs101 -zicx -zl3 -f"$FIXTURES/trees/emtex" story.dvi 2>/dev/null
     cmp -s p1-first.pbm p1-emtex.pbm || fail "the page from made fonts differs from the emtex tree's"

@@ -35,6 +35,14 @@ done
 ls "$TEXMFVAR"/fonts/pk/modeless/adobe/times/ptmr8r.300pk >/dev/null 2>&1 || fail "no ptmr8r.300pk under the TEXMFVAR's modeless tree"
 [ -z "$(made second.err)" ] || fail "the second run made fonts again: $(made second.err)"
 cmp -s first1.png second1.png || fail "the two runs differ"
+# The same set-up kept in a parameter file whose device is "cx", as in the
+# sample file: the fonts under modeless/ serve that mode too.
+"$BWRENDER" --save-config tds.cnf -- -zr300 -zs300 postscript.dvi 2>/dev/null
+grep -q '^#A [^,]*,[^,]*,,' tds.cnf || fail "the saved device is not empty: $(grep '^#A' tds.cnf)"
+sed -i 's/^#A \([^,]*\),\([^,]*\),,/#A \1,\2,cx,/' tds.cnf
+"$BWRENDER" --config tds.cnf --out "cx%d.png" -- -zr300 -zs300 postscript.dvi 2>cx.err || fail "device cx: exit status $?"
+[ -z "$(made cx.err)" ] || fail "device cx: fonts made again: $(made cx.err)"
+cmp -s first1.png cx1.png || fail "device cx: the page differs"
 MKTEXPK=0 dvipng --freetype0 -Q 1 -D 300 -T 8.5in,11in -O 1in,1in -q* -o "ref%d.png" postscript.dvi >/dev/null 2>&1
 zeile=$("$INK_COMPARE" first1.png ref1.png 5 diff1.png) || fail "the page differs from the reference: $zeile"
 echo "PostScript fonts: $(made first.err| wc -w) fonts made; $zeile"
@@ -70,4 +78,38 @@ grep -q 'Missingdatei' ro.err && fail "read-only folder: $(grep Missingdatei ro.
 [ "$(ls -A ro)" = "$vorher" ] || fail "read-only folder: left behind: $(ls -A ro)"
 [ -z "$(ls -A tmp)" ] || fail "the font maker's scratch folder is left: $(ls -A tmp)"
 echo "ok: read-only folder"
+
+# The font METAFONT fails on is recorded in TEXMFVAR: a warm run starts no
+# maker and writes the same page as the cold one; after ls-R changed, and
+# with --retry-fonts, it is tried again. mktexpk stays the real one, behind
+# a stand-in that logs its calls.
+export TEXMFVAR=$WORK/var-rec
+mkdir -p "$TEXMFVAR" rec/bin
+echo "#!/bin/sh
+echo \"\$*\" >> $WORK/rec/calls
+exec $(command -v mktexpk) \"\$@\"" > rec/bin/mktexpk
+chmod +x rec/bin/mktexpk
+aufrufe() { [ -e rec/calls ] && grep -v -- --version rec/calls | sed 's/.* //' | sort | tr '\n' ' '; rm -f rec/calls; }
+# rec NAME [OPTION]: a run writing NAME1.pbm; the fonts the maker was
+# called for in $calls (not its probe with --version).
+rec() {
+    (cd rec && PATH=$WORK/rec/bin:$PATH "$BWRENDER" ${2:-} --out "$1%d.pbm" "$WORK/fail.dvi" 2>"$1.err")
+    calls=$(aufrufe)
+}
+rec cold
+[ "$calls" = "cmr10 ecbx0500 " ] || fail "cold run: calls of the maker: $calls"
+grep -q '^ecbx0500 101 cx [0-9]* mktexpk ' "$TEXMFVAR/bw-nicht-erzeugt.txt" ||
+    fail "no record of ecbx0500: $(cat "$TEXMFVAR/bw-nicht-erzeugt.txt" 2>&1)"
+rec warm
+[ -z "$calls" ] || fail "warm run: the maker was started for $calls"
+cmp -s rec/cold1.pbm rec/warm1.pbm || fail "the cold and the warm run's pages differ"
+mktexlsr "$TEXMFVAR" >/dev/null 2>&1
+rec lsr
+[ "$calls" = "ecbx0500 " ] || fail "after mktexlsr: calls of the maker: $calls"
+rec again
+[ -z "$calls" ] || fail "after mktexlsr, the second run started the maker for $calls"
+rec retry --retry-fonts
+[ "$calls" = "ecbx0500 " ] || fail "--retry-fonts: calls of the maker: $calls"
+cmp -s rec/cold1.pbm rec/again1.pbm || fail "the pages differ after ls-R changed"
+echo "ok: the failed font recorded"
 finish

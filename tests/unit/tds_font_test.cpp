@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +25,8 @@
 #include "fonts/font_search.h"
 #include "fonts/missing.h"
 #include "fonts/tds_index.h"
+#include "fonts/tds_merk.h"
+#include "fonts/tds_search.h"
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"
 #include "tests/support/pk_bytes.h"
@@ -78,7 +83,8 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         "r2/fonts/pk/cx/public/cm/cmr10.300pk",      "r2/fonts/pk/cx/public/cm/cmbx10.329pk",
         "r1/fonts/pk/ljfour/public/cm/cmr10.300pk",  "r2/fonts/pk/ljfour/public/cm/dpi600/cmr12.pk",
         "r2/fonts/pk/cx/public/cm/dpi300/cmti10.pk", "r1/fonts/pk/cx/public/cm/cmr10.300",
-        "r1/fonts/tfm/public/cm/cmr7.300pk",
+        "r1/fonts/tfm/public/cm/cmr7.300pk",         "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk",
+        "r1/fonts/pk/modeless/public/cm/cmti10.300pk", "r2/fonts/pk/modeless/public/cm/cmbx10.300pk",
     };
     const Fall faelle[] = {
         {"first root wins at equal size", "cx", "cmr10", 1000, "r1/fonts/pk/cx/public/cm/cmr10.300pk"},
@@ -91,6 +97,10 @@ TEST(TdsSearch, TexLiveAndMiktexLayouts) {
         {"outside the tolerance", "cx", "cmr10", 1100, ""},
         {"no extension pk", "cx", "cmr10", 1000 * 300 / 300, "r1/fonts/pk/cx/public/cm/cmr10.300pk"},
         {"only below fonts/pk", "cx", "cmr7", 1000, ""},
+        {"modeless serves mode cx", "cx", "ptmr8r", 1000, "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk"},
+        {"modeless serves mode ljfour", "ljfour", "ptmr8r", 1000, "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk"},
+        {"the mode's own before modeless", "cx", "cmti10", 1000, "r2/fonts/pk/cx/public/cm/dpi300/cmti10.pk"},
+        {"a nearer modeless before the mode's own", "cx", "cmbx10", 1000, "r2/fonts/pk/modeless/public/cm/cmbx10.300pk"},
     };
     // The index by one walk, then from ls-R as mktexlsr writes it (directory
     // lines relative to the root), with CR LF line ends, and with absolute
@@ -168,6 +178,82 @@ TEST(TdsSearch, LsRAgainstTheFiles) {
     strcpy(f.datei, "cmbx10");
     EXPECT_EQ(finde_font(t.fd.doc, &f, 1000), 1);
     EXPECT_EQ(schraeg(f.datei), schraeg(t.r1 + "/fonts/pk/cx/public/cm/cmbx10.300pk"));
+}
+
+// The index of an ls-R kept in a folder of its own: a later process reads
+// no ls-R while its size and time stay; a touched, rewritten or missing
+// ls-R and a damaged kept file are read afresh, with the same answers.
+TEST(TdsSearch, IndexKeptBetweenRuns) {
+    Tds t("tds_merk", "cx");
+    const std::string merk = t.fd.ordner + "/var";
+    std::filesystem::create_directories(merk);
+    t.datei(t.r1, "fonts/pk/cx/public/cm/cmr10.300pk");
+    t.datei(t.r2, "fonts/pk/modeless/adobe/times/ptmr8r.300pk");
+    t.datei(t.r2, "fonts/vf/adobe/times/ptmr7t.vf");
+    const std::string l1 = "% ls-R\n\n./fonts/pk/cx/public/cm:\ncmr10.300pk\n";
+    const std::string l2 =
+        "% ls-R\n\n./fonts/pk/modeless/adobe/times:\nptmr8r.300pk\n\n./fonts/vf/adobe/times:\nptmr7t.vf\n";
+    datei_anlegen(t.r1 + "/ls-R", PkBytes(l1.begin(), l1.end()));
+    datei_anlegen(t.r2 + "/ls-R", PkBytes(l2.begin(), l2.end()));
+    tds_merkordner(merk.c_str());
+    auto antworten = [&]() {
+        fnts f{};
+        strcpy(f.datei, "ptmr7t");
+        std::string vf = tds_vfont(t.fd.doc, &f) ? schraeg(f.datei) : "";
+        return t.such("cmr10", 1000) + " " + t.such("ptmr8r", 1000) + " " + vf + " " + t.such("cmr12", 1000);
+    };
+    const std::string erwartet = schraeg(t.r1 + "/fonts/pk/cx/public/cm/cmr10.300pk") + " " +
+                                 schraeg(t.r2 + "/fonts/pk/modeless/adobe/times/ptmr8r.300pk") + " " +
+                                 schraeg(t.r2 + "/fonts/vf/adobe/times/ptmr7t.vf") + " ";
+    struct Lauf {
+        const char* name;
+        std::function<void()> vorher;
+        long lsr_gelesen;  // of the two roots' ls-R files
+    };
+    const auto r1_datei = [&]() {
+        for (const auto& e : std::filesystem::directory_iterator(merk)) return e.path().string();
+        return std::string();
+    };
+    const Lauf laeufe[] = {
+        {"first run", [] {}, 2},
+        {"second run", [] {}, 0},
+        {"ls-R touched",
+         [&] {
+             auto p = std::filesystem::path(t.r1 + "/ls-R");
+             std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::hours(1));
+         },
+         1},
+        {"after the touch", [] {}, 0},
+        {"a kept file cut short",
+         [&] {
+             for (const auto& e : std::filesystem::directory_iterator(merk))
+                 std::filesystem::resize_file(e.path(), std::filesystem::file_size(e.path()) - 1);
+         },
+         2},
+        {"a kept file damaged",
+         [&] {
+             std::string p = r1_datei();
+             std::string text = datei_text(p);
+             text[text.size() - 3] ^= 0x20;
+             datei_anlegen(p, PkBytes(text.begin(), text.end()));
+         },
+         1},
+        {"all kept again", [] {}, 0},
+    };
+    for (const Lauf& l : laeufe) {
+        l.vorher();
+        tds_vergessen();  // as a new process
+        long vorher = tds_lesungen(), gemerkt = tds_gemerkte();
+        EXPECT_EQ(antworten(), erwartet) << l.name;
+        EXPECT_EQ(tds_lesungen() - vorher, l.lsr_gelesen) << l.name;
+        EXPECT_EQ(tds_gemerkte() - gemerkt, 2 - l.lsr_gelesen) << l.name;
+    }
+    // Without the folder nothing is kept or taken.
+    tds_merkordner("");
+    tds_vergessen();
+    long vorher = tds_lesungen();
+    EXPECT_EQ(antworten(), erwartet);
+    EXPECT_EQ(tds_lesungen() - vorher, 2);
 }
 
 TEST(TdsSearch, VirtualFontsAndFallbacks) {
@@ -266,6 +352,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
         "r2/fonts/pk/cx/public/cm/cmr10.360pk",     "r1/fonts/pk/cx/public/cm/cmbx10.432pk",
         "r2/fonts/pk/ljfour/public/cm/cmr10.600pk", "r1/fonts/pk/ljfour/public/cm/dpi600/cmr12.pk",
         "r2/fonts/pk/cx/ams/euler/eufm10.300pk",    "r2/fonts/pk/cx/public/cm/cmr10.329pk",
+        "r2/fonts/pk/modeless/adobe/times/ptmr8r.300pk", "r1/fonts/pk/modeless/adobe/helvet/phvr8r.600pk",
     };
     for (const char* d : dateien) t.datei(t.fd.ordner, d);
     // mktexlsr writes the ls-R files: the index then comes from them.
@@ -278,7 +365,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
     } faelle[] = {
         {"cx", "cmr10", 300},     {"cx", "cmr10", 360},    {"cx", "cmr10", 329}, {"cx", "cmbx10", 432},
         {"ljfour", "cmr10", 600}, {"ljfour", "cmr12", 600}, {"cx", "eufm10", 300}, {"cx", "cmr10", 361},
-        {"ljfour", "cmr10", 300}, {"cx", "cmr10", 450},
+        {"ljfour", "cmr10", 300}, {"cx", "cmr10", 450},   {"cx", "ptmr8r", 300}, {"ljfour", "phvr8r", 600},
     };
     std::string env = "cd " + t.fd.ordner + " && TEXMF='{!!" + t.r1 + ",!!" + t.r2 + "}' TEXMFDBS='{" + t.r1 +
                       "," + t.r2 + "}' kpsewhich -format=pk -mode=";
@@ -299,7 +386,7 @@ TEST(TdsOracle, SameFileAsKpsewhich) {
         EXPECT_EQ(unsere, k) << c.font << " " << c.dpi << " " << c.modus;
         verglichen++;
     }
-    EXPECT_GE(verglichen, 8);
+    EXPECT_GE(verglichen, 10);
 }
 #endif
 
