@@ -12,7 +12,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "fonts/font_maker.h"
-#include "fonts/tds_merk.h"
+#include "fonts/tds_kept.h"
 
 namespace {
 

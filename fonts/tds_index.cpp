@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
-#include "fonts/tds_merk.h"
+#include "fonts/tds_kept.h"
 #include "platform/platform.h"
 
 namespace {

@@ -28,5 +28,5 @@ long tds_lesungen();
 // How many of them were ls-R files parsed.
 long tds_geparst();
 // How often a root's index was taken from the file kept by an earlier
-// run (see fonts/tds_merk.h) instead.
+// run (see fonts/tds_kept.h) instead.
 long tds_gemerkte();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/settings.h"
-#include "fonts/tds_merk.h"
+#include "fonts/tds_kept.h"
 #include "tools/tds_answers.h"
 #include "platform/platform.h"
 

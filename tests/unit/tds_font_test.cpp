@@ -25,7 +25,7 @@
 #include "fonts/font_search.h"
 #include "fonts/missing.h"
 #include "fonts/tds_index.h"
-#include "fonts/tds_merk.h"
+#include "fonts/tds_kept.h"
 #include "fonts/tds_search.h"
 #include "platform/platform.h"
 #include "tests/support/font_tree.h"

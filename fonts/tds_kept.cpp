@@ -3,7 +3,7 @@
 // the records), then the records as the index holds them. A file of
 // another form, for another ls-R, cut short or longer is not taken; the
 // root is then read from its ls-R and the file written anew.
-#include "fonts/tds_merk.h"
+#include "fonts/tds_kept.h"
 
 #include <cstdio>
 #include <cstring>
