@@ -130,6 +130,8 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_NEBENEINANDER: SendMessageA(client_hwnd(), WM_MDITILE, 0, 0); return true;
     case CM_UEBEREINANDER: SendMessageA(client_hwnd(), WM_MDICASCADE, 0, 0); return true;
     case CM_SYMBOLE: SendMessageA(client_hwnd(), WM_MDIICONARRANGE, 0, 0); return true;
+    case CM_NAECHSTES_FENSTER: SendMessageA(client_hwnd(), WM_MDINEXT, 0, 0); return true;
+    case CM_VORIGES_FENSTER: SendMessageA(client_hwnd(), WM_MDINEXT, 0, 1); return true;
     case CM_BEENDEN:
     case CM_BEENDEN2: beenden(); return true;
     case CM_INFO:

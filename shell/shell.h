@@ -124,6 +124,9 @@ void zeichne_fund(HWND hwnd, HRGN neu);
 void ende_fund(HWND hwnd);
 // Inverse search at a point of the client area.
 void rueckwaerts_klick(HWND hwnd, int x, int y);
+// The info line follows the active document window (aktiv: the one
+// becoming active, null when none is left).
+void infozeile_bei_aktivierung(HWND hwnd, HWND aktiv);
 // Carries out the closes (and the quit) that waited for a reader.
 void erledige_wartende();
 // Once no document window is left: the client area repainted empty, its

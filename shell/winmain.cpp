@@ -176,8 +176,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
         // Idle time reads ahead, a step at a time.
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && lies_voraus_im_leerlauf()) continue;
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
-        if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
+        // The program's keys first: Ctrl+Tab is its own, not the MDI client's.
         if (TranslateAcceleratorA(frame_hwnd(), hAccel, &msg)) continue;
+        if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

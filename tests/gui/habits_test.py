@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""The keys a Windows user brings from other programs, and the info line
+that stays with its window, driven under Wine: Ctrl+W, F5, Ctrl+Tab and
+Ctrl+Shift+Tab, Ctrl+Plus, Ctrl+Minus and Ctrl+0 beside the design's own
+keys; the status field after switching between documents of one and of
+three pages.
+
+    habits_test.py --exe blattwerk.exe --work DIR [--bwrender bwrender.exe] CASE
+
+DIR is bwgui.py's work directory (its case "setup" made it). Exit code 77
+means skipped.
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bwgui  # noqa: E402
+from bwgui import FRAME, KLEINER, pruefe, seite  # noqa: E402
+from loop_test import gelesen, warte  # noqa: E402
+
+
+def titel_von(name):
+    return seite(1) + r".*(%s|%s)" % (re.escape(name), re.escape(name.upper()))
+
+
+def zeigt_dokument(s, name):
+    """The frame's title names the maximised window's file."""
+    return re.search(re.escape(name), s.titel(), re.I) is not None
+
+
+def fall_fenster(s, a):
+    """Ctrl+Tab and Ctrl+Shift+Tab go round the document windows, Ctrl+W
+    closes the active one, Ctrl+U (the design's key) still does."""
+    s.cnf()
+    namen = ("beispiel.dvi", "zweites.dvi", "virtuell.dvi")
+    s.starte(a.exe, *namen)
+    s.warte_titel(titel_von(namen[2]))
+    s.ruhig()
+    s.taste("ctrl+Tab")
+    warte(lambda: not zeigt_dokument(s, namen[2]), "Ctrl+Tab did not leave " + namen[2])
+    naechstes = next(n for n in namen if zeigt_dokument(s, n))
+    s.taste("ctrl+Tab")
+    warte(lambda: not zeigt_dokument(s, naechstes), "a second Ctrl+Tab did not leave " + naechstes)
+    drittes = next(n for n in namen if zeigt_dokument(s, n))
+    pruefe(drittes != namen[2], "two Ctrl+Tab with three windows came back to the first")
+    s.taste("ctrl+shift+Tab")
+    warte(lambda: zeigt_dokument(s, naechstes), "Ctrl+Shift+Tab did not go back to " + naechstes)
+    s.taste("ctrl+w")
+    warte(lambda: not zeigt_dokument(s, naechstes), "Ctrl+W did not close " + naechstes)
+    prt = naechstes.replace(".dvi", ".prt")
+    warte(lambda: b"Beende lesen..." in s.datei(prt), "Ctrl+W did not close " + naechstes)
+    s.taste("ctrl+w")
+    s.taste("ctrl+u")
+    s.warte_titel("^" + re.escape(FRAME) + "$")
+    s.pruefe_knoepfe(bwgui.KEIN_DOC)
+
+
+def fall_neu_lesen(s, a):
+    """F5 reads the file again, also unchanged, as Ctrl+N does; after TeX
+    rewrote it the window shows the new page."""
+    s.cnf()
+    text = open(os.path.join(bwgui.HERE, "beispiel.tex")).read()
+    with open(os.path.join(s.dir, "neu.tex"), "w") as f:
+        f.write(text)
+    r = bwgui.lauf(["tex", "-interaction=batchmode", "neu.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex failed on neu.tex")
+    s.starte(a.exe, os.path.relpath(os.path.join(s.dir, "neu.dvi"), s.work))
+    s.warte_titel(titel_von("neu.dvi"))
+    warte(lambda: gelesen(s, "neu.prt") == 1, "neu.dvi was not read")
+    s.ruhig()
+    s.taste("F5")
+    warte(lambda: gelesen(s, "neu.prt") == 2, "F5 did not read the file again")
+    s.taste("ctrl+n")
+    warte(lambda: gelesen(s, "neu.prt") == 3, "Ctrl+N did not read the file again")
+    # TeX runs again: a page more; F5 and the watch read it, the window
+    # then knows four pages.
+    with open(os.path.join(s.dir, "neu.tex"), "w") as f:
+        f.write(text.replace(r"\bye", r"\vfill\eject Noch eine Seite.\bye"))
+    r = bwgui.lauf(["tex", "-interaction=batchmode", "neu.tex"], cwd=s.dir)
+    pruefe(r.returncode == 0, "tex failed on the rewritten neu.tex")
+    s.taste("F5")
+    warte(lambda: gelesen(s, "neu.prt") >= 4, "the rewritten file was not read again")
+    s.taste("End")
+    s.warte_titel(seite(4))
+
+
+def fall_zoom(s, a):
+    """Ctrl+Minus and Ctrl+Plus, on the main keys and the keypad, step the
+    zoom as > and < do; Ctrl+0 goes back to 1:1. Each step's window shows
+    bwrender's page at that step."""
+    s.cnf()
+    refs = bwgui.bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 2, 3))
+    if not refs:
+        return bwgui.SKIP
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(seite(1))
+    s.ruhig()
+    for taste, stufe in (("ctrl+minus", 2), ("ctrl+KP_Subtract", 3), ("ctrl+plus", 2), ("ctrl+KP_Add", 1),
+                         ("ctrl+KP_Subtract", 2), ("ctrl+minus", 3), ("ctrl+0", 1),
+                         ("greater", 2), ("ctrl+equal", 1)):
+        s.taste(taste)
+        pruefe(bwgui.warte_bis(lambda: bwgui.seite_sichtbar(s.bild("nach_" + taste)[1], refs[stufe]), 20),
+               "%s: the window does not show the page at step %d" % (taste, stufe))
+
+
+def statusfeld(s, name):
+    """The pixels of the info line right of the toolbar's last button."""
+    (x, y), _ = s.knopf(KLEINER)
+    gx, gy, gw, gh = s.geometrie()
+    _, b = s.bild(name)
+    return [bytes(b.rows[j][x + 20:gx + gw - 4]) for j in range(y - 2, y + 18)]
+
+
+def fall_statuszeile(s, a):
+    """Each window shows its own info line when it becomes active again:
+    a document of three pages on its second page, one of one page."""
+    s.cnf()
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(titel_von("beispiel.dvi"))
+    s.taste("Return")
+    s.warte_titel(seite(2))
+    drei = statusfeld(s, "drei_seiten")
+    s.taste("ctrl+o")
+    dialog = s.warte_fenster("DVI-Datei laden")
+    bwgui.lauf(["xdotool", "windowfocus", "--sync", dialog], env=s.env)
+    bwgui.lauf(["xdotool", "type", s.winpfad(os.path.join(s.work, "virtuell.dvi"))], env=s.env)
+    bwgui.lauf(["xdotool", "key", "Return"], env=s.env)
+    s.warte_titel(titel_von("virtuell.dvi"))
+    eins = statusfeld(s, "eine_seite")
+    pruefe(eins != drei, "the info line of the one-page document looks like that of the three-page one")
+    for runde in range(2):
+        s.taste("ctrl+Tab")
+        s.warte_titel(seite(2) + r".*beispiel\.dvi")
+        pruefe(statusfeld(s, "zurueck_drei%d" % runde) == drei,
+               "back in the three-page document, its info line is not the one it had")
+        s.taste("ctrl+Tab")
+        s.warte_titel(titel_von("virtuell.dvi"))
+        pruefe(statusfeld(s, "zurueck_eins%d" % runde) == eins,
+               "back in the one-page document, its info line is not the one it had")
+
+
+FAELLE = {
+    "fenster": fall_fenster,
+    "neu_lesen": fall_neu_lesen,
+    "zoom": fall_zoom,
+    "statuszeile": fall_statuszeile,
+}
+
+
+def main():
+    return bwgui.fall_haupt(FAELLE, "gewohnt_", ("Xvfb", "wine", "xdotool", "import", "convert", "tex"),
+                            ("--bwrender",))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
