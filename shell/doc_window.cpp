@@ -34,6 +34,8 @@ LRESULT bei_create(HWND hwnd, LPARAM lParam) {
     doc->wh = reinterpret_cast<uintptr_t>(hwnd);
     GetWindowTextA(hwnd, doc->datei, sizeof doc->datei);
     doc->datei[sizeof doc->datei - 1] = 0;
+    zoom_fuer_neues_fenster(doc);
+    merke_dokument(doc->datei);
     stempel_oeffnen(hwnd);
     merke_stempel(hwnd);
     ShowScrollBar(hwnd, SB_BOTH, FALSE);
@@ -87,6 +89,7 @@ void zoom_auf(HWND hwnd, DVI_DOC* doc, int f) {
     uint32_t alt = doc->status.vfaktor;
     doc->status.hfaktor = static_cast<uint32_t>(f);
     doc->status.vfaktor = static_cast<uint32_t>(f);
+    merke_zoom(doc->status.hfaktor);
     frische_zoom(hwnd, doc, alt);
     UpdateMenu(doc);
     plat_info_sammeln(0);

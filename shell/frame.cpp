@@ -92,7 +92,9 @@ void cnf_sichern(HWND hwnd) {
 
 void dvi_oeffnen(HWND hwnd) {
     char name[NAME_PUFFER] = "";
-    if (CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER)) oeffne_datei(name);
+    if (!CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER, gemerkter_ordner())) return;
+    merke_ordner(name);
+    oeffne_datei(name);
 }
 
 void beenden() {
@@ -143,6 +145,7 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_CNF_SICHERN: cnf_sichern(hwnd); return false;
     case CM_CNF_LADEN: cnf_laden(hwnd); return false;
     }
+    if (zuletzt_oeffnen(id)) return false;
     if (id >= CM_CNF_LISTE && id < ID_ERSTES_KIND) {
         lade_gelistete_cnf(id - CM_CNF_LISTE);
         return false;
@@ -219,6 +222,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         beenden();
         return 0;
     case WM_DESTROY:
+        stand_sichern();
         DragAcceptFiles(hwnd, FALSE);
         PostQuitMessage(0);
         return 0;

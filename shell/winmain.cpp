@@ -152,9 +152,20 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
     HACCEL hAccel = LoadAcceleratorsA(hInstance, "AccMenuDVI");
     hAccelFrame = reinterpret_cast<uintptr_t>(hAccel);
 
+    // The frame where the user left it last time.
+    stand_laden();
+    RECT platz;
+    bool maximiert = false;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, breite = CW_USEDEFAULT, hoehe = CW_USEDEFAULT;
+    if (gemerkter_rahmen(&platz, &maximiert)) {
+        x = platz.left;
+        y = platz.top;
+        breite = platz.right - platz.left;
+        hoehe = platz.bottom - platz.top;
+    }
     HWND frame = CreateWindowExA(WS_EX_ACCEPTFILES, "FrameDVI", "Blattwerk 0.2",
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, hMenuDVI, hInstance, nullptr);
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, breite, hoehe, nullptr, hMenuDVI,
+                                 hInstance, nullptr);
     hwndFrame = reinterpret_cast<uintptr_t>(frame);
     DragAcceptFiles(frame, TRUE);
 
@@ -163,7 +174,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
 
     lege_aus(frame);
     UpdateMenu(nullptr);
-    ShowWindow(frame, nCmdShow);
+    ShowWindow(frame, maximiert ? SW_SHOWMAXIMIZED : nCmdShow);
     UpdateWindow(frame);
 
     read_settings();

@@ -140,11 +140,80 @@ def fall_statuszeile(s, a):
                "back in the one-page document, its info line is not the one it had")
 
 
+def oeffne_im_dialog(s, name):
+    """Ctrl+O, the name typed into the open dialog, Return."""
+    s.taste("ctrl+o")
+    dialog = s.warte_fenster("DVI-Datei laden")
+    bwgui.lauf(["xdotool", "windowfocus", "--sync", dialog], env=s.env)
+    bwgui.lauf(["xdotool", "type", name], env=s.env)
+    bwgui.lauf(["xdotool", "key", "Return"], env=s.env)
+
+
+def stand_dateien(s):
+    """The files "blattwerk.ini" anywhere in the case's folders and prefix."""
+    treffer = []
+    for ordner, _, dateien in os.walk(s.work):
+        treffer += [os.path.join(ordner, d) for d in dateien if d.lower() == "blattwerk.ini"]
+    return treffer
+
+
+def vergiss_dialog_ordner(s):
+    """Wine's open dialog keeps the folders it was last used in (in the
+    prefix's registry); they are removed, with Wine ended, so that only the
+    program's own memory can start the dialog in the last folder."""
+    bwgui.lauf(["wineserver", "-k"], env=s.env)
+    pfad = os.path.join(s.work, "wineprefix", "user.reg")
+    with open(pfad, encoding="latin-1") as f:
+        bloecke = f.read().split("\n\n")
+    bloecke = [b for b in bloecke if "\\\\ComDlg32\\\\" not in b]
+    with open(pfad, "w", encoding="latin-1") as f:
+        f.write("\n\n".join(bloecke))
+
+
+def fall_zuletzt(s, a):
+    """After a restart: Alt+D, 2 opens the second-last document at the
+    zoom step last used; the open dialog starts in the folder it took the
+    last file from. What is remembered lies in the user's application
+    data, in lines ending CR LF, not beside the program."""
+    s.cnf()
+    refs = bwgui.bwrender_bilder(s, a, os.path.join(s.work, "beispiel.dvi"), (1, 3))
+    if not refs:
+        return bwgui.SKIP
+    s.starte(a.exe, "beispiel.dvi")
+    s.warte_titel(titel_von("beispiel.dvi"))
+    s.taste("greater", "greater")
+    pruefe(bwgui.warte_bis(lambda: bwgui.seite_sichtbar(s.bild("stufe3")[1], refs[3]), 20),
+           "the page is not shown at step 3")
+    oeffne_im_dialog(s, s.winpfad(os.path.join(s.work, "zweites.dvi")))
+    s.warte_titel(titel_von("zweites.dvi"))
+    s.taste("alt+x")
+    pruefe(s.warte_ende(), "Alt+X did not end the program")
+    dateien = stand_dateien(s)
+    pruefe(len(dateien) == 1, "remembered in %d files: %r" % (len(dateien), dateien))
+    teile = dateien[0].replace("\\", "/").split("/")
+    pruefe("AppData" in teile and "Roaming" in teile, "not in the user's application data: " + dateien[0])
+    text = open(dateien[0], "rb").read()
+    pruefe(text.count(b"\n") >= 4 and text.count(b"\n") == text.count(b"\r\n"), "not CR LF: %r" % text)
+    pruefe(re.search(rb"Datei1=[^\r]*zweites\.dvi\r\nDatei2=[^\r]*beispiel\.dvi", text, re.I),
+           "the last documents are not listed newest first: %r" % text)
+
+    vergiss_dialog_ordner(s)
+    s.starte(a.exe)
+    pruefe(s.titel() == FRAME, "a document opened by itself: %r" % s.titel())
+    s.taste("alt+d", "2")
+    s.warte_titel(titel_von("beispiel.dvi"))
+    pruefe(bwgui.warte_bis(lambda: bwgui.seite_sichtbar(s.bild("wieder3")[1], refs[3]), 20),
+           "after the restart the page is not shown at step 3")
+    oeffne_im_dialog(s, "zweites.dvi")
+    s.warte_titel(titel_von("zweites.dvi"))
+
+
 FAELLE = {
     "fenster": fall_fenster,
     "neu_lesen": fall_neu_lesen,
     "zoom": fall_zoom,
     "statuszeile": fall_statuszeile,
+    "zuletzt": fall_zuletzt,
 }
 
 
