@@ -91,6 +91,11 @@ void stand_sichern() {
     std::fclose(f);
 }
 
+void stand_vergessen() {
+    stand = NUTZER_STAND{};
+    zeige_liste();
+}
+
 bool gemerkter_rahmen(RECT* r, bool* maximiert) {
     if (stand.breite <= 0) return false;
     *r = RECT{stand.x, stand.y, stand.x + stand.breite, stand.y + stand.hoehe};

@@ -131,6 +131,8 @@ void rueckwaerts_klick(HWND hwnd, int x, int y);
 // CM_ZULETZT; zuletzt_oeffnen takes such an id, false for another).
 void stand_laden();
 void stand_sichern();
+// Everything remembered forgotten, as for a new user.
+void stand_vergessen();
 bool gemerkter_rahmen(RECT* r, bool* maximiert);
 void zoom_fuer_neues_fenster(DVI_DOC* doc);
 void merke_zoom(uint32_t stufe);

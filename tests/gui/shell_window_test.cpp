@@ -30,6 +30,7 @@ protected:
 
     void SetUp() override {
         settings_reset();
+        stand_vergessen();  // nothing of an earlier case's zoom or documents
         ASSERT_NE(hMenuDVI, nullptr);
         ASSERT_NE(client_hwnd(), nullptr);
         ASSERT_NE(info_hwnd(), nullptr);
