@@ -20,6 +20,9 @@ from bwgui import FRAME, KLEINER, pruefe, seite  # noqa: E402
 from loop_test import gelesen, warte  # noqa: E402
 
 
+SCHIRM_BREITE = bwgui.SCHIRM[0]
+
+
 def titel_von(name):
     return seite(1) + r".*(%s|%s)" % (re.escape(name), re.escape(name.upper()))
 
@@ -186,6 +189,11 @@ def fall_zuletzt(s, a):
            "the page is not shown at step 3")
     oeffne_im_dialog(s, s.winpfad(os.path.join(s.work, "zweites.dvi")))
     s.warte_titel(titel_von("zweites.dvi"))
+    # The frame maximised from its system menu: it comes back so.
+    breite = s.geometrie()[2]
+    pruefe(breite < SCHIRM_BREITE - 50, "the frame starts as wide as the screen (%d)" % breite)
+    s.taste("alt+space", "x")
+    pruefe(bwgui.warte_bis(lambda: s.geometrie()[2] >= SCHIRM_BREITE - 8, 20), "the frame was not maximised")
     s.taste("alt+x")
     pruefe(s.warte_ende(), "Alt+X did not end the program")
     dateien = stand_dateien(s)
@@ -200,6 +208,8 @@ def fall_zuletzt(s, a):
     vergiss_dialog_ordner(s)
     s.starte(a.exe)
     pruefe(s.titel() == FRAME, "a document opened by itself: %r" % s.titel())
+    pruefe(bwgui.warte_bis(lambda: s.geometrie()[2] >= SCHIRM_BREITE - 8, 20),
+           "after the restart the frame is not maximised (width %d)" % s.geometrie()[2])
     s.taste("alt+d", "2")
     s.warte_titel(titel_von("beispiel.dvi"))
     pruefe(bwgui.warte_bis(lambda: bwgui.seite_sichtbar(s.bild("wieder3")[1], refs[3]), 20),
