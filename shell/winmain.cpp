@@ -149,24 +149,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
 
     hMenuDVI = LoadMenuA(hInstance, "MenuDVI");
     hMenuDVIWindow = GetSubMenu(hMenuDVI, FENSTER_POPUP);
+    stand_laden();  // with the last documents under "Datei"
     HACCEL hAccel = LoadAcceleratorsA(hInstance, "AccMenuDVI");
     hAccelFrame = reinterpret_cast<uintptr_t>(hAccel);
 
+    HWND frame = CreateWindowExA(WS_EX_ACCEPTFILES, "FrameDVI", "Blattwerk 0.2",
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, hMenuDVI, hInstance, nullptr);
+    hwndFrame = reinterpret_cast<uintptr_t>(frame);
     // The frame where the user left it last time.
-    stand_laden();
     RECT platz;
     bool maximiert = false;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, breite = CW_USEDEFAULT, hoehe = CW_USEDEFAULT;
-    if (gemerkter_rahmen(&platz, &maximiert)) {
-        x = platz.left;
-        y = platz.top;
-        breite = platz.right - platz.left;
-        hoehe = platz.bottom - platz.top;
-    }
-    HWND frame = CreateWindowExA(WS_EX_ACCEPTFILES, "FrameDVI", "Blattwerk 0.2",
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, breite, hoehe, nullptr, hMenuDVI,
-                                 hInstance, nullptr);
-    hwndFrame = reinterpret_cast<uintptr_t>(frame);
+    if (gemerkter_rahmen(&platz, &maximiert))
+        MoveWindow(frame, platz.left, platz.top, platz.right - platz.left, platz.bottom - platz.top, FALSE);
     DragAcceptFiles(frame, TRUE);
 
     HWND info = CreateDialogParamA(hInstance, "InfoZeile", frame, InfoDlgProc, 0);
