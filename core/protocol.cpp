@@ -105,7 +105,7 @@ void WriteLN(DVI_DOC* doc, const char* str) {
     echo(str, true);
     if (doc == nullptr) return;
     add_info(doc, str);
-    if (doc->info != nullptr) plat_set_info_text(doc->info);
+    if (doc->info != nullptr) plat_set_info_text_von(doc->wh, doc->info);
     doc->info_len = 0;
     if (str != nullptr) write_protocol(doc, str, std::strlen(str));
     write_protocol(doc, "\r\n", 2);

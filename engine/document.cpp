@@ -25,10 +25,14 @@ DVI_DOC* neues_doc() {
     return doc;
 }
 
-void init_treiber(DVI_DOC* doc) {
+uint32_t standard_zoom() {
     int32_t scr = SCRDPI > 0 ? SCRDPI : 1;
     uint32_t faktor = (uint32_t)(H_DPI / scr) % 32u;
-    if (faktor == 0) faktor = 1;
+    return faktor == 0 ? 1 : faktor;
+}
+
+void init_treiber(DVI_DOC* doc) {
+    uint32_t faktor = standard_zoom();
     doc->status.hfaktor = faktor;
     doc->status.vfaktor = faktor;
 

@@ -122,6 +122,11 @@ void plat_clear_captured();
 // Status text of the info line (hwndInfo control 304); remembered for tests.
 void plat_set_info_text(const char* text);
 const char* plat_info_text();
+// Each document window has an info line of its own: the line of the
+// window named here (0: of any window) is shown; another window's line
+// only stays with its document until that window becomes active.
+void plat_info_fenster(uintptr_t fenster);
+void plat_set_info_text_von(uintptr_t fenster, const char* text);
 
 // The yield: handles at most one pending message. Returns non-zero when
 // the reading in progress is to be abandoned.

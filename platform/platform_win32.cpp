@@ -489,8 +489,9 @@ void handle_message(MSG& msg) {
     HWND client = reinterpret_cast<HWND>(hwndClient);
     HWND frame = reinterpret_cast<HWND>(hwndFrame);
     HACCEL accel = reinterpret_cast<HACCEL>(hAccelFrame);
-    if (client != nullptr && TranslateMDISysAccel(client, &msg)) return;
+    // The frame's first: Ctrl+Tab is the frame's, not the MDI client's.
     if (frame != nullptr && accel != nullptr && TranslateAcceleratorA(frame, accel, &msg)) return;
+    if (client != nullptr && TranslateMDISysAccel(client, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }

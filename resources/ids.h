@@ -32,6 +32,14 @@
 #define CM_SYMBOLE 2136
 #define CM_BEENDEN2 2137
 #define CM_INHALT 2138
+// The keys Windows programs share: zoom 1:1, next and previous document
+// window.
+#define CM_EINS_ZU_EINS 2160
+#define CM_NAECHSTES_FENSTER 2161
+#define CM_VORIGES_FENSTER 2162
+// The last documents under "Datei": 2170 to 2177, and the line below them.
+#define CM_ZULETZT 2170
+#define CM_ZULETZT_TRENNER 2178
 // The parameter files listed in the "Optionen" popup: 2200, 2201, ...
 #define CM_CNF_LISTE 2200
 

@@ -40,6 +40,15 @@ void plat_show_maximized(DVI_DOC* doc) {
     RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+namespace {
+// The title, and the window's entry in the "Fenster" popup with it (the
+// MDI client writes an entry when it lists the window, not on a new title).
+void setze_titel(HWND w, const char* text) {
+    SetWindowTextA(w, text);
+    SendMessageA(client_hwnd(), WM_MDIREFRESHMENU, 0, 0);
+}
+}  // namespace
+
 // A new title repaints the frame's caption and menu bar (the child is
 // maximised): an unchanged one is not set again, a new one is painted once.
 void plat_set_window_text(DVI_DOC* doc, const char* text) {
@@ -50,7 +59,7 @@ void plat_set_window_text(DVI_DOC* doc, const char* text) {
     if (n > 0 && n < static_cast<int>(sizeof alt) - 1 && std::strcmp(alt, text) == 0) return;
     HWND f = frame_hwnd();
     if (!f || !IsZoomed(w) || !IsWindowVisible(f)) {
-        SetWindowTextA(w, text);
+        setze_titel(w, text);
         return;
     }
     // The maximised child's title is the frame's: setting it paints the
@@ -60,7 +69,7 @@ void plat_set_window_text(DVI_DOC* doc, const char* text) {
     // edge invalidated (the title and the menu bar are all that changed).
     RedrawWindow(f, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SendMessageA(f, WM_SETREDRAW, FALSE, 0);
-    SetWindowTextA(w, text);
+    setze_titel(w, text);
     SendMessageA(f, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(f, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }

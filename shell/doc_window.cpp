@@ -34,6 +34,8 @@ LRESULT bei_create(HWND hwnd, LPARAM lParam) {
     doc->wh = reinterpret_cast<uintptr_t>(hwnd);
     GetWindowTextA(hwnd, doc->datei, sizeof doc->datei);
     doc->datei[sizeof doc->datei - 1] = 0;
+    zoom_fuer_neues_fenster(doc);
+    merke_dokument(doc->datei);
     stempel_oeffnen(hwnd);
     merke_stempel(hwnd);
     ShowScrollBar(hwnd, SB_BOTH, FALSE);
@@ -80,23 +82,27 @@ void frische_zoom(HWND hwnd, DVI_DOC* doc, uint32_t alt) {
     SendMessageA(hwnd, WM_SCROLLBARS, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
 }
 
-void zoom(HWND hwnd, DVI_DOC* doc, int schritt) {
-    int f = static_cast<int>(doc->status.hfaktor) + schritt;
-    if (f < 1 || f > HOECHSTER_ZOOM) return;
+// Zoom step f (1: 1:1, up to HOECHSTER_ZOOM).
+void zoom_auf(HWND hwnd, DVI_DOC* doc, int f) {
+    if (f < 1 || f > HOECHSTER_ZOOM || f == static_cast<int>(doc->status.hfaktor)) return;
     plat_info_sammeln(1);
     uint32_t alt = doc->status.vfaktor;
     doc->status.hfaktor = static_cast<uint32_t>(f);
     doc->status.vfaktor = static_cast<uint32_t>(f);
+    merke_zoom(doc->status.hfaktor);
     frische_zoom(hwnd, doc, alt);
     UpdateMenu(doc);
     plat_info_sammeln(0);
 }
+
+void zoom(HWND hwnd, DVI_DOC* doc, int schritt) { zoom_auf(hwnd, doc, static_cast<int>(doc->status.hfaktor) + schritt); }
 
 // Becoming active: a look at the file, once this message is done. The
 // menu bar is drawn again, except for a window still being opened: it is
 // made minimised, and its maximising repaints the whole frame soon after
 // (every entry the state touches lies in a popup, not in the bar).
 void bei_aktivierung(HWND hwnd, HWND aktiv) {
+    infozeile_bei_aktivierung(hwnd, aktiv);
     if (aktiv == hwnd) PostMessageA(hwnd, WM_PRUEFE_DATEI, 0, 0);
     if (aktiv == hwnd) UpdateMenu(doc_of(hwnd));
     else if (!aktiv) UpdateMenu(nullptr);
@@ -141,6 +147,9 @@ LRESULT bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CM_KLEINER:
         zoom(hwnd, doc, +1);
+        return 0;
+    case CM_EINS_ZU_EINS:
+        zoom_auf(hwnd, doc, 1);
         return 0;
     case CM_VORIGE:
         blaettern(hwnd, doc, -1);

@@ -39,7 +39,7 @@ bool teile_pfad(const char* pfad, char* verzeichnis, char* name, size_t groesse)
     return true;
 }
 
-uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp) {
+uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp, const char* ordner) {
     char name[NAME_PUFFER];
     kopiere(name, szName, sizeof name);
 
@@ -53,6 +53,7 @@ uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szT
     ofn.lpstrTitle = Titel;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     ofn.lpstrDefExt = "*";
+    if (ordner && ordner[0]) ofn.lpstrInitialDir = ordner;
 
     uint16_t ergebnis = 0;
     if (GetOpenFileNameA(&ofn)) {

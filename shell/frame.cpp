@@ -94,7 +94,9 @@ void cnf_sichern(HWND hwnd) {
 
 void dvi_oeffnen(HWND hwnd) {
     char name[NAME_PUFFER] = "";
-    if (CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER)) oeffne_datei(name);
+    if (!CMUFileOpen(hwnd, "DVI-Datei laden", name, DVI_FILTER, gemerkter_ordner())) return;
+    merke_ordner(name);
+    oeffne_datei(name);
 }
 
 void beenden() {
@@ -132,6 +134,8 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_NEBENEINANDER: SendMessageA(client_hwnd(), WM_MDITILE, 0, 0); return true;
     case CM_UEBEREINANDER: SendMessageA(client_hwnd(), WM_MDICASCADE, 0, 0); return true;
     case CM_SYMBOLE: SendMessageA(client_hwnd(), WM_MDIICONARRANGE, 0, 0); return true;
+    case CM_NAECHSTES_FENSTER: SendMessageA(client_hwnd(), WM_MDINEXT, 0, 0); return true;
+    case CM_VORIGES_FENSTER: SendMessageA(client_hwnd(), WM_MDINEXT, 0, 1); return true;
     case CM_BEENDEN:
     case CM_BEENDEN2: beenden(); return true;
     case CM_INFO:
@@ -143,6 +147,7 @@ bool bei_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case CM_CNF_SICHERN: cnf_sichern(hwnd); return false;
     case CM_CNF_LADEN: cnf_laden(hwnd); return false;
     }
+    if (zuletzt_oeffnen(id)) return false;
     if (id >= CM_CNF_LISTE && id < ID_ERSTES_KIND) {
         lade_gelistete_cnf(id - CM_CNF_LISTE);
         return false;
@@ -219,6 +224,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         beenden();
         return 0;
     case WM_DESTROY:
+        stand_sichern();
         DragAcceptFiles(hwnd, FALSE);
         PostQuitMessage(0);
         return 0;

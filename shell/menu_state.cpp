@@ -52,8 +52,8 @@ void UpdateMenu(DVI_DOC* doc) {
         menu(CM_SCHLIESSEN, false);
         menu(CM_NEU_LESEN, false);
         for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GROESSER, CM_KLEINER, CM_SEITE_DRUCKEN}) knopf(id, false);
-        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_INHALT, CM_KLEINER, CM_GROESSER, CM_SEITE_DRUCKEN, CM_DRUCKEN,
-                       CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP})
+        for (int id : {CM_VORIGE, CM_NAECHSTE, CM_GEHE_ZU, CM_INHALT, CM_KLEINER, CM_GROESSER, CM_EINS_ZU_EINS,
+                       CM_SEITE_DRUCKEN, CM_DRUCKEN, CM_SUCHEN, CM_WEITERSUCHEN, CM_ANSI_DUMP})
             menu(id, false);
         return;
     }
@@ -72,6 +72,7 @@ void UpdateMenu(DVI_DOC* doc) {
     knopf(CM_KLEINER, zoom < 8);
     menu(CM_GROESSER, zoom != 1);
     menu(CM_KLEINER, zoom < 8);
+    menu(CM_EINS_ZU_EINS, zoom != 1);
     knopf(CM_SEITE_DRUCKEN, true);
     menu(CM_SEITE_DRUCKEN, true);
     menu(CM_DRUCKEN, true);

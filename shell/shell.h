@@ -145,6 +145,26 @@ void vergiss_verweise(HWND hwnd);
 void inhalt_dialog(HWND hwnd);
 // Inverse search at a point of the client area.
 void rueckwaerts_klick(HWND hwnd, int x, int y);
+// What is remembered between runs (remembered.cpp): read at start-up,
+// written when the frame goes; the frame's place and size (false: none
+// remembered), the zoom step of a new window and the last one used, the
+// open dialog's folder, and the last documents under "Datei" (ids from
+// CM_ZULETZT; zuletzt_oeffnen takes such an id, false for another).
+void stand_laden();
+void stand_sichern();
+// Everything remembered forgotten, as for a new user.
+void stand_vergessen();
+bool gemerkter_rahmen(RECT* r, bool* maximiert);
+void zoom_fuer_neues_fenster(DVI_DOC* doc);
+void merke_zoom(uint32_t stufe);
+const char* gemerkter_ordner();
+void merke_ordner(const char* datei);
+void merke_dokument(const char* datei);
+bool zuletzt_oeffnen(int id);
+
+// The info line follows the active document window (aktiv: the one
+// becoming active, null when none is left).
+void infozeile_bei_aktivierung(HWND hwnd, HWND aktiv);
 // Carries out the closes (and the quit) that waited for a reader.
 void erledige_wartende();
 // Once no document window is left: the client area repainted empty, its
@@ -191,7 +211,8 @@ bool taste_im_fenster(HWND hwnd, WPARAM taste);
 void rad_im_fenster(HWND hwnd, WPARAM wParam);
 
 // The file dialogs' name buffers hold 256 bytes: szName must be as large.
-uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp);
+// The open dialog starts in `ordner` when one is given.
+uint16_t CMUFileOpen(HWND hWnd, const char* Titel, char* szName, const char* szTemp, const char* ordner = nullptr);
 uint16_t CMUFileSave(HWND hWnd, const char* Titel, char* szName, const char* szTemp, uint16_t* wFilterIndex);
 // The save dialog's split of a proposed path: the name after the last "\"
 // or ":", the directory before the last "\" (a root with its "\"); false

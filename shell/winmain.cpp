@@ -149,6 +149,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
 
     hMenuDVI = LoadMenuA(hInstance, "MenuDVI");
     hMenuDVIWindow = GetSubMenu(hMenuDVI, FENSTER_POPUP);
+    stand_laden();  // with the last documents under "Datei"
     HACCEL hAccel = LoadAcceleratorsA(hInstance, "AccMenuDVI");
     hAccelFrame = reinterpret_cast<uintptr_t>(hAccel);
 
@@ -156,6 +157,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, hMenuDVI, hInstance, nullptr);
     hwndFrame = reinterpret_cast<uintptr_t>(frame);
+    // The frame where the user left it last time.
+    RECT platz;
+    bool maximiert = false;
+    if (gemerkter_rahmen(&platz, &maximiert))
+        MoveWindow(frame, platz.left, platz.top, platz.right - platz.left, platz.bottom - platz.top, FALSE);
     DragAcceptFiles(frame, TRUE);
 
     HWND info = CreateDialogParamA(hInstance, "InfoZeile", frame, InfoDlgProc, 0);
@@ -163,7 +169,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
 
     lege_aus(frame);
     UpdateMenu(nullptr);
-    ShowWindow(frame, nCmdShow);
+    ShowWindow(frame, maximiert ? SW_SHOWMAXIMIZED : nCmdShow);
     UpdateWindow(frame);
 
     read_settings();
@@ -176,8 +182,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR pCmdLine,
         // Idle time reads ahead, a step at a time.
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && lies_voraus_im_leerlauf()) continue;
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
-        if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
+        // The program's keys first: Ctrl+Tab is its own, not the MDI client's.
         if (TranslateAcceleratorA(frame_hwnd(), hAccel, &msg)) continue;
+        if (TranslateMDISysAccel(client_hwnd(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

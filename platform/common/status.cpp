@@ -22,6 +22,17 @@ void info_text_store(const char* text) {
 
 const char* plat_info_text() { return info_text; }
 
+namespace {
+uintptr_t info_fenster = 0;  // the window whose lines are shown; 0: every one
+}  // namespace
+
+void plat_info_fenster(uintptr_t fenster) { info_fenster = fenster; }
+
+void plat_set_info_text_von(uintptr_t fenster, const char* text) {
+    if (fenster != 0 && info_fenster != 0 && fenster != info_fenster) return;
+    plat_set_info_text(text);
+}
+
 int yield_counted() {
     if (yield_haken) yield_haken();
     yields++;

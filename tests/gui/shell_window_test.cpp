@@ -32,6 +32,7 @@ protected:
 
     void SetUp() override {
         settings_reset();
+        stand_vergessen();  // nothing of an earlier case's zoom or documents
         ASSERT_NE(hMenuDVI, nullptr);
         ASSERT_NE(client_hwnd(), nullptr);
         ASSERT_NE(info_hwnd(), nullptr);
@@ -992,6 +993,52 @@ TEST_F(ShellWindow, ADroppedNameWithBlanksOpensOneDocument) {
     }
     ASSERT_EQ(offen.size(), 1u);
     EXPECT_EQ(offen[0], da);
+}
+
+// The Fenster menu names each document window as its title does now,
+// with the page it shows, also after a page turn in a window that is not
+// the active one any more.
+std::string fenster_eintrag(HWND w) {
+    for (int i = 0; i < GetMenuItemCount(hMenuDVIWindow); ++i) {
+        char text[300] = {};
+        UINT id = GetMenuItemID(hMenuDVIWindow, i);
+        if (id < ID_ERSTES_KIND || id > ID_ERSTES_KIND + 9) continue;
+        GetMenuStringA(hMenuDVIWindow, i, text, sizeof text, MF_BYPOSITION);
+        char titel[260] = {};
+        GetWindowTextA(w, titel, sizeof titel);
+        if (std::strstr(text, std::strrchr(titel, '\\') ? std::strrchr(titel, '\\') : titel)) return text;
+    }
+    return "";
+}
+
+std::string titel_von(HWND w) {
+    char titel[260] = {};
+    GetWindowTextA(w, titel, sizeof titel);
+    return titel;
+}
+
+TEST_F(ShellWindow, TheWindowMenuShowsEachWindowsPage) {
+    DVI_DOC* erstes = oeffne_beispiel(docs);
+    if (!erstes) GTEST_SKIP() << "BW_GUI_WORK not set or the sample did not open";
+    HWND w1 = fenster(erstes);
+    SendMessageA(w1, WM_COMMAND, CM_NAECHSTE, 0);
+    ASSERT_EQ(erstes->dseite, 1);
+    oeffne_befehl((std::string(std::getenv("BW_GUI_WORK")) + "\\zweites.dvi").c_str());
+    HWND w2 = reinterpret_cast<HWND>(SendMessageA(client_hwnd(), WM_MDIGETACTIVE, 0, 0));
+    ASSERT_NE(w2, w1);
+    ASSERT_NE(doc_of(w2), nullptr);
+    docs.push_back(doc_of(w2));
+    SendMessageA(w2, WM_COMMAND, CM_NAECHSTE, 0);
+    SendMessageA(w1, WM_COMMAND, CM_NAECHSTE, 0);  // in the background
+    ASSERT_EQ(erstes->dseite, 2);
+    for (HWND w : {w1, w2}) {
+        std::string titel = titel_von(w);
+        ASSERT_NE(titel.find("[" + std::to_string(doc_of(w)->seiten[doc_of(w)->dseite]->nr) + "]"),
+                  std::string::npos)
+            << titel;
+        std::string eintrag = fenster_eintrag(w);
+        EXPECT_NE(eintrag.find(titel), std::string::npos) << "entry " << eintrag << ", title " << titel;
+    }
 }
 
 }  // namespace

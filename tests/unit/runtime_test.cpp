@@ -169,6 +169,37 @@ TEST_F(RuntimeTest, InfoLineKeepsPrintableBytesUpTo127) {
     }
 }
 
+// Two documents in two windows: the info line shows the lines of the
+// window it belongs to (or of any, while it belongs to none); a line of
+// the other stays in that document's buffer.
+TEST_F(RuntimeTest, InfoLineShowsItsOwnWindowsLines) {
+    char info2[128] = {};
+    DVI_DOC zweites{};
+    zweites.info = info2;
+    doc->wh = 11;
+    zweites.wh = 22;
+    struct {
+        uintptr_t fenster;
+        DVI_DOC* von;
+        const char* zeile;
+        const char* gezeigt;
+    } faelle[] = {
+        {0, doc.get(), "Seite 1 von 3", "Seite 1 von 3"},
+        {0, &zweites, "Seite 1 von 1", "Seite 1 von 1"},
+        {11, doc.get(), "Seite 2 von 3", "Seite 2 von 3"},
+        {11, &zweites, "Seite 1 geändert", "Seite 2 von 3"},
+        {22, &zweites, "Seite 1 von 1", "Seite 1 von 1"},
+        {22, doc.get(), "Seite 3 von 3", "Seite 1 von 1"},
+    };
+    for (const auto& f : faelle) {
+        plat_info_fenster(f.fenster);
+        WriteLN(f.von, f.zeile);
+        EXPECT_STREQ(plat_info_text(), f.gezeigt) << f.fenster << " " << f.zeile;
+        EXPECT_STREQ(f.von->info, f.zeile);
+    }
+    plat_info_fenster(0);
+}
+
 TEST_F(RuntimeTest, NewLineClearsTheWholeBuffer) {
     WriteLN(doc.get(), "eine lange Zeile");
     WriteLN(doc.get(), "kurz");
