@@ -25,6 +25,7 @@ struct VERWEIS_FENSTER {
     const DVI_DOC* doc = nullptr;  // whose links these are
     VERWEIS_DOK dok;
     bool gelesen = false;
+    bool vergeblich = false;       // a page could not be read: idle time tries no more
     std::vector<ORT> zurueck, vor;
     bool beim_wandern = false;     // going back or forward: no new place
     const VERWEIS* gezeigt = nullptr;  // the link named in the info line
@@ -42,19 +43,29 @@ VERWEIS_FENSTER* fenster_verweise(HWND hwnd) {
     return v;
 }
 
-// The links of the window's document, read once per record.
-VERWEIS_FENSTER* verweise(HWND hwnd, DVI_DOC* doc) {
+// The links of the window's document, read once per record when `lesen`
+// asks for them. Reading them runs every page for its text, which takes
+// long in a big document: in idle time it gives way to whatever message
+// comes (a key, a click) and is tried again at the next idle time; a click
+// or the contents dialog read them at once. The pointer passing over the
+// window only uses what was read.
+VERWEIS_FENSTER* verweise(HWND hwnd, DVI_DOC* doc, bool lesen, bool nachgeben = false) {
     VERWEIS_FENSTER* v = fenster_verweise(hwnd);
     if (v->doc != doc) {
         v->doc = doc;
         v->gelesen = false;
+        v->vergeblich = false;
         v->gezeigt = nullptr;
         v->dok = VERWEIS_DOK();
     }
-    if (!v->gelesen && !doc->status.reading && !ist_belegt(hwnd)) {
+    if (lesen && !v->gelesen && !doc->status.reading && !ist_belegt(hwnd)) {
         belegt_anfang(hwnd);
         plat_info_sammeln(1);
-        v->gelesen = verweise_lesen(doc, &v->dok) == 1;
+        plat_eingabe_bricht_ab(nachgeben ? 1 : 0);
+        int16_t r = verweise_lesen(doc, &v->dok);
+        plat_eingabe_bricht_ab(0);
+        v->gelesen = r == 1;
+        v->vergeblich = r < 0;
         plat_info_sammeln(0);
         belegt_ende(hwnd);
     }
@@ -62,11 +73,11 @@ VERWEIS_FENSTER* verweise(HWND hwnd, DVI_DOC* doc) {
 }
 
 // The link under a point of the client area, or null.
-const VERWEIS* verweis_bei(HWND hwnd, int x, int y) {
+const VERWEIS* verweis_bei(HWND hwnd, int x, int y, bool lesen = false) {
     DVI_DOC* doc = doc_of(hwnd);
     const SEITE* s = gezeigte_seite(doc);
     if (!s || !doc->seiten || doc->status.reading) return nullptr;
-    VERWEIS_FENSTER* v = verweise(hwnd, doc);
+    VERWEIS_FENSTER* v = verweise(hwnd, doc, lesen);
     if (!v->gelesen) return nullptr;
     int32_t px = (x + GetScrollPos(hwnd, SB_HORZ)) * (int32_t)doc->status.hfaktor + s->x;
     int32_t py = (y + GetScrollPos(hwnd, SB_VERT)) * (int32_t)doc->status.vfaktor + s->y;
@@ -175,7 +186,7 @@ INT_PTR CALLBACK InhaltDialog(HWND hdlg, UINT message, WPARAM wParam, LPARAM lPa
 void inhalt_dialog(HWND hwnd) {
     DVI_DOC* doc = doc_of(hwnd);
     if (!doc || !doc->seiten) return;
-    VERWEIS_FENSTER* v = verweise(hwnd, doc);
+    VERWEIS_FENSTER* v = verweise(hwnd, doc, true);
     if (!v->gelesen) return;
     VERWEIS_DOK kopie = v->dok;  // the dialog yields: a reload may replace the links meanwhile
     HINSTANCE inst = hInst ? hInst : GetModuleHandleA(nullptr);
@@ -220,7 +231,7 @@ void verweis_zeigen(HWND hwnd, int x, int y) {
 
 bool verweis_klick(HWND hwnd, int x, int y) {
     DVI_DOC* doc = doc_of(hwnd);
-    const VERWEIS* r = verweis_bei(hwnd, x, y);
+    const VERWEIS* r = verweis_bei(hwnd, x, y, true);
     fenster_verweise(hwnd)->klick_folgte = r != nullptr;
     if (!r) return false;
     std::string ziel = r->ziel;
@@ -262,3 +273,13 @@ bool wandern(HWND hwnd, bool zurueck) {
 }
 
 void vergiss_verweise(HWND hwnd) { delete reinterpret_cast<VERWEIS_FENSTER*>(nimm_fach(hwnd, FACH_VERWEISE)); }
+
+bool verweise_im_leerlauf(HWND hwnd) {
+    DVI_DOC* doc = hwnd ? doc_of(hwnd) : nullptr;
+    // A file read a page at a time (a big one) is not run through in idle
+    // time: its links are read by the first click or the contents dialog.
+    if (!doc || !doc->seiten || !doc->cache_all) return false;
+    VERWEIS_FENSTER* v = fenster_verweise(hwnd);
+    if (v->doc == doc && (v->gelesen || v->vergeblich)) return false;
+    return verweise(hwnd, doc, true, true)->gelesen;
+}

@@ -7,8 +7,9 @@
 // bitmaps are reclaimed like any page's, and the buffer and the picture
 // go first when memory runs short.
 // Each page is tried once per page shown, so that a reclamation it causes
-// cannot start a round of readings. Last, a file read a page at a time
-// gets its fingerprints for the next reading (shell/reload_watch.cpp).
+// cannot start a round of readings. Then a file read a page at a time
+// gets its fingerprints for the next reading (shell/reload_watch.cpp),
+// and last the document's links are read (shell/link_window.cpp).
 #include "core/dvi_doc.h"
 #include "core/alloc_retry.h"
 #include "engine/pages.h"
@@ -74,9 +75,11 @@ bool lies_voraus_im_leerlauf() {
         if (bild_vorbereiten(w, doc, doc->dseite + 1) == 1) return true;
     }
     if (versuche_lesen(w, doc, &versuche.davor, doc->dseite - 1)) return true;
-    if (versuche.abdruecke) return false;
-    versuche.abdruecke = true;
-    return merke_im_leerlauf(w);
+    if (!versuche.abdruecke) {
+        versuche.abdruecke = true;
+        if (merke_im_leerlauf(w)) return true;
+    }
+    return verweise_im_leerlauf(w);
 }
 
 void init_voraus() {

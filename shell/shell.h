@@ -136,6 +136,10 @@ void ende_fund(HWND hwnd);
 bool verweis_cursor(HWND hwnd);
 void verweis_zeigen(HWND hwnd, int x, int y);
 bool verweis_klick(HWND hwnd, int x, int y);
+// Idle time: reads the links of the window's document when they are not
+// read yet and the file is held whole, giving way to any message; true
+// when it read them.
+bool verweise_im_leerlauf(HWND hwnd);
 bool klick_folgte_verweis(HWND hwnd);
 void ort_verlassen(HWND hwnd, int32_t seite, int x, int y);
 bool wandern(HWND hwnd, bool zurueck);

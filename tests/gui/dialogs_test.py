@@ -424,9 +424,9 @@ def tinte(s, name):
 
 
 def ohne_fokus(s, taste):
-    """A key sent to whatever has the keyboard, no window focused first."""
+    """A key sent to whatever has the keyboard, no window focused first;
+    the caller waits for its effect."""
     lauf(["xdotool", "key", taste], env=s.env)
-    time.sleep(bwgui.TAKT)
 
 
 def fall_layout(s, a):
