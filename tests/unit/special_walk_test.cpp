@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/special_walk.h"
+#include "tests/support/test_doc.h"
 
 namespace {
 
@@ -120,13 +121,8 @@ TEST(DviFormat, WalkSkipsEachCommandByItsLength) {
 }
 
 std::vector<uint8_t> datei(const std::string& pfad) {
-    std::vector<uint8_t> b;
-    FILE* f = std::fopen(pfad.c_str(), "rb");
-    if (!f) return b;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) b.push_back((uint8_t)c);
-    std::fclose(f);
-    return b;
+    std::string text = file_text(pfad);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // dvitype's lines "OFFSET: what" of the first page, from its bop to its
